@@ -1,0 +1,49 @@
+#pragma once
+// The failures a button handler can end with. Each is raised where it happens
+// and caught at the boundary of the handler, which shows its message.
+
+#include <stdexcept>
+#include <string>
+
+// Base of every failure the program reports to the user.
+class SimError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number.
+class ConversionError : public SimError {
+ public:
+  using SimError::SimError;
+};
+
+// A value outside the range of the field that is to hold it.
+class RangeError : public SimError {
+ public:
+  using SimError::SimError;
+};
+
+// A counter or a product that leaves its integer range.
+class OverflowError : public SimError {
+ public:
+  using SimError::SimError;
+};
+
+// A division by zero.
+class DivisionError : public SimError {
+ public:
+  using SimError::SimError;
+};
+
+// A file that cannot be created or written.
+class IoError : public SimError {
+ public:
+  using SimError::SimError;
+};
+
+// A run that cannot go on for a reason of its own (for example no admissible
+// start cell for an excitation walk).
+class RunError : public SimError {
+ public:
+  using SimError::SimError;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// A fixed 400 x 400 table indexed from 1 on both axes, the layout of every
+// matrix the program keeps over the lattice or over the hole positions.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Errors.h"
+
+template <class T>
+class Grid400 {
+ public:
+  static constexpr int kSide = 400;
+
+  // The entry at (i, j); a coordinate outside 1..400 is a range error.
+  T& at(int i, int j) {
+    check(i, j);
+    return cells_[index(i, j)];
+  }
+  const T& at(int i, int j) const {
+    check(i, j);
+    return cells_[index(i, j)];
+  }
+
+  // Sets every entry of 1..n x 1..n to v.
+  void fill_square(int n, T v) {
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) at(i, j) = v;
+  }
+
+ private:
+  static std::size_t index(int i, int j) {
+    return static_cast<std::size_t>(i - 1) * kSide + static_cast<std::size_t>(j - 1);
+  }
+  static void check(int i, int j) {
+    if (i < 1 || i > kSide || j < 1 || j > kSide)
+      throw RangeError("Position (" + std::to_string(i) + ", " + std::to_string(j) +
+                       ") is outside the 400 x 400 table");
+  }
+  std::array<T, static_cast<std::size_t>(kSide) * kSide> cells_{};
+};
+
+// The byte matrices: BhM, BhM_reach, pKlast_map and the trace map.
+using ByteMatrix = Grid400<std::uint8_t>;

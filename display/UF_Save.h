@@ -1,0 +1,41 @@
+#pragma once
+// The painting primitives that place lattice cells on the lattice view, and
+// the saving of the view as a BMP image.
+//
+// The element at (i, j) has its top-left pixel at ((i-1) x size + 1,
+// (j-1) x size + 1); the hole position (I, J) at ((I-1) x h_l x Scale + 1, ...),
+// so row and column 0 of the picture stay outside the lattice.
+
+#include <cstdint>
+#include <string>
+
+#include "display/Colour.h"
+#include "display/Surface.h"
+
+// The cell of element (i, j), `size` pixels square: one pixel or four pixels in
+// the fill colour for sizes 1 and 2, a bordered square for 3 and more. A size
+// of 0 ends the program with exit status 1.
+void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int size);
+
+// The block of hole position (I, J), `size` (= h_l x Scale) pixels square,
+// painted like a cell.
+void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size);
+
+// The outline of the square of element (i, j), one pixel wider than the cell
+// for sizes of 3 and more; the inside is left alone.
+void PaintMark(Surface& s, Colour colour, int i, int j, int size);
+
+// White outline and button-face fill, the colours of the empty grid.
+void GridColours(Surface& s);
+
+// The n x n grid of squares of `size` pixels in the current colours.
+void PaintGrid(Surface& s, int n, int size);
+
+// The file name an image is saved under: the name cut to its first 8
+// characters, followed by ".bmp".
+std::string snapshot_file_name(const std::string& name);
+
+// Writes the top-left w x h pixels of the surface as a 24-bit BMP file named by
+// snapshot_file_name(name) in the working directory, replacing an existing
+// file. A file that cannot be written is an input/output error.
+void SaveSnapshot(int w, int h, const Surface& s, const std::string& name);

@@ -1,0 +1,66 @@
+#pragma once
+// The excitation experiment: on every accepted percolation cluster,
+// MaxN_UsbS statistics of NaxN_Uzb random walks of MaxN_kroku steps, each walk
+// folded into the run-wide per-step means S_av and R2_av.
+
+#include <cstdint>
+#include <memory>
+
+#include "base/Grid400.h"
+#include "base/Random.h"
+#include "display/Surface.h"
+#include "excitation/Sliady_U.h"
+#include "excitation/TypeS_U.h"
+#include "lattice/Pole_U.h"
+#include "shell/SimParams.h"
+#include "shell/Window.h"
+
+struct ExcitationState {
+  // Counters.
+  std::uint16_t N_UzbS = 0;        // statistics finished on the current cluster
+  std::uint16_t N_Uzb = 0;         // walks finished in the current statistic
+  std::int32_t agul_kol_uzb = 0;   // walks finished in the run: the weight of the means
+  // Walk state.
+  std::uint16_t i0 = 0;
+  std::uint16_t j0 = 0;
+  std::uint16_t N_Kroku = 0;
+  std::uint16_t cul_col_sliadou = 0;
+  // Whether a walk has been made since the set-up cleared the trace map.
+  bool walked_since_setup = false;
+
+  ByteMatrix karta_sliadou;
+  TKrokS_Sp krokS;
+  // The walk in progress and the run-wide means; empty before the first
+  // set-up and after the run released them.
+  std::unique_ptr<TDataS> S_uzb;
+  std::unique_ptr<TDataS> R2_uzb;
+  std::unique_ptr<TDataS> S_av;
+  std::unique_ptr<TDataS> R2_av;
+};
+
+// Set-up on confirming the excitation panel: counters to 0, ClearMap(L), a new
+// step list for MaxN_kroku steps, four new series of MaxN_kroku zeros.
+// (The caller sets N_ClustS and N_Matrix to 0.)
+void excitation_setup(ExcitationState& st, const TSimParams& p);
+
+// What the walks on an accepted cluster work with.
+struct ClusterContext {
+  const TPole& pole;
+  const TKlast* pKlast;
+  const TSimParams& p;
+  RandomGenerator& rng;
+  Window& window;
+  Surface& surface;
+  const ByteMatrix& pKlast_map;
+  std::uint16_t& N_ClustS;
+  char decimal_separator;
+};
+
+// Called by the percolation attempt on a cluster that percolated, has at least
+// ad_kol_act_adz active elements and reaches the checking elements.
+void accepted_cluster(ExcitationState& st, ClusterContext& ctx);
+
+// One complete walk of MaxN_kroku steps on pKlast (restarted on an early edge
+// contact). A cluster with no admissible start cell is a RunError.
+void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
+                  RandomGenerator& rng);

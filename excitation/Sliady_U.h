@@ -1,0 +1,53 @@
+#pragma once
+// The step list of one excitation walk and the trace map.
+//
+// The step list holds the position reached by each step of the walk in
+// progress, in step order; it is built once for MaxN_kroku steps when the
+// excitation panel is confirmed and reused by every walk. Its positions are
+// kept in one array and the cursor is an index into it: the node count and the
+// cursor behave as those of a linked list of nodes, and a walk allocates nothing.
+//
+// The trace map karta_sliadou marks the cells the current walk has entered
+// (1) and the rest (0); only the top-left L x L part is used.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/Grid400.h"
+
+// One step: the position after it (0, 0 until one is written).
+struct TKrok_Sp {
+  std::uint16_t i = 0;
+  std::uint16_t j = 0;
+};
+
+class TKrokS_Sp {
+ public:
+  // Builds n nodes (one node for n = 0); the cursor stands on the last node.
+  void Build(std::uint16_t n);
+
+  // Stores a position into the cursor node and moves the cursor on. After the
+  // last node the cursor is none.
+  void Write(std::uint16_t i, std::uint16_t j);
+
+  // Clears the marks of the first m nodes in the map and puts the cursor on the head.
+  void EraseMarks(std::uint16_t m, ByteMatrix& karta_sliadou);
+
+  // Puts the cursor on the head.
+  void Rewind() { cur_ = 0; }
+
+  std::size_t node_count() const { return nodes_.size(); }
+  // The cursor as a node index; node_count() when the cursor is none.
+  std::size_t cursor() const { return cur_; }
+  const TKrok_Sp& node(std::size_t k) const { return nodes_[k]; }
+
+  // The number of nodes asked for when the list was built.
+  std::uint16_t count = 0;
+
+ private:
+  std::vector<TKrok_Sp> nodes_;
+  std::size_t cur_ = 0;
+};
+
+// Sets karta_sliadou[a][b] := 0 for a, b in 1..n.
+void ClearMap(ByteMatrix& karta_sliadou, int n);

@@ -1,0 +1,42 @@
+#pragma once
+// A data series: an ordered list of 32-bit float values, one per step number,
+// walked with a cursor. The values are kept in one array and the cursor is an
+// index into it; the node count and the cursor behave as those of a linked
+// list whose new series already holds one node of 0.0.
+
+#include <cstdint>
+#include <vector>
+
+class TDataS {
+ public:
+  // Create: one node holding 0.0, the cursor on it.
+  TDataS();
+
+  // On a new series: n nodes (one for n <= 1) all holding x; the cursor stands
+  // on the last node.
+  void Preset(std::uint16_t n, float x);
+
+  // A new node holding x behind the cursor node; the cursor moves onto it.
+  void Append(float x);
+
+  // Stores x into the cursor node and moves the cursor to the next node.
+  void PutNext(float x);
+
+  // Replaces the cursor node's value v by ((k - 1) v + x) / k, computed in
+  // double and stored as the nearest float, then moves the cursor on.
+  // The weight k is at least 1 (the run passes the 32-bit walk count).
+  void AverageNext(std::int64_t k, float x);
+
+  void Rewind() { cur_ = 0; }
+  bool at_end() const { return cur_ >= values_.size(); }
+  float current() const { return values_[cur_]; }
+  void MoveNext() { ++cur_; }
+
+  std::uint16_t count() const { return static_cast<std::uint16_t>(values_.size()); }
+  float value(std::size_t k) const { return values_[k]; }
+  std::size_t cursor() const { return cur_; }
+
+ private:
+  std::vector<float> values_;
+  std::size_t cur_ = 0;
+};

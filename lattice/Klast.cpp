@@ -1,0 +1,104 @@
+#include "lattice/Klast.h"
+
+#include "base/Errors.h"
+#include "display/UF_Save.h"
+#include "lattice/KlastColour.h"
+
+void TKlast::PaintKlast(Surface& canvas, int Scale, Colour c) {
+  for (cur = head; cur != nullptr; cur = cur->next) PaintCell(canvas, c, c, cur->adz->i, cur->adz->j, Scale);
+}
+
+void TKlast::ClearList() {
+  head = cur = tail = nullptr;
+  N_adz = 0;
+}
+
+T_KlastS::T_KlastS() { Reserve(0); }
+
+void T_KlastS::Reserve(std::size_t elements) {
+  if (elements > capacity_ || !set_nodes_) {
+    capacity_ = elements;
+    klasts_ = std::make_unique<TKlast[]>(capacity_);
+    set_nodes_ = std::make_unique<T_KlastSp[]>(capacity_ + 1);
+    adz_nodes_ = std::make_unique<T_AdzSp[]>(capacity_);
+  }
+  used_klasts_ = used_adz_nodes_ = 0;
+  used_set_nodes_ = 1;
+  set_nodes_[0] = T_KlastSp{};
+  head = cur = tail = &set_nodes_[0];
+  kol_klastSp = 0;
+}
+
+TKlast* T_KlastS::AddKlast(TAdz* e) {
+  if (used_klasts_ >= capacity_ || used_adz_nodes_ >= capacity_)
+    throw RangeError("More clusters than elements on the lattice");
+  T_KlastSp* node = tail;
+  if (kol_klastSp != 0) {
+    node = &set_nodes_[used_set_nodes_++];
+    *node = T_KlastSp{};
+    node->prev = tail;
+    tail->next = node;
+    tail = node;
+  }
+  TKlast* k = &klasts_[used_klasts_++];
+  *k = TKlast{};
+  T_AdzSp* first = &adz_nodes_[used_adz_nodes_++];
+  *first = T_AdzSp{e, nullptr};
+  k->head = k->cur = k->tail = first;
+  k->N_adz = 1;
+  k->node = node;
+  node->klast = k;
+  ++kol_klastSp;
+  e->klast = k;
+  return k;
+}
+
+TKlast* T_KlastS::Merge(TKlast* A, TKlast* B) {
+  TKlast* S = A;
+  TKlast* D = B;
+  if (A->N_adz < B->N_adz) {
+    S = B;
+    D = A;
+  }
+  if (canvas_ != nullptr) {
+    const Colour c = KlastColour(S->N_adz + D->N_adz);
+    if (!(c == KlastColour(S->N_adz))) S->PaintKlast(*canvas_, scale_, c);
+    D->PaintKlast(*canvas_, scale_, c);
+  }
+  for (T_AdzSp* n = D->head; n != nullptr; n = n->next) n->adz->klast = S;
+  S->tail->next = D->head;
+  S->tail = D->tail;
+  S->edge_right |= D->edge_right;
+  S->edge_left |= D->edge_left;
+  S->edge_top |= D->edge_top;
+  S->edge_bottom |= D->edge_bottom;
+  S->N_adz += D->N_adz;
+
+  T_KlastSp* node = D->node;
+  if (node == head) {
+    cur = head->next;
+    head = cur;
+    head->prev = nullptr;
+  } else {
+    cur = node->prev;
+    if (node == tail) tail = cur;
+    cur->next = node->next;
+    if (node->next != nullptr) node->next->prev = cur;
+  }
+  *node = T_KlastSp{};
+  --kol_klastSp;
+  release(D);
+  return S;
+}
+
+void T_KlastS::release(TKlast* k) {
+  // The absorbed cluster's list nodes now belong to the survivor.
+  *k = TKlast{};
+}
+
+void T_KlastS::Clear() {
+  if (kol_klastSp == 0) return;
+  for (T_KlastSp* n = head; n != nullptr; n = n->next)
+    if (n->klast != nullptr) n->klast->ClearList();
+  Reserve(0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// One element of the lattice: a site not covered by a hole.
+
+#include <array>
+#include <cstdint>
+
+struct TKlast;
+
+struct TAdz {
+  std::uint16_t i = 0;  // first coordinate, 1..L, drawn to the right
+  std::uint16_t j = 0;  // second coordinate, 1..L, drawn downwards
+  // The cluster the element belongs to; empty while the element is passive.
+  TKlast* klast = nullptr;
+  // Neighbours nb[1] = (i+1, j), nb[2] = (i-1, j), nb[3] = (i, j-1),
+  // nb[4] = (i, j+1); empty outside the lattice or over a hole. nb[0] is unused.
+  std::array<TAdz*, 5> nb{};
+};

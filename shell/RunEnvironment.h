@@ -1,0 +1,17 @@
+#pragma once
+// What a run takes from its surroundings: the clock the generator reseeds
+// from, the local clock of the run description, the user's number, time and
+// date formats, and the length of the pause between pictures. The window
+// program uses the real ones; tests and the command-line companion fix them.
+
+#include "base/Clock.h"
+#include "base/Random.h"
+#include "base/UserFormats.h"
+#include "shell/BusyDelay.h"
+
+struct RunEnvironment {
+  UtcMillisClock utc_clock = utc_millisecond_of_day;
+  LocalTimeClock local_clock = local_now;
+  UserFormats formats = UserFormats::from_environment();
+  PauseSetting pause;
+};

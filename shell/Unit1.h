@@ -1,0 +1,115 @@
+#pragma once
+// The main window's program: the program-wide state and the procedures its
+// buttons run. The window itself (Qt in the window program, a fake in tests, a
+// terminal in the command-line companion) only shows what this class tells it
+// through the Window interface and calls the handlers when a button is pressed.
+//
+// Every handler catches the program's failures at its boundary: the error
+// message is shown, what the handler did before stays done, and the program
+// keeps running.
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Grid400.h"
+#include "base/Random.h"
+#include "display/Surface.h"
+#include "excitation/Excitation.h"
+#include "lattice/Pole_U.h"
+#include "percolation/chElS_U.h"
+#include "shell/RunEnvironment.h"
+#include "shell/SimParams.h"
+#include "shell/Window.h"
+
+// What one percolation attempt ended with, for observers of a run.
+struct AttemptRecord {
+  std::uint16_t N_Matrix = 0;           // source lattice, counted from 0
+  std::uint16_t try_pKlast_build = 0;   // attempt for the wanted cluster, from 1
+  std::uint16_t agul_kol_sprob_Bclust = 0;  // attempt of the run, from 1
+  std::int32_t kol_act_adz = 0;
+  std::int32_t kol_adz_full = 0;
+  bool percolated = false;
+  bool accepted = false;
+  std::string verdict;  // the concentration verdict shown in Stan_CCr_Label
+};
+
+class TForm1 {
+ public:
+  TForm1(Window& window, RunEnvironment env = {});
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // The five panels and the button that opens the first one again.
+  void L_ButtonClick();
+  void H_ButtonClick();
+  void Button5Click();
+  void Ruh_ButtonClick();
+  void Uzb_ButtonClick();
+  void Button7Click();
+
+  // The start button: one whole run.
+  void Main_Processes_BattonClick();
+
+  // The view buttons.
+  void Button1Click();  // source lattice
+  void Button2Click();  // last percolation cluster
+  void Button3Click();  // blank
+  void Button4Click();  // checking elements
+  void Button6Click() {}  // has no action
+
+  // Whether a run is in progress (the window refuses to close meanwhile).
+  bool running() const { return running_; }
+
+  // The kept picture of the lattice view.
+  const Surface& picture() const { return PoleScreen; }
+
+  // Called after every percolation attempt of a run.
+  std::function<void(const AttemptRecord&)> on_attempt;
+
+  // ---- Program-wide state ----
+  TSimParams p;
+
+  // Run counters.
+  std::uint16_t N_Matrix = 0;
+  std::uint16_t try_BhM_build = 0;
+  std::uint16_t N_ClustS = 0;
+  std::uint16_t try_pKlast_build = 0;
+  std::uint16_t agul_kol_sprob_Bclust = 0;
+  bool pKlast_limit_hit = false;
+  std::uint16_t kol_pKlast_limit_hit = 0;
+
+  // Source lattice and the last largest cluster.
+  ByteMatrix BhM;
+  ByteMatrix BhM_reach;
+  std::int32_t kol_hole1 = 0;
+  ByteMatrix pKlast_map;
+
+  // The checking elements; none before the percolation-conditions panel.
+  std::optional<CheckElements> chEl;
+
+  // Step list, trace map, data series and counters of the walks.
+  ExcitationState excitation;
+
+  // The lattice of the run in progress.
+  std::unique_ptr<TPole> pole;
+
+  Surface PoleScreen;
+  RandomGenerator rng;
+
+ private:
+  // Runs a handler's body; a failure shows its message and ends the handler.
+  template <class Body>
+  void guarded(Body&& body);
+
+  void run();  // the body of the start button
+
+  Window& window_;
+  RunEnvironment env_;
+  std::ofstream descript_;
+  bool running_ = false;
+};

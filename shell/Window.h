@@ -1,0 +1,44 @@
+#pragma once
+// What the program needs of its main window: the only place where the
+// simulation meets the display. The Qt window implements it; tests use a
+// recording fake; the command-line companion a terminal one.
+//
+// Texts are UTF-8. Every text that is set is shown at once (the run does not
+// return to the event loop until it ends).
+
+#include <string>
+
+#include "shell/Controls.h"
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // The text of an edit.
+  virtual std::string text(Control edit) const = 0;
+  // Sets the text of an edit or a label and shows it at once.
+  virtual void set_text(Control control, const std::string& text) = 0;
+  virtual void set_enabled(Control button, bool enabled) = 0;
+  virtual bool checked(Control check_box) const = 0;
+
+  // The progress gauge Razlik_Gauge.
+  virtual void set_gauge_max(int max) = 0;
+  virtual void set_gauge_position(int position) = 0;
+  virtual void advance_gauge() = 0;  // by one
+  virtual int gauge_position() const = 0;
+  virtual int gauge_max() const = 0;
+
+  // The text shown for the program by the desktop.
+  virtual void set_application_title(const std::string& title) = 0;
+
+  // A modal question with the buttons Yes and No; any other way of closing it
+  // counts as No.
+  virtual bool ask_yes_no(const std::string& question) = 0;
+  // A modal information message with one OK button.
+  virtual void show_information(const std::string& message) = 0;
+  // The message of a failed operation.
+  virtual void show_error(const std::string& message) = 0;
+
+  // The lattice picture changed; show it.
+  virtual void picture_changed() = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// A recording stand-in for the main window: texts in a map, enabled states,
+// check boxes, the gauge, scripted answers to the yes/no question, and every
+// message shown.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/Window.h"
+
+class FakeWindow : public Window {
+ public:
+  std::string text(Control c) const override {
+    const auto it = texts.find(c);
+    return it == texts.end() ? std::string() : it->second;
+  }
+  void set_text(Control c, const std::string& t) override {
+    texts[c] = t;
+    history[c].push_back(t);
+  }
+  void set_enabled(Control c, bool e) override { enabled[c] = e; }
+  bool checked(Control c) const override {
+    const auto it = checks.find(c);
+    return it != checks.end() && it->second;
+  }
+  void set_gauge_max(int m) override { gauge_max_ = m; }
+  void set_gauge_position(int p) override { gauge_position_ = p; }
+  void advance_gauge() override { ++gauge_position_; }
+  int gauge_position() const override { return gauge_position_; }
+  int gauge_max() const override { return gauge_max_; }
+  void set_application_title(const std::string& t) override { titles.push_back(t); }
+  bool ask_yes_no(const std::string& q) override {
+    questions.push_back(q);
+    if (answers.empty()) return true;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void show_information(const std::string& m) override { informations.push_back(m); }
+  void show_error(const std::string& m) override { errors.push_back(m); }
+  void picture_changed() override { ++picture_changes; }
+
+  bool is_enabled(Control c) const {
+    const auto it = enabled.find(c);
+    return it != enabled.end() && it->second;
+  }
+
+  // The window's initial texts and states.
+  void load_defaults() {
+    texts[Control::L0_Edit] = "200";
+    texts[Control::h_l_Edit] = "0";
+    texts[Control::H_c0_Edit] = "350";
+    texts[Control::H_c_maxEdit] = "388";
+    texts[Control::Xc_Edit] = "650";
+    texts[Control::dXc_Edit] = "80";
+    texts[Control::L_to_ChLineEdit] = "50";
+    texts[Control::L_of_chLineEdit] = "10";
+    texts[Control::MaxN_Matrix_Edit] = "1";
+    texts[Control::kol_clustS_zad_Edit] = "1";
+    texts[Control::max_try_BhM_buildEdit] = "10000";
+    texts[Control::max_try_pKlast_buildEdit] = "500";
+    texts[Control::MaxN_UsbSEdit] = "5";
+    texts[Control::NaxN_UzbEdit] = "500";
+    texts[Control::MaxN_krokuEdit] = "1000";
+    texts[Control::d_krok_iEdit] = "5";
+    texts[Control::d_krok_jEdit] = "5";
+    checks[Control::BHM_CheckBox] = true;
+    checks[Control::dl_min_pameryCheckBox] = true;
+  }
+
+  std::map<Control, std::string> texts;
+  std::map<Control, std::vector<std::string>> history;
+  std::map<Control, bool> enabled;
+  std::map<Control, bool> checks;
+  std::deque<bool> answers;  // scripted answers; Yes when none is left
+  std::vector<std::string> questions;
+  std::vector<std::string> informations;
+  std::vector<std::string> errors;
+  std::vector<std::string> titles;
+  int picture_changes = 0;
+
+ private:
+  int gauge_max_ = 100;
+  int gauge_position_ = 0;
+};

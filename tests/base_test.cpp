@@ -1,0 +1,172 @@
+// Number rules: rounding, the 6-byte real, number texts, checked integers,
+// the random generator and the code page of the run description.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+
+#include "base/Checked.h"
+#include "base/Cp1251.h"
+#include "base/NumberText.h"
+#include "base/Random.h"
+#include "base/Real48.h"
+#include "base/Round.h"
+
+TEST(Round, TiesGoToTheEvenInteger) {
+  const struct {
+    double x;
+    std::int64_t expected;
+  } cases[] = {{12.5, 12}, {13.5, 14}, {0.5, 0}, {1.5, 2}, {-2.5, -2}, {1.875, 2},
+               {10.714, 11}, {139.99999999996, 140}, {16.65, 17}, {462.5, 462}, {5937.5, 5938}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(Round(c.x), c.expected);
+  }
+}
+
+TEST(Real48, HasFortyBitsOfSignificand) {
+  const struct {
+    double x;
+    const char* text;
+  } cases[] = {
+      {350 * 0.001, "0.349999999999909"},
+      {0.65, "0.649999999999636"},
+      {140.0 / 400.0, "0.349999999999909"},
+      {0.0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(general_real_text(to_real48(c.x), '.'), c.text);
+  }
+}
+
+TEST(Real48, TheConcentrationWindowOfThePanel) {
+  const double Xc = to_real48(650 * 0.001);
+  const double dXc = to_real48(80 * 0.001);
+  EXPECT_EQ(general_real_text(Xc - dXc, '.'), "0.569999999999595");
+  EXPECT_EQ(general_real_text(Xc + dXc, '.'), "0.729999999999677");
+  EXPECT_EQ(Round((Xc - dXc) * 26000), 14820);
+  EXPECT_EQ(Round((Xc + dXc) * 26000), 18980);
+  EXPECT_EQ(Round((Xc - dXc) * 40000), 22800);
+  EXPECT_EQ(Round((Xc + dXc) * 40000), 29200);
+}
+
+TEST(Real48, TiesRoundAwayFromZeroAndRangeIsChecked) {
+  const double tie = 1.0 + std::ldexp(1.0, -40);  // halfway between two 40-bit significands
+  EXPECT_EQ(to_real48(tie), 1.0 + std::ldexp(1.0, -39));
+  EXPECT_EQ(to_real48(-tie), -(1.0 + std::ldexp(1.0, -39)));
+  EXPECT_EQ(to_real48(1e-40), 0.0);
+  EXPECT_THROW(to_real48(1e39), OverflowError);
+}
+
+TEST(NumberText, GeneralReal) {
+  const struct {
+    double x;
+    char sep;
+    const char* text;
+  } cases[] = {{0.35, '.', "0.35"},     {140, '.', "140"},         {0.00005, '.', "5E-5"},
+               {0.0001, '.', "0.0001"}, {0.35, ',', "0,35"},       {-1.5, '.', "-1.5"},
+               {1e15, '.', "1E15"},     {123456789012345, '.', "123456789012345"},
+               {1.5e20, ',', "1,5E20"}, {0.000123, '.', "0.000123"}, {0, ',', "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(general_real_text(c.x, c.sep), c.text);
+  }
+}
+
+TEST(NumberText, LongRealIsTwentyThreeCharacters) {
+  EXPECT_EQ(long_real_text(22800.0 / 40000.0), " 5.70000000000000E-0001");
+  EXPECT_EQ(long_real_text(-1234.5), "-1.23450000000000E+0003");
+  EXPECT_EQ(long_real_text(0.0), " 0.00000000000000E+0000");
+  EXPECT_EQ(long_real_text(1.0 / 3.0).size(), 23u);
+}
+
+TEST(NumberText, FixedEightThree) {
+  EXPECT_EQ(fixed_8_3_text(7.25), "   7.250");
+  EXPECT_EQ(fixed_8_3_text(10.5), "  10.500");
+  EXPECT_EQ(fixed_8_3_text(0.0), "   0.000");
+  EXPECT_EQ(fixed_8_3_text(12345.6789), "12345.679");
+  EXPECT_EQ(fixed_8_3_text(static_cast<double>(7.0f / 3.0f)), "   2.333");
+}
+
+TEST(NumberText, ParsingRefusesWhatIsNotANumber) {
+  EXPECT_EQ(parse_integer("200"), 200);
+  EXPECT_EQ(parse_integer(" -5 "), -5);
+  EXPECT_EQ(parse_integer("+7"), 7);
+  for (const char* bad : {"12a", "", " ", "1.5", "99999999999", "0x10"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse_integer(bad), ConversionError);
+  }
+  EXPECT_DOUBLE_EQ(parse_real("650", '.'), 650);
+  EXPECT_DOUBLE_EQ(parse_real("6,5", ','), 6.5);
+  EXPECT_DOUBLE_EQ(parse_real("6.5E1", '.'), 65);
+  for (const char* bad : {"6.5", "abc", "", "1,2,3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse_real(bad, ','), ConversionError);
+  }
+  try {
+    parse_integer("12a");
+  } catch (const ConversionError& e) {
+    EXPECT_NE(std::string(e.what()).find("'12a'"), std::string::npos);
+  }
+}
+
+TEST(Checked, SixteenAndThirtyTwoBitRanges) {
+  EXPECT_EQ(to_u16(65535), 65535);
+  EXPECT_THROW(to_u16(65536), RangeError);
+  EXPECT_THROW(to_u16(-1), RangeError);
+  EXPECT_THROW(to_i32(int64_t{1} << 31), OverflowError);
+  std::uint16_t c = 65534;
+  inc_u16(c);
+  EXPECT_EQ(c, 65535);
+  EXPECT_THROW(inc_u16(c), OverflowError);
+  EXPECT_EQ(c, 65535);
+}
+
+TEST(Random, DrawsFollowTheStateUpdate) {
+  // state := state * 134775813 + 1; r(n) = high 32 bits of state * n.
+  RandomGenerator g([] { return 1000u; });
+  g.reseed();
+  EXPECT_EQ(g.state(), 1000u);
+  // 1000 x 134775813 + 1 = 134775813001 = 31 x 2^32 + 0x6143B389; 0x6143B389 x 10 >> 32 = 3
+  EXPECT_EQ(g.r(10), 3u);
+  EXPECT_EQ(g.state(), 0x6143B389u);
+  // 0x6143B389 x 134775813 + 1 = 0xB32D25AE (mod 2^32); 0xB32D25AE x 400 >> 32 = 279
+  EXPECT_EQ(g.r(400), 279u);
+  EXPECT_EQ(g.state(), 0xB32D25AEu);
+  RandomGenerator zero([] { return 0u; });
+  zero.reseed();
+  EXPECT_EQ(zero.r(4), 0u);  // state 1: 1 * 4 >> 32
+  EXPECT_EQ(zero.state(), 1u);
+  EXPECT_EQ(zero.r(0), 0u);
+}
+
+TEST(Random, ReseedInTheSameMillisecondKeepsTheState) {
+  std::deque<std::uint32_t> clock = {500, 500, 501, 500};
+  RandomGenerator g([&] {
+    const auto v = clock.front();
+    clock.pop_front();
+    return v;
+  });
+  g.reseed();
+  EXPECT_EQ(g.state(), 500u);
+  const std::uint32_t a = g.r(100);
+  const std::uint32_t state_after = g.state();
+  g.reseed();  // still millisecond 500: the state goes on
+  EXPECT_EQ(g.state(), state_after);
+  (void)a;
+  g.r(100);
+  EXPECT_EQ(g.state(), state_after * 134775813u + 1u);
+  g.reseed();  // a new millisecond sets the state exactly
+  EXPECT_EQ(g.state(), 501u);
+  g.reseed();  // an earlier millisecond again is a new reseed too
+  EXPECT_EQ(g.state(), 500u);
+}
+
+TEST(Cp1251, BelarusianLettersAndAscii) {
+  EXPECT_EQ(utf8_to_cp1251("AZ az 09"), "AZ az 09");
+  EXPECT_EQ(utf8_to_cp1251("АЯая"), "\xC0\xDF\xE0\xFF");
+  EXPECT_EQ(utf8_to_cp1251("ІіЎўЁё"), "\xB2\xB3\xA1\xA2\xA8\xB8");
+  EXPECT_EQ(utf8_to_cp1251("€"), "\x88");
+}
