@@ -23,14 +23,21 @@ struct TKrok_Sp {
 
 class TKrokS_Sp {
  public:
-  // Builds n nodes (one node for n = 0); the cursor stands on the last node.
+  // Builds n nodes (one node for n = 0) holding (0, 0) in place of whatever
+  // the list held; the cursor stands on the last node.
   void Build(std::uint16_t n);
 
   // Stores a position into the cursor node and moves the cursor on. After the
-  // last node the cursor is none.
-  void Write(std::uint16_t i, std::uint16_t j);
+  // last node the cursor is none; writing there is a range error.
+  void Write(std::uint16_t i, std::uint16_t j) {
+    if (cur_ >= nodes_.size()) past_the_end();
+    nodes_[cur_] = TKrok_Sp{i, j};
+    ++cur_;
+  }
 
-  // Clears the marks of the first m nodes in the map and puts the cursor on the head.
+  // Clears the marks of the first m nodes in the map and puts the cursor on
+  // the head. m beyond the node count, or a node that holds no position, is a
+  // range error.
   void EraseMarks(std::uint16_t m, ByteMatrix& karta_sliadou);
 
   // Puts the cursor on the head.
@@ -45,6 +52,8 @@ class TKrokS_Sp {
   std::uint16_t count = 0;
 
  private:
+  [[noreturn]] static void past_the_end();
+
   std::vector<TKrok_Sp> nodes_;
   std::size_t cur_ = 0;
 };

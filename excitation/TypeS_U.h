@@ -17,10 +17,16 @@ class TDataS {
   void Preset(std::uint16_t n, float x);
 
   // A new node holding x behind the cursor node; the cursor moves onto it.
+  // A series holds at most 65535 nodes.
   void Append(float x);
 
   // Stores x into the cursor node and moves the cursor to the next node.
-  void PutNext(float x);
+  // With the cursor on none this is a range error.
+  void PutNext(float x) {
+    if (cur_ >= values_.size()) past_the_end();
+    values_[cur_] = x;
+    ++cur_;
+  }
 
   // Replaces the cursor node's value v by ((k - 1) v + x) / k, computed in
   // double and stored as the nearest float, then moves the cursor on.
@@ -29,6 +35,7 @@ class TDataS {
 
   void Rewind() { cur_ = 0; }
   bool at_end() const { return cur_ >= values_.size(); }
+  // The value under the cursor; the cursor must not be none.
   float current() const { return values_[cur_]; }
   void MoveNext() { ++cur_; }
 
@@ -37,6 +44,8 @@ class TDataS {
   std::size_t cursor() const { return cur_; }
 
  private:
+  [[noreturn]] static void past_the_end();
+
   std::vector<float> values_;
   std::size_t cur_ = 0;
 };

@@ -1,0 +1,158 @@
+// One excitation walk on the accepted cluster pKlast.
+//
+// The start cell is drawn at random among the elements of pKlast that lie far
+// enough from the previous start; every step reseeds the generator from the
+// clock and draws directions until one leads to a neighbour in pKlast. A walk
+// that touches the lattice edge before its last step is abandoned: its marks
+// are erased and it begins again from a new start, so that a finished walk has
+// exactly MaxN_kroku steps.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "base/Errors.h"
+#include "excitation/Excitation.h"
+
+namespace {
+
+// Failed start draws after which the cluster is searched once for any
+// admissible start. An ordinary cluster accepts a draw within a few tries, a
+// thin spanning one within some hundreds, so the search is almost never made.
+constexpr std::uint64_t kDrawsBeforeSearch = 4096;
+
+struct WalkArea {
+  const TPole& pole;
+  const TKlast* pKlast;
+  int L;
+  int d_krok_i;
+  int d_krok_j;
+
+  bool admissible(int i, int j, int i0, int j0) const {
+    if (std::abs(i - i0) <= d_krok_i) return false;
+    if (std::abs(j - j0) <= d_krok_j) return false;
+    const TAdz* e = pole.adz.at(i, j);
+    return e != nullptr && e->klast == pKlast;
+  }
+
+  // Whether any cell a start draw can give (2..L-2 on both axes) is admissible.
+  bool any_admissible(int i0, int j0) const {
+    for (int i = 2; i <= L - 2; ++i)
+      for (int j = 2; j <= L - 2; ++j)
+        if (admissible(i, j, i0, j0)) return true;
+    return false;
+  }
+
+  [[noreturn]] void no_start(int i0, int j0) const {
+    throw RunError("No element of the cluster can start an excitation: none lies in rows and "
+                   "columns 2.." + std::to_string(L - 2) + " farther than d_krok_i = " +
+                   std::to_string(d_krok_i) + " and d_krok_j = " + std::to_string(d_krok_j) +
+                   " from the previous start (" + std::to_string(i0) + ", " +
+                   std::to_string(j0) + ").");
+  }
+};
+
+// Draws start cells (i first, then j, each in 2..L-2) until one is admissible
+// and makes it the new start i0, j0. No reseed: the start draws run on from
+// the generator's state.
+void choose_start(ExcitationState& st, const WalkArea& area, RandomGenerator& rng) {
+  const int i0 = st.i0;
+  const int j0 = st.j0;
+  if (area.L < 4) area.no_start(i0, j0);
+  const auto span = static_cast<std::uint32_t>(area.L - 3);
+  for (std::uint64_t draws = 1;; ++draws) {
+    const int i = static_cast<int>(rng.r(span)) + 2;
+    const int j = static_cast<int>(rng.r(span)) + 2;
+    if (area.admissible(i, j, i0, j0)) {
+      st.i0 = static_cast<std::uint16_t>(i);
+      st.j0 = static_cast<std::uint16_t>(j);
+      return;
+    }
+    if (draws == kDrawsBeforeSearch && !area.any_admissible(i0, j0)) area.no_start(i0, j0);
+  }
+}
+
+// The element at the new start. A connected cluster of more than one element
+// gives each of its elements a neighbour in it; without one the step draw
+// would never end.
+const TAdz* start_element(const ExcitationState& st, const WalkArea& area) {
+  const TAdz* e = area.pole.adz.at(st.i0, st.j0);
+  for (int d = 1; d <= 4; ++d)
+    if (e->nb[d] != nullptr && e->nb[d]->klast == area.pKlast) return e;
+  throw RunError("The element (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
+                 ") has no neighbour in its cluster: an excitation cannot move from it.");
+}
+
+// One step from `here`: reseed, then directions 1..4 drawn until the neighbour
+// that way belongs to pKlast. Returns that neighbour.
+inline const TAdz* make_one_step(const TAdz* here, const TKlast* pKlast, RandomGenerator& rng) {
+  rng.reseed();
+  for (;;) {
+    const TAdz* next = here->nb[rng.r(4) + 1];
+    if (next != nullptr && next->klast == pKlast) return next;
+  }
+}
+
+}  // namespace
+
+void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
+                  RandomGenerator& rng) {
+  if (pKlast == nullptr) throw RunError("An excitation walk needs a cluster to walk on.");
+  const std::uint16_t MaxN_kroku = p.MaxN_kroku;
+  if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < MaxN_kroku ||
+      st.R2_uzb->count() < MaxN_kroku || st.krokS.node_count() < MaxN_kroku)
+    throw RunError("The step list and the series are not set up for walks of " +
+                   std::to_string(MaxN_kroku) + " steps.");
+
+  const WalkArea area{pole, pKlast, p.L, p.d_krok_i, p.d_krok_j};
+  const int L = p.L;
+  TDataS& S_uzb = *st.S_uzb;
+  TDataS& R2_uzb = *st.R2_uzb;
+  TKrokS_Sp& krokS = st.krokS;
+  ByteMatrix& karta_sliadou = st.karta_sliadou;
+
+  st.N_Kroku = 0;
+  st.cul_col_sliadou = 0;
+  choose_start(st, area, rng);
+  const TAdz* here = MaxN_kroku > 0 ? start_element(st, area) : nullptr;
+  krokS.Rewind();
+  S_uzb.Rewind();
+  R2_uzb.Rewind();
+  // Kept in locals while walking: the mark writes go through bytes, which
+  // the compiler must otherwise assume may change the walk state.
+  int i0 = st.i0;
+  int j0 = st.j0;
+  std::uint16_t N_Kroku = 0;
+  std::uint16_t cul_col_sliadou = 0;
+
+  while (N_Kroku < MaxN_kroku) {
+    here = make_one_step(here, pKlast, rng);
+    const int i = here->i;
+    const int j = here->j;
+    krokS.Write(here->i, here->j);
+    R2_uzb.PutNext(static_cast<float>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j)));
+    std::uint8_t& mark = karta_sliadou.at(i, j);
+    if (mark == 0) {
+      mark = 1;
+      ++cul_col_sliadou;
+    }
+    ++N_Kroku;
+    S_uzb.PutNext(static_cast<float>(cul_col_sliadou));
+
+    if (N_Kroku < MaxN_kroku && (i == 1 || i == L || j == 1 || j == L)) {
+      // Touched the edge too early: forget this attempt and begin again.
+      S_uzb.Rewind();
+      R2_uzb.Rewind();
+      krokS.EraseMarks(N_Kroku, karta_sliadou);
+      st.N_Kroku = N_Kroku = 0;
+      st.cul_col_sliadou = cul_col_sliadou = 0;
+      choose_start(st, area, rng);
+      here = start_element(st, area);
+      i0 = st.i0;
+      j0 = st.j0;
+    }
+  }
+  st.N_Kroku = N_Kroku;
+  st.cul_col_sliadou = cul_col_sliadou;
+  st.walked_since_setup = true;
+}

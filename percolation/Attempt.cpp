@@ -1,0 +1,133 @@
+#include "percolation/Attempt.h"
+
+#include "base/NumberText.h"
+#include "base/Round.h"
+#include "display/UF_Save.h"
+#include "display/Views.h"
+#include "percolation/ClusterMap.h"
+#include "percolation/VerdictTexts.h"
+
+namespace {
+
+struct Attempt {
+  AttemptContext& ctx;
+  TKlast* pKlast = nullptr;
+  std::uint8_t Pran_flag = 0;
+  int i = 0;  // the position activated last
+  int j = 0;
+
+  void save(const std::string& name) {
+    if (!ctx.save_images) return;
+    const int side = ctx.p.L * ctx.p.Scale + 1;
+    SaveSnapshot(side, side, ctx.surface, name);
+  }
+
+  // Draws positions (i first, then j) until a passive element is found, paints
+  // it white and activates it. The generator is reseeded once per activation.
+  TAdz* activate_one() {
+    const std::uint32_t L = ctx.p.L;
+    ctx.rng.reseed();
+    TAdz* e = nullptr;
+    do {
+      i = static_cast<int>(ctx.rng.r(L)) + 1;
+      j = static_cast<int>(ctx.rng.r(L)) + 1;
+      e = ctx.pole.element(i, j);
+    } while (e == nullptr || e->klast != nullptr);
+    PaintCell(ctx.surface, colours::kWhite, colours::kWhite, i, j, ctx.p.Scale);
+    ctx.pole.Activate(e);
+    ctx.window.picture_changed();
+    return e;
+  }
+
+  void percolation_test() {
+    TKlast* k = ctx.pole.element(i, j)->klast;
+    if (i == 1) k->edge_left = 1;
+    if (i == ctx.p.L) k->edge_right = 1;
+    if (j == 1) k->edge_top = 1;
+    if (j == ctx.p.L) k->edge_bottom = 1;
+    if (pKlast->edge_left && pKlast->edge_right && pKlast->edge_top && pKlast->edge_bottom) Pran_flag = 1;
+  }
+
+  void show(Control label, const char* text) { ctx.window.set_text(label, text); }
+};
+
+}  // namespace
+
+std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
+  Attempt a{ctx};
+  TPole& pole = ctx.pole;
+  const TSimParams& p = ctx.p;
+  const auto elements = static_cast<std::int32_t>(pole.element_count());
+  std::uint8_t accepted = 0;
+
+  pole.kol_act_adz = 0;
+  a.save("kanc0");
+  if (elements > 0) {
+    TAdz* e = a.activate_one();
+    ++pole.kol_act_adz;
+    a.pKlast = e->klast;
+    if (a.Pran_flag == 0) a.percolation_test();
+  }
+  int next_kanc = 1;
+  // The element count bounds the loop as well: once every element is active
+  // nothing is left to draw, and the attempt ends without percolation.
+  while (pole.kol_act_adz <= p.da_kol_act_adz && a.Pran_flag == 0 && pole.kol_act_adz < elements) {
+    TAdz* e = a.activate_one();
+    // A pKlast absorbed by this activation no longer exists: the merged
+    // cluster, which holds it, takes its place.
+    if (e->klast->N_adz > a.pKlast->N_adz || a.pKlast->N_adz == 0) a.pKlast = e->klast;
+    if (a.Pran_flag == 0) a.percolation_test();
+    ++pole.kol_act_adz;
+    const double c = static_cast<double>(pole.kol_act_adz) / p.kol_adz_full * 100.0;
+    if (c > next_kanc) {
+      a.save("kanc" + int_text(next_kanc));
+      ++next_kanc;
+    }
+  }
+
+  const std::int32_t per_ten_thousand = pole.kol_act_adz * 10000;
+  a.save("Pkanc" + int_text(Round(static_cast<double>(per_ten_thousand) / p.kol_adz_full)));
+
+  clear_pKlast_map(ctx.pKlast_map, p, ctx.surface, ctx.BhM_reach);
+  mark_pKlast_map(ctx.pKlast_map, pole, a.pKlast, p.L);
+
+  for (Control label : {Control::Stan_Pran_Label, Control::Stan_by_Zver_El_Label, Control::Stan_CCr_Label,
+                        Control::try_Ccr_Label})
+    a.show(label, verdict_text::kThirtyDots);
+
+  const char* verdict = verdict_text::kExceeded;
+  if (a.Pran_flag == 1) {
+    a.show(Control::Stan_Pran_Label, verdict_text::kHappened);
+    if (pole.kol_act_adz < p.ad_kol_act_adz) {
+      verdict = verdict_text::kTooSmall;
+      a.show(Control::Stan_CCr_Label, verdict);
+    } else {
+      verdict = verdict_text::kWithin;
+      a.show(Control::Stan_CCr_Label, verdict);
+      if (check_line_test(ctx.chEl, pole, a.pKlast)) {
+        a.show(Control::Stan_by_Zver_El_Label, verdict_text::kMatches);
+        ClusterContext cc{pole, a.pKlast, p, ctx.rng, ctx.window, ctx.surface,
+                          ctx.pKlast_map, ctx.N_ClustS, ctx.decimal_separator};
+        accepted_cluster(ctx.excitation, cc);
+        accepted = 1;
+      } else {
+        a.show(Control::Stan_by_Zver_El_Label, verdict_text::kDoesNotMatch);
+      }
+    }
+  } else {
+    a.show(Control::Stan_Pran_Label, verdict_text::kNotHappened);
+    a.show(Control::Stan_CCr_Label, verdict);
+  }
+
+  PKlastView(ctx.surface, ctx.pKlast_map, p.L, p.Scale, accepted == 1 ? colours::kRed : colours::kAqua);
+  ctx.window.picture_changed();
+  ctx.window.set_text(Control::try_Ccr_Label,
+                      general_real_text(static_cast<double>(pole.kol_act_adz) / p.kol_adz_full,
+                                        ctx.decimal_separator));
+  if (outcome != nullptr) {
+    outcome->percolated = a.Pran_flag == 1;
+    outcome->pKlast = a.pKlast;
+    outcome->verdict = verdict;
+  }
+  return accepted;
+}

@@ -10,6 +10,7 @@
 //   top     j = start_j, i = start_i .. start_i+len-1
 //   bottom  j = start_j, i = start_i down to start_i-len+1
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>

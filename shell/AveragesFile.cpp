@@ -1,0 +1,29 @@
+#include "shell/AveragesFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "base/Checked.h"
+#include "base/Errors.h"
+#include "base/NumberText.h"
+
+void write_averages(TDataS& S_av, TDataS& R2_av) {
+  constexpr const char* kFileName = "Sdim_av.dat";
+  std::ofstream file(kFileName, std::ios::binary | std::ios::trunc);
+  if (!file) throw IoError(std::string("Cannot create ") + kFileName + ": " + std::strerror(errno));
+  S_av.Rewind();
+  R2_av.Rewind();
+  std::uint16_t k = 0;
+  std::string text;
+  while (!S_av.at_end()) {
+    inc_u16(k, "line number");
+    text += int_text(k) + "    " + fixed_8_3_text(S_av.current()) + "    " + fixed_8_3_text(R2_av.current()) + "\r\n";
+    S_av.MoveNext();
+    R2_av.MoveNext();
+  }
+  file << text;
+  file.close();
+  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
+}

@@ -1,0 +1,200 @@
+#include "shell/Unit1.h"
+
+#include <exception>
+#include <new>
+
+#include "base/Checked.h"
+#include "base/Errors.h"
+#include "base/NumberText.h"
+#include "base/Real48.h"
+#include "base/Round.h"
+#include "display/UF_Save.h"
+#include "display/Views.h"
+#include "shell/ActiveBounds.h"
+#include "source/Holes.h"
+
+namespace {
+
+std::int64_t read_integer(const Window& w, Control edit) { return parse_integer(w.text(edit)); }
+
+std::uint16_t read_u16(const Window& w, Control edit) {
+  return to_u16(read_integer(w, edit), std::string(control_name(edit)).c_str());
+}
+
+}  // namespace
+
+TForm1::TForm1(Window& window, RunEnvironment env)
+    : rng(env.utc_clock), window_(window), env_(std::move(env)) {}
+
+TForm1::~TForm1() = default;
+
+void TForm1::guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    window_.show_error("Out of memory");
+  } catch (const std::exception& e) {
+    window_.show_error(e.what());
+  }
+}
+
+void TForm1::L_ButtonClick() {
+  guarded([&] {
+    window_.set_enabled(Control::H_Button, true);
+    window_.set_enabled(Control::L_Button, false);
+
+    const std::int64_t v = read_integer(window_, Control::L0_Edit);
+    p.L0 = v > 300 ? 300 : to_u16(v, "L0");
+
+    GridColours(PoleScreen);
+    PaintGrid(PoleScreen, p.L0, p.Scale);
+    window_.picture_changed();
+
+    p.h_l = read_u16(window_, Control::h_l_Edit);
+    const auto scale_for = [&](std::uint16_t L) -> std::uint16_t {
+      if (L == 0) throw DivisionError("Division by zero: the lattice side is 0; enter other sizes");
+      // A lattice wider than the picture gets one pixel an element, never 0.
+      return static_cast<std::uint16_t>(Surface::kPaintBoxSide / L > 0 ? Surface::kPaintBoxSide / L : 1);
+    };
+    if (p.h_l > 0) {
+      p.kol_hole_side = to_u16(Round(static_cast<double>(p.L0) / p.h_l), "kol_hole_side");
+      if (p.kol_hole_side * p.h_l > 400) --p.kol_hole_side;
+      p.kol_hole_pos = to_i32(static_cast<std::int64_t>(p.kol_hole_side) * p.kol_hole_side);
+      p.L = to_u16(p.kol_hole_side * p.h_l, "L");
+      p.Scale = scale_for(p.L);
+    } else {
+      p.kol_hole_pos = 0;
+      p.L = p.L0;
+      p.Scale = scale_for(p.L);
+      p.h_l = 1;
+      p.kol_hole_side = p.L;
+    }
+    if (window_.checked(Control::dl_min_pameryCheckBox)) p.Scale = 1;
+    PoleScreen.ensure_side(p.L * p.Scale + 1);
+
+    window_.set_text(Control::L0_Edit, int_text(p.L));
+    window_.set_text(Control::L_to_ChLineEdit, int_text(Round(p.L * 0.375)));
+    window_.set_text(Control::L_of_chLineEdit, int_text(Round(p.L * 0.25)));
+
+    PoleScreen.fill_colour = colours::kBlack;
+    PoleScreen.rectangle(0, 0, p.L * p.Scale + 1, p.L * p.Scale + 1);
+    window_.picture_changed();
+
+    const int c = p.L / 2;
+    p.Centr_hole_i = static_cast<std::uint16_t>(c / p.h_l + (c % p.h_l > 0 ? 1 : 0));
+    p.Centr_hole_j = p.Centr_hole_i;
+  });
+}
+
+void TForm1::H_ButtonClick() {
+  guarded([&] {
+    window_.set_enabled(Control::Button5, true);
+    window_.set_enabled(Control::H_Button, false);
+    if (p.kol_hole_pos >= 1) {
+      p.H_c_max = to_real48(static_cast<double>(read_integer(window_, Control::H_c_maxEdit)) * 0.001);
+      const double H_c0 = to_real48(static_cast<double>(read_integer(window_, Control::H_c0_Edit)) * 0.001);
+      const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
+      // The placement could never finish otherwise: the centre position is never a hole.
+      if (!holes_fit(holes, p.kol_hole_pos))
+        throw RangeError("The hole concentration " + window_.text(Control::H_c0_Edit) + " asks for " +
+                         int_text(holes) + " holes, but at most " +
+                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) +
+                         " of the " + int_text(p.kol_hole_pos) + " hole positions can be holes");
+      p.H_c0 = H_c0;
+      p.kol_hole = holes;
+      p.kol_adz_full = to_i32(static_cast<std::int64_t>(p.L) * p.L -
+                                  static_cast<std::int64_t>(p.kol_hole) * p.h_l * p.h_l,
+                              "kol_adz_full");
+      p.H_c = to_real48(static_cast<double>(p.kol_hole) / p.kol_hole_pos);
+    } else {
+      p.H_c_max = p.H_c0 = p.H_c = 0;
+      p.kol_hole = p.kol_adz_full = 0;
+    }
+    window_.set_text(Control::kol_hole_Label, int_text(p.kol_hole));
+    window_.set_text(Control::hc1_Label, general_real_text(p.H_c, env_.formats.decimal_separator));
+    clear_BhM(BhM, p);
+  });
+}
+
+void TForm1::Button5Click() {
+  guarded([&] {
+    window_.set_enabled(Control::Ruh_Button, true);
+    window_.set_enabled(Control::Button5, false);
+    set_active_bounds(p, window_, env_.formats.decimal_separator);
+    p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
+    p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
+    chEl.reset();
+    chEl = build_check_elements(p.L, to_u16(p.h_l + 2, "h_l + 2"), p.L_of_chL, to_u16(p.h_l * 4, "h_l * 4"),
+                                to_u16(Round(p.L_of_chL * 0.333), "L_of_chL * 0.333"), p.L_to_ChLine);
+  });
+}
+
+void TForm1::Ruh_ButtonClick() {
+  guarded([&] {
+    window_.set_enabled(Control::Ruh_Button, false);
+    window_.set_enabled(Control::Uzb_Button, true);
+    p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
+    p.kol_clustS_zad = to_i32(read_integer(window_, Control::kol_clustS_zad_Edit));
+    const std::int32_t gauge_max =
+        to_i32(static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad, "MaxN_Matrix * kol_clustS_zad");
+    if (gauge_max < 0) throw RangeError("The progress gauge cannot count to " + int_text(gauge_max));
+    window_.set_gauge_max(gauge_max);
+    window_.set_gauge_position(0);
+    p.max_try_BhM_build = read_u16(window_, Control::max_try_BhM_buildEdit);
+    window_.set_text(Control::max_try_BhM_buildLabel, window_.text(Control::max_try_BhM_buildEdit));
+    const std::uint16_t max_try = read_u16(window_, Control::max_try_pKlast_buildEdit);
+    // With 0 attempts a wanted cluster is never found; with 1 every source
+    // lattice is given up after its only attempt: either run would never end.
+    if (p.kol_clustS_zad > 0 && max_try < 2)
+      throw RangeError("max_try_pKlast_build must be at least 2 while clusters are wanted (kol_clustS_zad > 0)");
+    p.max_try_pKlast_build = max_try;
+    window_.set_text(Control::max_try_pKlast_buildLabel, window_.text(Control::max_try_pKlast_buildEdit));
+    agul_kol_sprob_Bclust = 0;
+  });
+}
+
+void TForm1::Uzb_ButtonClick() {
+  guarded([&] {
+    window_.set_enabled(Control::Main_Processes_Batton, true);
+    window_.set_enabled(Control::Uzb_Button, false);
+    p.MaxN_UsbS = read_u16(window_, Control::MaxN_UsbSEdit);
+    p.NaxN_Uzb = read_u16(window_, Control::NaxN_UzbEdit);
+    p.MaxN_kroku = read_u16(window_, Control::MaxN_krokuEdit);
+    p.d_krok_i = read_u16(window_, Control::d_krok_iEdit);
+    p.d_krok_j = read_u16(window_, Control::d_krok_jEdit);
+    excitation_setup(excitation, p);
+    N_Matrix = 0;
+    N_ClustS = 0;
+  });
+}
+
+void TForm1::Button7Click() { window_.set_enabled(Control::L_Button, true); }
+
+void TForm1::Button1Click() {
+  guarded([&] {
+    BlankView(PoleScreen, p.L, p.Scale);
+    SourceView(PoleScreen, BhM_reach, p.kol_hole_side, p.h_l, p.Scale);
+    window_.picture_changed();
+  });
+}
+
+void TForm1::Button2Click() {
+  guarded([&] {
+    PKlastView(PoleScreen, pKlast_map, p.L, p.Scale, colours::kRed);
+    window_.picture_changed();
+  });
+}
+
+void TForm1::Button3Click() {
+  guarded([&] {
+    BlankView(PoleScreen, p.L, p.Scale);
+    window_.picture_changed();
+  });
+}
+
+void TForm1::Button4Click() {
+  guarded([&] {
+    if (chEl) draw_check_elements(*chEl, PoleScreen, p.Scale);
+    window_.picture_changed();
+  });
+}

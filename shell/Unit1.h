@@ -103,8 +103,7 @@ class TForm1 {
 
  private:
   // Runs a handler's body; a failure shows its message and ends the handler.
-  template <class Body>
-  void guarded(Body&& body);
+  void guarded(const std::function<void()>& body);
 
   void run();  // the body of the start button
 

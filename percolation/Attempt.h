@@ -1,0 +1,50 @@
+#pragma once
+// One percolation attempt on the current lattice: elements are activated one at
+// a time at random positions, each painted white and merged with the clusters
+// of its active neighbours, until the largest cluster pKlast touches all four
+// edges or the active count passes da_kol_act_adz. Images are saved at the
+// start ("kanc0"), at every whole percent of active elements ("kanc" + n) and
+// at the end ("Pkanc" + per-ten-thousand); the largest cluster is copied into
+// pKlast_map, the verdicts are shown, and an accepted cluster is handed to the
+// excitation experiment.
+
+#include <cstdint>
+#include <string>
+
+#include "base/Grid400.h"
+#include "base/Random.h"
+#include "display/Surface.h"
+#include "excitation/Excitation.h"
+#include "lattice/Pole_U.h"
+#include "percolation/chElS_U.h"
+#include "shell/SimParams.h"
+#include "shell/Window.h"
+
+struct AttemptContext {
+  TPole& pole;
+  TSimParams& p;
+  RandomGenerator& rng;
+  Window& window;
+  Surface& surface;
+  const CheckElements& chEl;
+  ByteMatrix& pKlast_map;
+  const ByteMatrix& BhM_reach;
+  ExcitationState& excitation;
+  std::uint16_t& N_ClustS;
+  char decimal_separator;
+  // The images of the attempt; only benchmarks leave them out.
+  bool save_images = true;
+};
+
+// What an attempt ended with, besides its result.
+struct AttemptOutcome {
+  bool percolated = false;
+  const TKlast* pKlast = nullptr;
+  std::string verdict;  // the text of Stan_CCr_Label
+};
+
+// 1 when the attempt produced an accepted cluster (percolated, at least
+// ad_kol_act_adz active elements, all checking elements reached), else 0.
+// An attempt that runs out of passive elements before either end ends without
+// percolation.
+std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome = nullptr);

@@ -1,0 +1,26 @@
+#pragma once
+// The hole-position matrix BhM: kol_hole_side x kol_hole_side positions, each
+// a block of h_l x h_l sites, 0 = free, 1 = hole. Position (I, J) covers the
+// sites i = (I-1) h_l + 1 .. I h_l and j = (J-1) h_l + 1 .. J h_l.
+
+#include <cstdint>
+
+#include "base/Grid400.h"
+#include "base/Random.h"
+#include "shell/SimParams.h"
+
+// The number of holes H_c0 asks for on kol_hole_pos positions.
+std::int32_t wanted_holes(double H_c0, std::int32_t kol_hole_pos);
+
+// Whether that many holes can be placed: every position but the centre's can
+// take one, and the placement counts them in 16 bits.
+bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos);
+
+// Sets p.kol_hole := Round(H_c0 x kol_hole_pos) and places that many holes at
+// random free positions other than the centre position. Reseeds the generator
+// before each hole; draws I, then J. A count that cannot be placed is a range
+// error (the hole panel refuses it first).
+void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng);
+
+// Frees every position of 1..kol_hole_side x 1..kol_hole_side.
+void clear_BhM(ByteMatrix& BhM, const TSimParams& p);
