@@ -19,6 +19,8 @@ void write_line(std::ofstream& file, const std::string& utf8) {
   if (!file) throw IoError(std::string("Cannot write ") + kFileName);
 }
 
+void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r, const UserFormats& formats);
+
 std::string concentration(double count, double full) {
   if (full == 0) throw DivisionError("Floating point division by zero: the lattice has no elements");
   return long_real_text(count / full);
@@ -38,6 +40,19 @@ void open_descript(std::ofstream& file, const UserFormats& formats, const std::t
 
 void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
                        const UserFormats& formats) {
+  try {
+    write_report(file, p, r, formats);
+  } catch (...) {
+    file.flush();  // what was written before the failure stays on disk
+    throw;
+  }
+  file.close();
+  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
+}
+
+namespace {
+
+void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r, const UserFormats& formats) {
   using namespace descript_text;
   const char sep = formats.decimal_separator;
   write_line(file, "");
@@ -66,6 +81,6 @@ void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptR
   write_line(file, "");
   write_line(file, kEndTime + time_text(formats, r.end));
   write_line(file, kEndDate + date_text(formats, r.end));
-  file.close();
-  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
 }
+
+}  // namespace

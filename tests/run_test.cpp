@@ -1,0 +1,361 @@
+// Whole runs through the start button: the files a run writes, byte for byte
+// where their format is fixed, the images it leaves, and the counters and
+// labels of its edge cases.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "base/Cp1251.h"
+#include "base/NumberText.h"
+#include "base/Real48.h"
+#include "base/Round.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<std::string> crlf_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t k; (k = text.find("\r\n", start)) != std::string::npos; start = k + 2)
+    lines.push_back(text.substr(start, k - start));
+  EXPECT_EQ(start, text.size()) << "the file does not end with CR LF";
+  return lines;
+}
+
+struct BmpSize {
+  int width = 0;
+  int height = 0;
+};
+
+BmpSize bmp_size(const std::string& name) {
+  const std::string b = read_file(name);
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
+  auto le = [&](std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+                            static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<unsigned char>(b[at + 3]) << 24);
+  };
+  return {le(18), le(22)};
+}
+
+// The red pixels of a 24-bit bottom-up BMP, as (x, y) from the top left.
+std::vector<std::pair<int, int>> red_pixels(const std::string& name) {
+  const std::string b = read_file(name);
+  const BmpSize s = bmp_size(name);
+  const int row = (s.width * 3 + 3) & ~3;
+  std::vector<std::pair<int, int>> red;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const std::size_t at = 54 + static_cast<std::size_t>(s.height - 1 - y) * row + x * 3;
+      if (static_cast<unsigned char>(b[at]) == 0 && static_cast<unsigned char>(b[at + 1]) == 0 &&
+          static_cast<unsigned char>(b[at + 2]) == 255)
+        red.emplace_back(x, y);
+    }
+  return red;
+}
+
+class Runs : public ShellFixture {
+ protected:
+  // A small run that finishes quickly.
+  void small_run_parameters() {
+    set(Control::NaxN_UzbEdit, "10");
+    set(Control::MaxN_UsbSEdit, "2");
+    set(Control::MaxN_krokuEdit, "40");
+    set(Control::d_krok_iEdit, "2");
+    set(Control::d_krok_jEdit, "2");
+  }
+  void start() { form->Main_Processes_BattonClick(); }
+};
+
+TEST_F(Runs, DescriptionOfARunWithHoles) {
+  small_run_parameters();
+  set(Control::h_l_Edit, "10");
+  confirm_all();
+  start();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+  const TSimParams& p = form->p;
+  ASSERT_EQ(p.L, 200);
+  EXPECT_GE(p.H_c_last, 0.35 - 1e-9);
+  EXPECT_LE(p.H_c_last, p.H_c_max);
+
+  const std::string sep = ".";
+  const std::vector<std::string> expected = {
+      " Пачатак працы у\" = 14:05:09",
+      "",
+      "  *******************************--------------------------------------",
+      "  дау\"жыня сеткi у\" элементах   = 200",
+      "  дау\"жыня выразау\" у\" элементых = 10",
+      "",
+      "  першапачатковая канцэнтрацыя выразау\" =          0.349999999999909",
+      "  максiмальна дазвoлeная канцэнтрацыя выразау\" =   " + general_real_text(p.H_c_max, '.'),
+      "  атрыманая апошняя канцэнтрацыя выразау\" =        " + general_real_text(p.H_c_last, '.'),
+      "  зроблена   _" + std::to_string(form->try_BhM_build - 1) +
+          "_  няу\"далых спроб пабудовы крынiчнай матрыцы",
+      "  з якiх для _" + std::to_string(form->kol_pKlast_limit_hit) +
+          "_ перавышана макс. колькасць няу\"далых рэалізацый",
+      "            агульная колькасць спроб -- _" + std::to_string(form->agul_kol_sprob_Bclust) + "_",
+      "   кожнай удалай матрыцэ адпаядае па _1_ удалых кластэрау\" ",
+      "",
+      " --накладаемыя на кластар умовы ",
+      "     МiНiмальная канцэнтрацыя iнiцыяваных адзiнак  __ " +
+          long_real_text(static_cast<double>(p.ad_kol_act_adz) / p.kol_adz_full),
+      "     МАКСiмальная канцэнтрацыя iнiцыяваных адзiнак __ " +
+          long_real_text(static_cast<double>(p.da_kol_act_adz) / p.kol_adz_full),
+      "",
+      " --адметы зверачных элементау\" :",
+      " ЛIНII : адлегласць ад цэнтра_75_   дау\"жыня_ 50_   мiн. колькасць актыу\"ных адзiнaк(L_of_chL/3)_ 17",
+      " КВАДРАТ :  лiнейныя памеры(h_l+2)_12_           мiн. колькасць актыу\"ных адзiнaк(h_l*4)_ 40",
+      "",
+      "  -----------------------------****************************************",
+      "",
+      "  Час завeршання працы  = 14:05:09",
+      "  Дата 15.12.2026",
+  };
+  std::string bytes;
+  for (const auto& line : expected) bytes += utf8_to_cp1251(line) + "\r\n";
+  EXPECT_EQ(read_file("Descript.txt"), bytes);
+  EXPECT_EQ(p.H_c_max, to_real48(0.388));
+  // The bounds belong to the accepted source lattice.
+  EXPECT_EQ(p.kol_adz_full, 40000 - p.kol_hole * 100);
+  EXPECT_EQ(p.ad_kol_act_adz, Round((to_real48(0.65) - to_real48(0.08)) * p.kol_adz_full));
+}
+
+TEST_F(Runs, AveragesFileAndImages) {
+  small_run_parameters();
+  set(Control::L0_Edit, "60");
+  confirm_all();
+  start();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+  const std::vector<std::string> lines = crlf_lines(read_file("Sdim_av.dat"));
+  ASSERT_EQ(lines.size(), 40u);
+  const std::regex format(R"((\d+)    ( *\d+\.\d{3})    ( *\d+\.\d{3}))");
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[k], m, format)) << lines[k];
+    EXPECT_EQ(m[1], std::to_string(k + 1));
+    EXPECT_EQ(m[2].length(), 8);
+    EXPECT_EQ(m[3].length(), 8);
+  }
+  // One step always enters exactly one new cell, and lands one cell away.
+  EXPECT_EQ(lines[0], "1       1.000       1.000");
+  // The mean number of distinct cells never falls from one step to the next.
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    EXPECT_LE(std::stod(lines[k - 1].substr(lines[k - 1].size() - 20, 8)),
+              std::stod(lines[k].substr(lines[k].size() - 20, 8)));
+  EXPECT_EQ(form->excitation.agul_kol_uzb, 20);  // 1 cluster x 2 statistics x 10 walks
+
+  for (const char* name : {"kanc0.bmp", "kanc1.bmp", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
+    SCOPED_TRACE(name);
+    const BmpSize s = bmp_size(name);
+    EXPECT_EQ(s.width, 61);
+    EXPECT_EQ(s.height, 61);
+  }
+  bool pkanc = false;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string n = entry.path().filename().string();
+    if (n.rfind("Pkanc", 0) == 0) {
+      pkanc = true;
+      EXPECT_LE(n.size(), 12u) << n;  // the stem is cut to 8 characters
+    }
+  }
+  EXPECT_TRUE(pkanc);
+  // The red pixels of MaxClust are exactly the marked cells.
+  std::vector<std::pair<int, int>> marked;
+  for (int i = 1; i <= 60; ++i)
+    for (int j = 1; j <= 60; ++j)
+      if (form->pKlast_map.at(i, j) == 1) marked.emplace_back(i, j);
+  EXPECT_FALSE(marked.empty());
+  auto red = red_pixels("MaxClust.bmp");
+  std::sort(red.begin(), red.end());
+  EXPECT_EQ(red, marked);
+  EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+  EXPECT_FALSE(form->excitation.S_av);  // the series are released at the end
+}
+
+TEST_F(Runs, NoSourceLatticeInTheFirstRun) {
+  set(Control::h_l_Edit, "10");
+  set(Control::MaxN_Matrix_Edit, "0");
+  set(Control::MaxN_krokuEdit, "3");
+  confirm_all();
+  start();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+  const std::vector<std::string> lines = crlf_lines(read_file("Sdim_av.dat"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1       0.000       0.000", "2       0.000       0.000",
+                                              "3       0.000       0.000"}));
+  const std::string descript = read_file("Descript.txt");
+  EXPECT_NE(descript.find(utf8_to_cp1251("  зроблена   _-1_  ")), std::string::npos);
+  for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_FALSE(fs::exists("kanc0.bmp"));
+}
+
+TEST_F(Runs, NoSourceLatticeAndNoHolesEverEndsWithADivisionError) {
+  // Without holes the hole panel leaves 0 elements, and no analysis has
+  // counted them: the report cannot give the concentrations.
+  set(Control::MaxN_Matrix_Edit, "0");
+  confirm_all();
+  start();
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_NE(w.errors[0].find("division by zero"), std::string::npos);
+  EXPECT_TRUE(fs::exists("Sdim_av.dat"));
+  EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(), 15u);  // up to the line before the division
+  EXPECT_FALSE(form->running());
+}
+
+TEST_F(Runs, NoClusterWantedBuildsEverySourceLattice) {
+  set(Control::L0_Edit, "40");
+  set(Control::MaxN_Matrix_Edit, "2");
+  set(Control::kol_clustS_zad_Edit, "0");
+  confirm_all();
+  start();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+  EXPECT_EQ(form->N_Matrix, 2);
+  EXPECT_EQ(form->agul_kol_sprob_Bclust, 0);
+  EXPECT_EQ(w.questions.size(), 2u);
+  EXPECT_EQ(w.history[Control::N_MatrixLabel], (std::vector<std::string>{".....", "0", "1"}));
+}
+
+TEST_F(Runs, AnsweringNoRejectsThePlacement) {
+  set(Control::L0_Edit, "40");
+  set(Control::kol_clustS_zad_Edit, "0");
+  w.answers = {false, false, true};
+  confirm_all();
+  start();
+  EXPECT_EQ(w.questions, std::vector<std::string>(3, "матрыца адпавядае патрабаванням ?"));
+  EXPECT_EQ(form->try_BhM_build, 3);
+  EXPECT_EQ(w.text(Control::try_BhM_build_Label), "3");
+}
+
+TEST_F(Runs, AcceptedOnTheFirstAttemptCompletesTheSourceLattice) {
+  // A window from 0 to 1000 per mille and a check line of one cell: every
+  // percolating attempt is accepted and counted.
+  set(Control::L0_Edit, "40");
+  set(Control::max_try_pKlast_buildEdit, "2");
+  set(Control::Xc_Edit, "500");
+  set(Control::dXc_Edit, "500");
+  set(Control::L_of_chLineEdit, "1");
+  set(Control::MaxN_krokuEdit, "5");
+  set(Control::NaxN_UzbEdit, "2");
+  set(Control::MaxN_UsbSEdit, "1");
+  set(Control::d_krok_iEdit, "0");
+  set(Control::d_krok_jEdit, "0");
+  confirm_all();
+  start();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+  EXPECT_EQ(form->agul_kol_sprob_Bclust, 1);
+  EXPECT_EQ(w.text(Control::try_pKlast_build_Label), "2");
+  EXPECT_EQ(w.text(Control::agul_kol_sprob_BclustLabel), "(1)");
+  EXPECT_FALSE(form->pKlast_limit_hit);
+  EXPECT_EQ(form->kol_pKlast_limit_hit, 0);
+  EXPECT_EQ(form->N_Matrix, 1);
+  EXPECT_EQ(w.gauge_position(), 1);
+  EXPECT_EQ(w.titles.back(), " зроблена 100 % ");
+  EXPECT_EQ(w.text(Control::N_ClustSLabel), "1");
+}
+
+TEST_F(Runs, AcceptOnTheLastAllowedAttemptStillGivesTheSourceLatticeUp) {
+  // About half the attempts percolate too early to be accepted; look for a
+  // clock whose first source lattice is accepted only on its second attempt.
+  set(Control::L0_Edit, "30");
+  set(Control::max_try_pKlast_buildEdit, "2");
+  set(Control::Xc_Edit, "600");
+  set(Control::dXc_Edit, "400");
+  set(Control::L_of_chLineEdit, "1");
+  set(Control::MaxN_krokuEdit, "3");
+  set(Control::NaxN_UzbEdit, "1");
+  set(Control::MaxN_UsbSEdit, "1");
+  set(Control::d_krok_iEdit, "0");
+  set(Control::d_krok_jEdit, "0");
+  std::vector<AttemptRecord> records;
+  bool found = false;
+  for (clock_ms = 1; clock_ms < 400 && !found; ++clock_ms) {
+    make_form();
+    records.clear();
+    form->on_attempt = [&](const AttemptRecord& r) { records.push_back(r); };
+    confirm_all();
+    start();
+    ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+    found = records.size() >= 3 && !records[0].accepted && records[1].accepted;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(records[1].try_pKlast_build, 2);
+  EXPECT_GE(form->kol_pKlast_limit_hit, 1);
+  // The lattice was given up although its cluster was counted, and a new one
+  // was built under the same number.
+  EXPECT_EQ(records[2].N_Matrix, 0);
+  EXPECT_EQ(records[2].try_pKlast_build, 1);
+  EXPECT_GE(w.gauge_position(), 2);
+  EXPECT_EQ(form->N_Matrix, 1);
+}
+
+TEST_F(Runs, BuildLimitHaltsWithExitCodeOne) {
+  const struct {
+    const char* limit;
+    const char* name;
+  } cases[] = {{"0", "first placement"}, {"5", "sixth placement"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set(Control::L0_Edit, "40");
+    set(Control::max_try_BhM_buildEdit, c.limit);
+    w.answers = std::deque<bool>(10, false);  // every placement rejected
+    w.informations.clear();
+    confirm_all();
+    EXPECT_EXIT(
+        {
+          start();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+    // The opening line is on disk before the halt.
+    const std::string descript = read_file("Descript.txt");
+    EXPECT_EQ(descript, utf8_to_cp1251(" Пачатак працы у\" = 14:05:09") + "\r\n");
+    form->Button7Click();
+  }
+}
+
+TEST_F(Runs, AnUnwritableDirectoryIsAnErrorMessage) {
+  confirm_all();
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  std::FILE* probe = std::fopen("probe", "w");
+  if (probe != nullptr) {  // running as a user that ignores permissions
+    std::fclose(probe);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::create_directory("Descript.txt");  // a directory cannot be opened as the file
+  }
+  start();
+  fs::permissions(dir_, fs::perms::owner_all);
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_NE(w.errors[0].find("Descript.txt"), std::string::npos);
+  EXPECT_FALSE(form->running());
+}
+
+TEST_F(Runs, ASecondRunReplacesTheFilesOfTheFirst) {
+  set(Control::h_l_Edit, "10");
+  set(Control::MaxN_Matrix_Edit, "0");
+  set(Control::MaxN_krokuEdit, "2");
+  confirm_all();
+  start();
+  form->Button7Click();
+  set(Control::MaxN_krokuEdit, "1");
+  confirm_all();
+  start();
+  ASSERT_TRUE(w.errors.empty());
+  EXPECT_EQ(read_file("Sdim_av.dat"), "1       0.000       0.000\r\n");
+  EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(), 26u);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The five parameter panels: what each confirmation reads, derives and shows,
+// the order of the enable chain, and how a rejected entry stops a panel.
+
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+
+namespace {
+
+using Panels = ShellFixture;
+
+struct LatticeCase {
+  const char* name;
+  const char* L0;
+  const char* h_l;
+  bool min_size;
+  int L0_field, L, h_l_field, side, positions, Scale, centre;
+  const char* to_line;
+  const char* of_line;
+};
+
+TEST_F(Panels, LatticeSizeDerivesTheGeometry) {
+  const LatticeCase cases[] = {
+      {"defaults", "200", "0", true, 200, 200, 1, 200, 0, 1, 100, "75", "50"},
+      {"Round(12.5) is 12", "200", "16", true, 200, 192, 16, 12, 144, 1, 6, "72", "48"},
+      {"centre position rounds up", "150", "14", true, 150, 154, 14, 11, 121, 1, 6, "58", "38"},
+      {"cut at 300", "450", "0", true, 300, 300, 1, 300, 0, 1, 150, "112", "75"},
+      {"small lattice accepted", "5", "0", true, 5, 5, 1, 5, 0, 1, 2, "2", "1"},
+      {"box cleared: 301 div 30", "30", "0", false, 30, 30, 1, 30, 0, 10, 15, "11", "8"},
+      {"box cleared: 301 div 100", "100", "0", false, 100, 100, 1, 100, 0, 3, 50, "38", "25"},
+      {"wider than the picture, box ticked", "300", "160", true, 300, 320, 160, 2, 4, 1, 1, "120", "80"},
+      // A lattice wider than the picture never gets 0 pixels an element.
+      {"wider than the picture, box cleared", "300", "160", false, 300, 320, 160, 2, 4, 1, 1, "120", "80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_form();
+    set(Control::L0_Edit, c.L0);
+    set(Control::h_l_Edit, c.h_l);
+    w.checks[Control::dl_min_pameryCheckBox] = c.min_size;
+    form->L_ButtonClick();
+    EXPECT_TRUE(w.errors.empty());
+    const TSimParams& p = form->p;
+    EXPECT_EQ(p.L0, c.L0_field);
+    EXPECT_EQ(p.L, c.L);
+    EXPECT_EQ(p.h_l, c.h_l_field);
+    EXPECT_EQ(p.kol_hole_side, c.side);
+    EXPECT_EQ(p.kol_hole_pos, c.positions);
+    EXPECT_EQ(p.Scale, c.Scale);
+    EXPECT_EQ(p.Centr_hole_i, c.centre);
+    EXPECT_EQ(p.Centr_hole_j, c.centre);
+    EXPECT_EQ(w.text(Control::L0_Edit), std::to_string(c.L));
+    EXPECT_EQ(w.text(Control::L_to_ChLineEdit), c.to_line);
+    EXPECT_EQ(w.text(Control::L_of_chLineEdit), c.of_line);
+    // The lattice square is blanked and the picture holds it whole.
+    EXPECT_GE(form->picture().width(), c.L * c.Scale + 1);
+    EXPECT_EQ(form->picture().pixel(c.L * c.Scale / 2, c.L * c.Scale / 2), colours::kBlack);
+  }
+}
+
+TEST_F(Panels, ALatticeSideOfZeroIsADivisionError) {
+  for (const auto& [L0, h_l] : {std::pair{"300", "401"}, std::pair{"100", "200"}, std::pair{"0", "0"}}) {
+    SCOPED_TRACE(std::string(L0) + " / " + h_l);
+    w.errors.clear();
+    set(Control::L0_Edit, L0);
+    set(Control::h_l_Edit, h_l);
+    form->L_ButtonClick();
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_EQ(form->p.L, 0);
+    EXPECT_TRUE(w.is_enabled(Control::H_Button));
+  }
+}
+
+TEST_F(Panels, ARejectedEntryStopsThePanelWhereItStands) {
+  form->L_ButtonClick();  // h_l becomes 1
+  w.texts[Control::L0_Edit] = "150";
+  set(Control::h_l_Edit, "12a");
+  form->Button7Click();
+  form->L_ButtonClick();
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_NE(w.errors[0].find("'12a'"), std::string::npos);
+  EXPECT_TRUE(w.is_enabled(Control::H_Button));
+  EXPECT_FALSE(w.is_enabled(Control::L_Button));
+  EXPECT_EQ(form->p.L0, 150);
+  EXPECT_EQ(form->p.h_l, 1);  // the earlier value
+  EXPECT_EQ(form->p.L, 200);  // not reached
+}
+
+TEST_F(Panels, EachConfirmationOpensTheNextPanel) {
+  const struct {
+    void (TForm1::*click)();
+    Control own;
+    Control next;
+  } chain[] = {{&TForm1::L_ButtonClick, Control::L_Button, Control::H_Button},
+               {&TForm1::H_ButtonClick, Control::H_Button, Control::Button5},
+               {&TForm1::Button5Click, Control::Button5, Control::Ruh_Button},
+               {&TForm1::Ruh_ButtonClick, Control::Ruh_Button, Control::Uzb_Button},
+               {&TForm1::Uzb_ButtonClick, Control::Uzb_Button, Control::Main_Processes_Batton}};
+  for (const auto& step : chain) {
+    SCOPED_TRACE(std::string(control_name(step.own)));
+    (form.get()->*step.click)();
+    EXPECT_FALSE(w.is_enabled(step.own));
+    EXPECT_TRUE(w.is_enabled(step.next));
+  }
+  EXPECT_TRUE(w.errors.empty());
+  form->Button7Click();
+  EXPECT_TRUE(w.is_enabled(Control::L_Button));
+  EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));  // Button7 disables nothing
+}
+
+TEST_F(Panels, DefaultsGiveNoHolesAndNoBoundsUntilTheAnalysis) {
+  confirm_all();
+  const TSimParams& p = form->p;
+  EXPECT_EQ(p.kol_hole, 0);
+  EXPECT_EQ(p.kol_adz_full, 0);
+  EXPECT_EQ(p.H_c0, 0);
+  EXPECT_EQ(w.text(Control::kol_hole_Label), "0");
+  EXPECT_EQ(w.text(Control::hc1_Label), "0");
+  EXPECT_EQ(p.ad_kol_act_adz, 0);
+  EXPECT_EQ(p.da_kol_act_adz, 0);
+  EXPECT_EQ(p.L_to_ChLine, 75);
+  EXPECT_EQ(p.L_of_chL, 50);
+  EXPECT_EQ(p.MaxN_kroku, 1000);
+  ASSERT_TRUE(form->chEl.has_value());
+  EXPECT_EQ(form->chEl->chEl_Square.len, 3);
+  EXPECT_EQ(form->chEl->chEl_Right.min_act, 17);
+  ASSERT_TRUE(form->excitation.S_av);
+  EXPECT_EQ(form->excitation.S_av->count(), 1000);
+}
+
+TEST_F(Panels, HolesAndConcentrationWindowOnTwoHundredByTen) {
+  separator = ',';
+  make_form();
+  set(Control::h_l_Edit, "10");
+  form->L_ButtonClick();
+  form->H_ButtonClick();
+  form->Button5Click();
+  const TSimParams& p = form->p;
+  EXPECT_EQ(p.kol_hole_pos, 400);
+  EXPECT_EQ(p.kol_hole, 140);
+  EXPECT_EQ(p.kol_adz_full, 26000);
+  EXPECT_EQ(w.text(Control::hc1_Label), "0,349999999999909");
+  EXPECT_EQ(p.ad_kol_act_adz, 14820);
+  EXPECT_EQ(p.da_kol_act_adz, 18980);
+  EXPECT_EQ(w.text(Control::ad_kol_act_adzLabel), "14820");
+  EXPECT_EQ(w.text(Control::da_kol_act_adzLabel), "18980");
+  EXPECT_EQ(w.text(Control::ad_Conc_critLabel), "0,569999999999595");
+  EXPECT_EQ(w.text(Control::da_Conc_critLabel), "0,729999999999677");
+}
+
+TEST_F(Panels, TheHolePanelRefusesMoreHolesThanCanBePlaced) {
+  set(Control::h_l_Edit, "10");
+  form->L_ButtonClick();
+  set(Control::H_c0_Edit, "999");  // 399.6 -> 400 holes on 400 positions, the centre among them
+  form->H_ButtonClick();
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_NE(w.errors[0].find("399"), std::string::npos);
+  EXPECT_EQ(form->p.H_c0, 0);  // not stored
+  w.errors.clear();
+  form->Button7Click();
+  form->L_ButtonClick();
+  set(Control::H_c0_Edit, "998");  // 399 holes: all but the centre
+  form->H_ButtonClick();
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(form->p.kol_hole, 399);
+}
+
+TEST_F(Panels, RunLimitsSetTheGaugeAndRefuseEndlessLimits) {
+  confirm_all();
+  form->Button7Click();
+  form->L_ButtonClick();
+  form->H_ButtonClick();
+  form->Button5Click();
+  set(Control::MaxN_Matrix_Edit, "3");
+  set(Control::kol_clustS_zad_Edit, "2");
+  w.set_gauge_position(4);
+  form->Ruh_ButtonClick();
+  EXPECT_EQ(w.gauge_max(), 6);
+  EXPECT_EQ(w.gauge_position(), 0);
+  EXPECT_EQ(w.text(Control::max_try_BhM_buildLabel), "10000");
+  EXPECT_EQ(w.text(Control::max_try_pKlast_buildLabel), "500");
+  EXPECT_EQ(form->agul_kol_sprob_Bclust, 0);
+
+  const struct {
+    const char* name;
+    const char* clusters;
+    const char* attempts;
+    bool refused;
+  } cases[] = {{"no attempt at all", "1", "0", true},
+               {"one attempt gives every lattice up", "1", "1", true},
+               {"two attempts", "1", "2", false},
+               {"no cluster wanted", "0", "0", false},
+               {"negative gauge maximum", "-1", "500", true},
+               {"16-bit field", "1", "65536", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.errors.clear();
+    set(Control::kol_clustS_zad_Edit, c.clusters);
+    set(Control::max_try_pKlast_buildEdit, c.attempts);
+    form->Ruh_ButtonClick();
+    EXPECT_EQ(w.errors.size(), c.refused ? 1u : 0u);
+  }
+}
+
+TEST_F(Panels, CheckingElementsOutsideTheLatticeAreRefused) {
+  set(Control::L0_Edit, "50");
+  form->L_ButtonClick();
+  form->H_ButtonClick();
+  set(Control::L_to_ChLineEdit, "30");  // 25 + 30 > 50
+  form->Button5Click();
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_FALSE(form->chEl.has_value());
+  form->Ruh_ButtonClick();
+  form->Uzb_ButtonClick();
+  form->Main_Processes_BattonClick();  // refused: nothing is written
+  EXPECT_EQ(w.errors.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+}
+
+TEST_F(Panels, ViewButtonsBeforeAnythingWasBuilt) {
+  form->Button1Click();  // L = 0: only pixel (0, 0)
+  form->Button2Click();  // the map is empty: nothing
+  form->Button4Click();  // no checking elements: nothing
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(form->picture().pixel(1, 1), colours::kButtonFace);
+  form->Button6Click();
+  EXPECT_TRUE(w.errors.empty());
+}
+
+}  // namespace
