@@ -34,9 +34,13 @@ class Grid400 {
     return static_cast<std::size_t>(i - 1) * kSide + static_cast<std::size_t>(j - 1);
   }
   static void check(int i, int j) {
-    if (i < 1 || i > kSide || j < 1 || j > kSide)
-      throw RangeError("Position (" + std::to_string(i) + ", " + std::to_string(j) +
-                       ") is outside the 400 x 400 table");
+    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(kSide) ||
+        static_cast<unsigned>(j - 1) >= static_cast<unsigned>(kSide)) [[unlikely]]
+      out_of_range(i, j);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] static void out_of_range(int i, int j) {
+    throw RangeError("Position (" + std::to_string(i) + ", " + std::to_string(j) +
+                     ") is outside the 400 x 400 table");
   }
   std::array<T, static_cast<std::size_t>(kSide) * kSide> cells_{};
 };

@@ -33,14 +33,6 @@ Colour Surface::pixel(int x, int y) const {
   return Colour{pixels_[k], pixels_[k + 1], pixels_[k + 2]};
 }
 
-void Surface::set_pixel(int x, int y, Colour c) {
-  if (x < 0 || y < 0 || x >= side_ || y >= side_) return;
-  const std::size_t k = (static_cast<std::size_t>(y) * side_ + x) * 3;
-  pixels_[k] = c.r;
-  pixels_[k + 1] = c.g;
-  pixels_[k + 2] = c.b;
-}
-
 void Surface::rectangle(int x0, int y0, int x1, int y1) {
   if (x1 <= x0 || y1 <= y0) return;
   const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);

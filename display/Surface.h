@@ -27,7 +27,15 @@ class Surface {
   void ensure_side(int side);
 
   Colour pixel(int x, int y) const;
-  void set_pixel(int x, int y, Colour c);
+  void set_pixel(int x, int y, Colour c) {
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(side_) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(side_))
+      return;
+    std::uint8_t* px = &pixels_[(static_cast<std::size_t>(y) * side_ + x) * 3];
+    px[0] = c.r;
+    px[1] = c.g;
+    px[2] = c.b;
+  }
 
   // The rectangle of pixels x0..x1-1 by y0..y1-1: a one-pixel border in the
   // outline colour and the inside in the fill colour.

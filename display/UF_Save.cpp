@@ -8,8 +8,6 @@
 
 #include "base/Errors.h"
 
-namespace {
-
 void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size) {
   s.outline_colour = outline;
   s.outline_width = 1;
@@ -31,15 +29,13 @@ void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int siz
   }
 }
 
+namespace {
+
 void put_le(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
 }
 
 }  // namespace
-
-void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int size) {
-  paint_square(s, outline, fill, (i - 1) * size + 1, (j - 1) * size + 1, size);
-}
 
 void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size) {
   paint_square(s, outline, fill, (I - 1) * size + 1, (J - 1) * size + 1, size);

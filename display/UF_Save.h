@@ -15,7 +15,7 @@
 // The cell of element (i, j), `size` pixels square: one pixel or four pixels in
 // the fill colour for sizes 1 and 2, a bordered square for 3 and more. A size
 // of 0 ends the program with exit status 1.
-void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int size);
+inline void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int size);
 
 // The block of hole position (I, J), `size` (= h_l x Scale) pixels square,
 // painted like a cell.
@@ -39,3 +39,17 @@ std::string snapshot_file_name(const std::string& name);
 // snapshot_file_name(name) in the working directory, replacing an existing
 // file. A file that cannot be written is an input/output error.
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name);
+
+// The square of `size` pixels with its top-left pixel at (x, y), painted as a cell.
+void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size);
+
+inline void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int size) {
+  if (size == 1) {  // one pixel an element, the usual case, painted on every merge
+    s.outline_colour = outline;
+    s.outline_width = 1;
+    s.fill_colour = fill;
+    s.set_pixel(i, j, fill);
+    return;
+  }
+  paint_square(s, outline, fill, (i - 1) * size + 1, (j - 1) * size + 1, size);
+}

@@ -60,12 +60,19 @@ TKlast* T_KlastS::Merge(TKlast* A, TKlast* B) {
     S = B;
     D = A;
   }
+  // The survivor is repainted only when its colour band changes, the absorbed
+  // cluster always; D is painted and relabelled in the same walk of its list.
   if (canvas_ != nullptr) {
     const Colour c = KlastColour(S->N_adz + D->N_adz);
     if (!(c == KlastColour(S->N_adz))) S->PaintKlast(*canvas_, scale_, c);
-    D->PaintKlast(*canvas_, scale_, c);
+    for (D->cur = D->head; D->cur != nullptr; D->cur = D->cur->next) {
+      TAdz* e = D->cur->adz;
+      PaintCell(*canvas_, c, c, e->i, e->j, scale_);
+      e->klast = S;
+    }
+  } else {
+    for (T_AdzSp* n = D->head; n != nullptr; n = n->next) n->adz->klast = S;
   }
-  for (T_AdzSp* n = D->head; n != nullptr; n = n->next) n->adz->klast = S;
   S->tail->next = D->head;
   S->tail = D->tail;
   S->edge_right |= D->edge_right;

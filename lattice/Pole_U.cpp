@@ -1,9 +1,12 @@
 #include "lattice/Pole_U.h"
 
+#include <algorithm>
+
 #include "base/Errors.h"
 #include "lattice/NeighbourLinks.h"
 
-TPole::TPole(std::uint16_t n_i, std::uint16_t n_j) : n_i_(n_i), n_j_(n_j) {
+TPole::TPole(std::uint16_t n_i, std::uint16_t n_j)
+    : n_i_(n_i), n_j_(n_j), state_(static_cast<std::size_t>(n_i) * n_j, kNoElement) {
   klastS.Reserve(static_cast<std::size_t>(n_i) * n_j);
   elements_.reserve(static_cast<std::size_t>(n_i) * n_j);
 }
@@ -26,6 +29,7 @@ void TPole::Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l) {
           elements_.push_back(TAdz{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j),
                                    nullptr, {}});
           adz.at(i, j) = &elements_.back();
+          state_[site(i, j)] = kPassive;
         }
       }
     }
@@ -47,9 +51,16 @@ void TPole::LinkNeighbours() {
 
 void TPole::Activate(TAdz* e) {
   TKlast* current = klastS.AddKlast(e);
+  state_[site(e->i, e->j)] = kActive;
+  // The neighbour sites in the directions 1 to 4; a linked neighbour lies
+  // inside the lattice, and the site byte tells whether it is active before
+  // the element itself is read.
+  static constexpr int di[5] = {0, 1, -1, 0, 0};
+  static constexpr int dj[5] = {0, 0, 0, -1, 1};
   for (int k = 1; k <= 4; ++k) {
     const TAdz* n = e->nb[k];
-    if (n != nullptr && n->klast != nullptr && n->klast != current) current = klastS.Merge(current, n->klast);
+    if (n == nullptr || state_[site(e->i + di[k], e->j + dj[k])] != kActive) continue;
+    if (n->klast != current) current = klastS.Merge(current, n->klast);
   }
 }
 
@@ -59,6 +70,7 @@ void TPole::ClearClusters() {
       TAdz* a = adz.at(i, j);
       if (a != nullptr && a->klast != nullptr) {
         a->klast = nullptr;
+        state_[site(i, j)] = kPassive;
         --kol_act_adz;
       }
     }
@@ -70,4 +82,5 @@ void TPole::ClearElements() {
   for (int i = 1; i <= n_i_; ++i)
     for (int j = 1; j <= n_j_; ++j) adz.at(i, j) = nullptr;
   elements_.clear();
+  std::fill(state_.begin(), state_.end(), kNoElement);
 }

@@ -44,6 +44,11 @@ class TPole {
   // The element at (i, j), or none; a coordinate outside 1..400 is a range error.
   TAdz* element(int i, int j) const { return adz.at(i, j); }
 
+  // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element. Answered
+  // from a byte a site that Fill, Activate, ClearClusters and ClearElements
+  // keep, so that drawing positions does not chase pointers through memory.
+  bool passive_at(int i, int j) const { return state_[site(i, j)] == kPassive; }
+
   int side_i() const { return n_i_; }
   int side_j() const { return n_j_; }
   std::size_t element_count() const { return elements_.size(); }
@@ -55,7 +60,13 @@ class TPole {
   int Scale = 1;
 
  private:
+  enum : std::uint8_t { kNoElement = 0, kPassive = 1, kActive = 2 };
+  std::size_t site(int i, int j) const {
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(n_j_) + static_cast<std::size_t>(j - 1);
+  }
+
   int n_i_;
   int n_j_;
   std::vector<TAdz> elements_;
+  std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site
 };

@@ -27,12 +27,11 @@ struct Attempt {
   TAdz* activate_one() {
     const std::uint32_t L = ctx.p.L;
     ctx.rng.reseed();
-    TAdz* e = nullptr;
     do {
       i = static_cast<int>(ctx.rng.r(L)) + 1;
       j = static_cast<int>(ctx.rng.r(L)) + 1;
-      e = ctx.pole.element(i, j);
-    } while (e == nullptr || e->klast != nullptr);
+    } while (!ctx.pole.passive_at(i, j));
+    TAdz* e = ctx.pole.element(i, j);
     PaintCell(ctx.surface, colours::kWhite, colours::kWhite, i, j, ctx.p.Scale);
     ctx.pole.Activate(e);
     ctx.window.picture_changed();

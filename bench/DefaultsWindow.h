@@ -1,0 +1,49 @@
+#pragma once
+// A window that shows nothing and holds the edits' initial texts, so that the
+// panels can be confirmed with the defaults; every question is answered Yes.
+
+#include <map>
+#include <string>
+
+#include "shell/Window.h"
+
+class DefaultsWindow : public Window {
+ public:
+  DefaultsWindow() {
+    texts_ = {{Control::L0_Edit, "200"},          {Control::h_l_Edit, "0"},
+              {Control::H_c0_Edit, "350"},        {Control::H_c_maxEdit, "388"},
+              {Control::Xc_Edit, "650"},          {Control::dXc_Edit, "80"},
+              {Control::L_to_ChLineEdit, "50"},   {Control::L_of_chLineEdit, "10"},
+              {Control::MaxN_Matrix_Edit, "1"},   {Control::kol_clustS_zad_Edit, "1"},
+              {Control::max_try_BhM_buildEdit, "10000"}, {Control::max_try_pKlast_buildEdit, "500"},
+              {Control::MaxN_UsbSEdit, "5"},      {Control::NaxN_UzbEdit, "500"},
+              {Control::MaxN_krokuEdit, "1000"},  {Control::d_krok_iEdit, "5"},
+              {Control::d_krok_jEdit, "5"}};
+  }
+  std::string text(Control c) const override {
+    const auto it = texts_.find(c);
+    return it == texts_.end() ? std::string() : it->second;
+  }
+  void set_text(Control c, const std::string& t) override {
+    if (texts_.count(c) != 0) texts_[c] = t;  // edits only; labels are not kept
+  }
+  void set_enabled(Control, bool) override {}
+  bool checked(Control c) const override { return c == Control::dl_min_pameryCheckBox; }
+  void set_gauge_max(int m) override { max_ = m; }
+  void set_gauge_position(int p) override { position_ = p; }
+  void advance_gauge() override { ++position_; }
+  int gauge_position() const override { return position_; }
+  int gauge_max() const override { return max_; }
+  void set_application_title(const std::string&) override {}
+  bool ask_yes_no(const std::string&) override { return true; }
+  void show_information(const std::string&) override {}
+  void show_error(const std::string& m) override { last_error = m; }
+  void picture_changed() override {}
+
+  std::string last_error;
+
+ private:
+  std::map<Control, std::string> texts_;
+  int max_ = 1;
+  int position_ = 0;
+};

@@ -1,0 +1,63 @@
+// A whole run with the panel defaults and no pause: wall time, and the memory
+// the process holds after the first and after the last percolation attempt
+// (a run must not grow from one attempt to the next) and at its peak.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "DefaultsWindow.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+// The resident set of the process in kilobytes.
+long resident_kb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+void BM_WholeRunWithDefaults(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "percsim-run-bench";
+  std::filesystem::create_directories(dir);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  long first = 0, last = 0, attempts = 0;
+  for (auto _ : state) {
+    DefaultsWindow window;
+    RunEnvironment env;
+    env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+    auto form = std::make_unique<TForm1>(window, env);
+    form->on_attempt = [&](const AttemptRecord&) {
+      last = resident_kb();
+      if (++attempts == 1) first = last;
+    };
+    form->L_ButtonClick();
+    form->H_ButtonClick();
+    form->Button5Click();
+    form->Ruh_ButtonClick();
+    form->Uzb_ButtonClick();
+    form->Main_Processes_BattonClick();
+    if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["attempts"] = static_cast<double>(attempts);
+  state.counters["rss_first_attempt_kB"] = static_cast<double>(first);
+  state.counters["rss_last_attempt_kB"] = static_cast<double>(last);
+  state.counters["peak_rss_kB"] = static_cast<double>(usage.ru_maxrss);
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeRunWithDefaults)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
