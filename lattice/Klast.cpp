@@ -20,9 +20,8 @@ void T_KlastS::Reserve(std::size_t elements) {
     capacity_ = elements;
     klasts_ = std::make_unique<TKlast[]>(capacity_);
     set_nodes_ = std::make_unique<T_KlastSp[]>(capacity_ + 1);
-    adz_nodes_ = std::make_unique<T_AdzSp[]>(capacity_);
   }
-  used_klasts_ = used_adz_nodes_ = 0;
+  used_klasts_ = 0;
   used_set_nodes_ = 1;
   set_nodes_[0] = T_KlastSp{};
   head = cur = tail = &set_nodes_[0];
@@ -30,7 +29,7 @@ void T_KlastS::Reserve(std::size_t elements) {
 }
 
 TKlast* T_KlastS::AddKlast(TAdz* e) {
-  if (used_klasts_ >= capacity_ || used_adz_nodes_ >= capacity_)
+  if (used_klasts_ >= capacity_)
     throw RangeError("More clusters than elements on the lattice");
   T_KlastSp* node = tail;
   if (kol_klastSp != 0) {
@@ -42,7 +41,7 @@ TKlast* T_KlastS::AddKlast(TAdz* e) {
   }
   TKlast* k = &klasts_[used_klasts_++];
   *k = TKlast{};
-  T_AdzSp* first = &adz_nodes_[used_adz_nodes_++];
+  T_AdzSp* first = &e->sp;
   *first = T_AdzSp{e, nullptr};
   k->head = k->cur = k->tail = first;
   k->N_adz = 1;

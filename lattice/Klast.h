@@ -11,9 +11,9 @@
 //
 // The set keeps its clusters in the order of their creation. Its nodes also
 // link backwards, so that an absorbed cluster is taken out in constant time.
-// Clusters and list nodes come from pools reserved once per lattice: an
-// activation allocates nothing, and clearing the set after an attempt only
-// resets the pools.
+// Clusters and the set's nodes come from pools reserved once per lattice, and
+// an element's list node lives in the element: an activation allocates
+// nothing, and clearing the set after an attempt only resets the pools.
 
 #include <cstdint>
 #include <memory>
@@ -22,12 +22,6 @@
 #include "lattice/TAdz.h"
 
 struct T_KlastSp;
-
-// One node of a cluster's element list.
-struct T_AdzSp {
-  TAdz* adz = nullptr;
-  T_AdzSp* next = nullptr;
-};
 
 struct TKlast {
   std::uint8_t edge_right = 0;   // holds an element with i = L
@@ -93,8 +87,6 @@ class T_KlastS {
   std::size_t capacity_ = 0;
   std::unique_ptr<TKlast[]> klasts_;
   std::unique_ptr<T_KlastSp[]> set_nodes_;
-  std::unique_ptr<T_AdzSp[]> adz_nodes_;
   std::size_t used_klasts_ = 0;
   std::size_t used_set_nodes_ = 0;
-  std::size_t used_adz_nodes_ = 0;
 };

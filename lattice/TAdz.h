@@ -5,12 +5,23 @@
 #include <cstdint>
 
 struct TKlast;
+struct TAdz;
+
+// One node of a cluster's element list.
+struct T_AdzSp {
+  TAdz* adz = nullptr;
+  T_AdzSp* next = nullptr;
+};
 
 struct TAdz {
   std::uint16_t i = 0;  // first coordinate, 1..L, drawn to the right
   std::uint16_t j = 0;  // second coordinate, 1..L, drawn downwards
   // The cluster the element belongs to; empty while the element is passive.
   TKlast* klast = nullptr;
+  // The node that holds this element in its cluster's list while it is
+  // active. It lives beside the element, so that walking a cluster's list
+  // touches each element's memory once.
+  T_AdzSp sp;
   // Neighbours nb[1] = (i+1, j), nb[2] = (i-1, j), nb[3] = (i, j-1),
   // nb[4] = (i, j+1); empty outside the lattice or over a hole. nb[0] is unused.
   std::array<TAdz*, 5> nb{};
