@@ -11,7 +11,9 @@
 
 namespace {
 
-void ShowInt(Window& window, Control label, std::int64_t n) { window.set_text(label, int_text(n)); }
+void ShowInt(Window& window, Control label, std::int64_t n) {
+  window.set_text(label, int_text(n));
+}
 
 // Folds the walk just made into the run-wide means with weight k.
 void fold(TDataS& mean, TDataS& walk, std::int64_t k) {
@@ -89,7 +91,8 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
   inc_u16(ctx.N_ClustS, "N_ClustS");
   const int gauge_max = ctx.window.gauge_max();
   if (gauge_max == 0) throw DivisionError("Division by zero: the gauge maximum is 0");
-  const std::int64_t percent = static_cast<std::int64_t>(ctx.window.gauge_position()) * 100 / gauge_max;
+  const std::int64_t percent =
+      static_cast<std::int64_t>(ctx.window.gauge_position()) * 100 / gauge_max;
   ctx.window.set_application_title(" зроблена " + int_text(percent) + " % ");
   ShowInt(ctx.window, Control::N_ClustSLabel, ctx.N_ClustS);
   excitations_on_cluster(st, ctx);

@@ -17,9 +17,9 @@
 
 struct ExcitationState {
   // Counters.
-  std::uint16_t N_UzbS = 0;        // statistics finished on the current cluster
-  std::uint16_t N_Uzb = 0;         // walks finished in the current statistic
-  std::int32_t agul_kol_uzb = 0;   // walks finished in the run: the weight of the means
+  std::uint16_t N_UzbS = 0;       // statistics finished on the current cluster
+  std::uint16_t N_Uzb = 0;        // walks finished in the current statistic
+  std::int32_t agul_kol_uzb = 0;  // walks finished in the run: the weight of the means
   // Walk state.
   std::uint16_t i0 = 0;
   std::uint16_t j0 = 0;

@@ -23,4 +23,6 @@ void TKrokS_Sp::past_the_end() {
   throw RangeError("A step was written past the end of the step list");
 }
 
-void ClearMap(ByteMatrix& karta_sliadou, int n) { karta_sliadou.fill_square(n, 0); }
+void ClearMap(ByteMatrix& karta_sliadou, int n) {
+  karta_sliadou.fill_square(n, 0);
+}

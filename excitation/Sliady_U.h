@@ -43,6 +43,15 @@ class TKrokS_Sp {
   // Puts the cursor on the head.
   void Rewind() { cur_ = 0; }
 
+  // The nodes as one array, for a loop that writes a run of steps without
+  // moving the cursor each time; Seek(k) then puts the cursor on node k
+  // (k = node_count() for none).
+  TKrok_Sp* data() { return nodes_.data(); }
+  void Seek(std::size_t k) {
+    if (k > nodes_.size()) past_the_end();
+    cur_ = k;
+  }
+
   std::size_t node_count() const { return nodes_.size(); }
   // The cursor as a node index; node_count() when the cursor is none.
   std::size_t cursor() const { return cur_; }

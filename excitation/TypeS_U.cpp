@@ -19,8 +19,9 @@ void TDataS::Append(float x) {
 }
 
 void TDataS::AverageNext(std::int64_t k, float x) {
-  if (k < 1) throw DivisionError("The weight of a running mean must be at least 1, not " +
-                                 std::to_string(k));
+  if (k < 1)
+    throw DivisionError("The weight of a running mean must be at least 1, not " +
+                        std::to_string(k));
   if (cur_ >= values_.size()) past_the_end();
   const double v = values_[cur_];
   values_[cur_] = static_cast<float>((static_cast<double>(k - 1) * v + x) / static_cast<double>(k));

@@ -34,6 +34,14 @@ class TDataS {
   void AverageNext(std::int64_t k, float x);
 
   void Rewind() { cur_ = 0; }
+  // The values as one array, for a loop that writes a run of them without
+  // moving the cursor each time; Seek(k) then puts the cursor on node k
+  // (k = count() for none).
+  float* data() { return values_.data(); }
+  void Seek(std::size_t k) {
+    if (k > values_.size()) past_the_end();
+    cur_ = k;
+  }
   bool at_end() const { return cur_ >= values_.size(); }
   // The value under the cursor; the cursor must not be none.
   float current() const { return values_[cur_]; }

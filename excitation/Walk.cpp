@@ -44,11 +44,12 @@ struct WalkArea {
   }
 
   [[noreturn]] void no_start(int i0, int j0) const {
-    throw RunError("No element of the cluster can start an excitation: none lies in rows and "
-                   "columns 2.." + std::to_string(L - 2) + " farther than d_krok_i = " +
-                   std::to_string(d_krok_i) + " and d_krok_j = " + std::to_string(d_krok_j) +
-                   " from the previous start (" + std::to_string(i0) + ", " +
-                   std::to_string(j0) + ").");
+    throw RunError(
+        "No element of the cluster can start an excitation: none lies in rows and "
+        "columns 2.." +
+        std::to_string(L - 2) + " farther than d_krok_i = " + std::to_string(d_krok_i) +
+        " and d_krok_j = " + std::to_string(d_krok_j) + " from the previous start (" +
+        std::to_string(i0) + ", " + std::to_string(j0) + ").");
   }
 };
 
@@ -115,11 +116,13 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   st.cul_col_sliadou = 0;
   choose_start(st, area, rng);
   const TAdz* here = MaxN_kroku > 0 ? start_element(st, area) : nullptr;
-  krokS.Rewind();
-  S_uzb.Rewind();
-  R2_uzb.Rewind();
-  // Kept in locals while walking: the mark writes go through bytes, which
-  // the compiler must otherwise assume may change the walk state.
+  // The k-th step goes into node k of the step list and of both series; their
+  // cursors are set once the walk is over. The walk state stays in locals: the
+  // marks are bytes, whose writes the compiler must assume may change anything
+  // it would otherwise have to read back from memory.
+  TKrok_Sp* const steps = krokS.data();
+  float* const S = S_uzb.data();
+  float* const R2 = R2_uzb.data();
   int i0 = st.i0;
   int j0 = st.j0;
   std::uint16_t N_Kroku = 0;
@@ -129,20 +132,17 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     here = make_one_step(here, pKlast, rng);
     const int i = here->i;
     const int j = here->j;
-    krokS.Write(here->i, here->j);
-    R2_uzb.PutNext(static_cast<float>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j)));
+    steps[N_Kroku] = TKrok_Sp{here->i, here->j};
+    R2[N_Kroku] = static_cast<float>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
     std::uint8_t& mark = karta_sliadou.at(i, j);
-    if (mark == 0) {
-      mark = 1;
-      ++cul_col_sliadou;
-    }
+    cul_col_sliadou = static_cast<std::uint16_t>(cul_col_sliadou + (mark == 0));
+    mark = 1;
+    S[N_Kroku] = static_cast<float>(cul_col_sliadou);
     ++N_Kroku;
-    S_uzb.PutNext(static_cast<float>(cul_col_sliadou));
 
     if (N_Kroku < MaxN_kroku && (i == 1 || i == L || j == 1 || j == L)) {
-      // Touched the edge too early: forget this attempt and begin again.
-      S_uzb.Rewind();
-      R2_uzb.Rewind();
+      // Touched the edge too early: forget this attempt and begin again; its
+      // values are overwritten from the first step on.
       krokS.EraseMarks(N_Kroku, karta_sliadou);
       st.N_Kroku = N_Kroku = 0;
       st.cul_col_sliadou = cul_col_sliadou = 0;
@@ -152,6 +152,9 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
       j0 = st.j0;
     }
   }
+  krokS.Seek(N_Kroku);
+  S_uzb.Seek(N_Kroku);
+  R2_uzb.Seek(N_Kroku);
   st.N_Kroku = N_Kroku;
   st.cul_col_sliadou = cul_col_sliadou;
   st.walked_since_setup = true;

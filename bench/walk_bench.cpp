@@ -1,0 +1,161 @@
+// The cost of an excitation walk step, next to the least a step can cost.
+//
+// Walks of 1000 steps on a cluster spanning a 400 x 400 lattice: either every
+// element of the lattice, or a percolation cluster grown by activating random
+// elements until one cluster touches all four edges. "Walk" runs the program's
+// walk (step list, series, trace map, and the erasing of the previous walk's
+// marks before each walk, as the experiment does); "Draws" makes the same start
+// draws, reseeds and direction draws on the same cluster, restarting on an early
+// edge contact in the same way, and records nothing. The per_step counter
+// divides the time by the 1000 steps of each finished walk.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "base/Clock.h"
+#include "base/Grid400.h"
+#include "base/Random.h"
+#include "excitation/Excitation.h"
+#include "lattice/Pole_U.h"
+#include "shell/SimParams.h"
+
+namespace {
+
+constexpr int kSide = 400;
+constexpr std::uint16_t kSteps = 1000;
+
+struct Scene {
+  std::unique_ptr<TPole> pole;
+  const TKlast* pKlast = nullptr;
+  TSimParams p;
+};
+
+std::unique_ptr<TPole> empty_lattice() {
+  auto pole = std::make_unique<TPole>(kSide, kSide);
+  const auto BhM = std::make_unique<ByteMatrix>();
+  pole->Fill(*BhM, kSide, 1);
+  pole->LinkNeighbours();
+  return pole;
+}
+
+Scene make_scene(bool whole_lattice) {
+  Scene s;
+  s.pole = empty_lattice();
+  if (whole_lattice) {
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) s.pole->Activate(s.pole->element(i, j));
+    s.pKlast = s.pole->element(1, 1)->klast;
+  } else {
+    // Random activation with a fixed seed until one cluster spans the lattice.
+    RandomGenerator rng([] { return 0u; });
+    rng.set_state(20240601u);
+    while (s.pKlast == nullptr) {
+      TAdz* e =
+          s.pole->element(static_cast<int>(rng.r(kSide)) + 1, static_cast<int>(rng.r(kSide)) + 1);
+      if (e->klast != nullptr) continue;
+      s.pole->Activate(e);
+      ++s.pole->kol_act_adz;
+      TKlast* k = e->klast;
+      if (e->i == 1) k->edge_left = 1;
+      if (e->i == kSide) k->edge_right = 1;
+      if (e->j == 1) k->edge_top = 1;
+      if (e->j == kSide) k->edge_bottom = 1;
+      if (k->edge_left && k->edge_right && k->edge_top && k->edge_bottom) s.pKlast = k;
+    }
+  }
+  s.p.L = kSide;
+  s.p.Scale = 1;
+  s.p.MaxN_kroku = kSteps;
+  s.p.d_krok_i = 5;
+  s.p.d_krok_j = 5;
+  return s;
+}
+
+const Scene& scene(bool whole_lattice) {
+  static const Scene whole = make_scene(true);
+  static const Scene percolation = make_scene(false);
+  return whole_lattice ? whole : percolation;
+}
+
+UtcMillisClock make_clock(bool real) {
+  if (real) return utc_millisecond_of_day;
+  return [] { return 43210000u; };
+}
+
+void report(benchmark::State& state, const Scene& s) {
+  const auto steps = static_cast<double>(state.iterations()) * kSteps;
+  // Shown as the time of one step ("25.1ns").
+  state.counters["per_step"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cluster"] = s.pKlast->N_adz;
+}
+
+void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
+  const Scene& s = scene(whole_lattice);
+  RandomGenerator rng(make_clock(real_clock));
+  auto st = std::make_unique<ExcitationState>();
+  excitation_setup(*st, s.p);
+  for (auto _ : state) {
+    if (st->walked_since_setup) st->krokS.EraseMarks(kSteps, st->karta_sliadou);
+    run_one_walk(*st, *s.pole, s.pKlast, s.p, rng);
+  }
+  benchmark::DoNotOptimize(st->R2_uzb->value(kSteps - 1));
+  report(state, s);
+}
+
+// The same draws and clock readings as the walk, with nothing recorded.
+void Draws(benchmark::State& state, bool whole_lattice, bool real_clock) {
+  const Scene& s = scene(whole_lattice);
+  const TPole& pole = *s.pole;
+  const TKlast* pKlast = s.pKlast;
+  RandomGenerator rng(make_clock(real_clock));
+  int i0 = 0;
+  int j0 = 0;
+  const auto start = [&]() -> const TAdz* {
+    for (;;) {
+      const int i = static_cast<int>(rng.r(kSide - 3)) + 2;
+      const int j = static_cast<int>(rng.r(kSide - 3)) + 2;
+      if (std::abs(i - i0) <= s.p.d_krok_i || std::abs(j - j0) <= s.p.d_krok_j) continue;
+      const TAdz* e = pole.adz.at(i, j);
+      if (e == nullptr || e->klast != pKlast) continue;
+      i0 = i;
+      j0 = j;
+      return e;
+    }
+  };
+  for (auto _ : state) {
+    const TAdz* here = start();
+    for (int n = 0; n < kSteps;) {
+      rng.reseed();
+      const TAdz* next;
+      do next = here->nb[rng.r(4) + 1];
+      while (next == nullptr || next->klast != pKlast);
+      here = next;
+      ++n;
+      if (n < kSteps && (here->i == 1 || here->i == kSide || here->j == 1 || here->j == kSide)) {
+        here = start();
+        n = 0;
+      }
+    }
+    benchmark::DoNotOptimize(here);
+  }
+  report(state, s);
+}
+
+BENCHMARK_CAPTURE(Walk, whole_lattice_real_clock, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, whole_lattice_real_clock, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Walk, percolation_cluster_real_clock, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, percolation_cluster_real_clock, false, true)
+    ->Unit(benchmark::kMicrosecond);
+// With the clock standing still the reseed costs almost nothing, which shows
+// the recording's own share of a step.
+BENCHMARK_CAPTURE(Walk, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
