@@ -1,0 +1,39 @@
+#pragma once
+// The attempts file: one CSV line for every percolation attempt of a run, in
+// the order they were made, so that the concentration at which the largest
+// cluster spans the lattice can be studied over many attempts and runs.
+//
+// Columns: N_Matrix (source lattice, from 0), try_pKlast_build (attempt for the
+// wanted cluster, from 1), agul_kol_sprob_Bclust (attempt of the run, from 1),
+// kol_act_adz (active elements when the attempt ended), kol_adz_full (elements
+// of the lattice), concentration (their ratio, shortest exact decimal form,
+// empty for a lattice without elements), percolated and accepted (1 or 0), and
+// verdict (the concentration verdict as the window shows it, UTF-8).
+//
+// Every line is flushed as soon as it is written: the file is complete up to
+// the last attempt even when the run halts or stops on an error.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/Unit1.h"
+
+class AttemptsFile {
+ public:
+  // Creates the file, replacing an earlier one, and writes the header row.
+  // An IoError when it cannot be created.
+  explicit AttemptsFile(const std::filesystem::path& path);
+
+  // Appends the line of one attempt; an IoError when it cannot be written.
+  void write(const AttemptRecord& record);
+
+ private:
+  void put(const std::string& line);
+
+  std::filesystem::path path_;
+  std::ofstream out_;
+};
+
+// The text of one field, quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text);

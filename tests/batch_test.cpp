@@ -1,0 +1,437 @@
+// The command-line companion, run as a child process in a temporary directory:
+// it makes the window's run (compared file for file with a run through the
+// recording window), its exit codes, its messages, the attempts file and the
+// progress line on a terminal.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "base/Cp1251.h"
+#include "shell/RunTexts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& name) {
+  std::ifstream f(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void write_file(const fs::path& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t k; (k = text.find(end, start)) != std::string::npos; start = k + end.size())
+    lines.push_back(text.substr(start, k - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string> csv_fields(const std::string& line) {
+  return split(line, ",");
+}
+
+// The option of an edit: its name without the suffix ("--h_l" for h_l_Edit,
+// "--H_c_max" for H_c_maxEdit). Not for L_of_chLineEdit, whose option is
+// --L_of_chL after the field it sets.
+std::string option_for(Control edit) {
+  std::string name(control_name(edit));
+  name.erase(name.rfind("Edit"));
+  if (!name.empty() && name.back() == '_') name.pop_back();
+  return "--" + name;
+}
+
+struct Finished {
+  int exit_code = -1;  // the signal's number, negated, when it was killed
+  std::string out;
+  std::string err;
+};
+
+// Walks short enough for a run of a few seconds; the panels keep their
+// defaults otherwise.
+const std::vector<std::string> kShortWalks = {"--NaxN_Uzb", "10",          "--MaxN_kroku",
+                                              "50",         "--MaxN_UsbS", "1"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class Batch : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    // The recording window starts as the companion does: no question about
+    // the source lattice.
+    w.checks[Control::BHM_CheckBox] = false;
+  }
+
+  // Runs the companion in the test's directory with the given standard input.
+  // Standard error goes to a file: it is not a terminal. With LC_ALL=C the
+  // numbers in the files are written with a point, as in the recording window.
+  Finished run(const std::vector<std::string>& args, const std::string& input = "") {
+    write_file(dir_ / "stdin.txt", input);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      redirect("stdin.txt", STDIN_FILENO, O_RDONLY);
+      redirect("stdout.txt", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+      redirect("stderr.txt", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+      exec(args);
+    }
+    Finished f;
+    f.exit_code = wait_for(pid);
+    f.out = read_file(dir_ / "stdout.txt");
+    f.err = read_file(dir_ / "stderr.txt");
+    return f;
+  }
+
+  // Runs the companion with standard error on a pseudo-terminal and returns
+  // what it wrote there.
+  Finished run_on_terminal(const std::vector<std::string>& args) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
+    const std::string slave_name = ::ptsname(master);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(master);
+      redirect("/dev/null", STDIN_FILENO, O_RDONLY);
+      redirect("/dev/null", STDOUT_FILENO, O_WRONLY);
+      redirect(slave_name.c_str(), STDERR_FILENO, O_RDWR | O_NOCTTY);
+      exec(args);
+    }
+    Finished f;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) {
+        f.err.append(buf, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // EIO once the companion has closed the terminal
+      }
+    }
+    ::close(master);
+    f.exit_code = wait_for(pid);
+    return f;
+  }
+
+  // The first message of the recording window when its panels are confirmed
+  // one after another and then the start button pressed: `typed` is in the
+  // edits from the start, `typed_later` is typed after the lattice-size panel
+  // has proposed its texts.
+  using Texts = std::vector<std::pair<Control, std::string>>;
+  std::string window_message(const Texts& typed, const Texts& typed_later) {
+    w.load_defaults();
+    w.checks[Control::BHM_CheckBox] = false;
+    w.errors.clear();
+    make_form();
+    for (const auto& [c, t] : typed) set(c, t);
+    form->L_ButtonClick();
+    for (const auto& [c, t] : typed_later) set(c, t);
+    for (auto handler : {&TForm1::H_ButtonClick, &TForm1::Button5Click, &TForm1::Ruh_ButtonClick,
+                         &TForm1::Uzb_ButtonClick, &TForm1::Main_Processes_BattonClick}) {
+      if (!w.errors.empty()) break;
+      (form.get()->*handler)();
+    }
+    return w.errors.empty() ? std::string() : w.errors.front();
+  }
+
+ private:
+  [[noreturn]] static void exec(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string exe = PERCSIM_BATCH_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::setenv("LC_ALL", "C", 1);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+
+  static void redirect(const char* path, int fd, int flags) {
+    const int f = ::open(path, flags, 0644);
+    if (f < 0) ::_exit(126);
+    ::dup2(f, fd);
+    ::close(f);
+  }
+
+  static int wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+  }
+};
+
+TEST_F(Batch, TheDefaultsFinishAndWriteTheRunFilesIntoOut) {
+  const Finished f = run({"--out", "runs/first"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_EQ(f.err, "") << "standard error is not a terminal: nothing but errors";
+  const fs::path out = dir_ / "runs" / "first";
+  for (const char* name :
+       {"Descript.txt", "Sdim_av.dat", "kanc0.bmp", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
+    EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
+    EXPECT_FALSE(fs::exists(dir_ / name)) << name << " belongs into --out";
+  }
+  EXPECT_EQ(split(read_file(out / "Sdim_av.dat"), "\r\n").size(), 1000u) << "a line for every step";
+}
+
+// With a seed the companion's run is the recording window's run with the
+// generator's clock standing at that millisecond: the same averages, images
+// and report, and one attempts line for every attempt the run made.
+TEST_F(Batch, ASeededRunIsTheWindowsRunWithThatClock) {
+  const Texts typed = {{Control::h_l_Edit, "10"},     {Control::L0_Edit, "120"},
+                       {Control::NaxN_UzbEdit, "20"}, {Control::MaxN_krokuEdit, "60"},
+                       {Control::MaxN_UsbSEdit, "2"}, {Control::MaxN_Matrix_Edit, "2"}};
+  std::vector<std::string> args = {"--seed", "4321",       "--out",
+                                   "batch",  "--attempts", "attempts.csv"};
+  for (const auto& [control, text] : typed)
+    args = args + std::vector<std::string>{option_for(control), text};
+  const Finished f = run(args);
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+
+  clock_ms = 4321;
+  for (const auto& [control, text] : typed) set(control, text);
+  std::vector<AttemptRecord> records;
+  form->on_attempt = [&](const AttemptRecord& r) { records.push_back(r); };
+  confirm_all();
+  form->Main_Processes_BattonClick();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+
+  const fs::path out = dir_ / "batch";
+  for (const char* name : {"Sdim_av.dat", "Matrix.bmp", "MaxClust.bmp", "All.bmp", "kanc0.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_file(out / name), read_file(dir_ / name));
+  }
+  // The report without its start and end times.
+  const std::vector<std::string> batch_report = split(read_file(out / "Descript.txt"), "\r\n");
+  const std::vector<std::string> window_report = split(read_file(dir_ / "Descript.txt"), "\r\n");
+  ASSERT_EQ(batch_report.size(), window_report.size());
+  ASSERT_GT(batch_report.size(), 3u);
+  EXPECT_TRUE(
+      std::equal(batch_report.begin() + 1, batch_report.end() - 2, window_report.begin() + 1));
+
+  // --attempts is named from the starting directory, not from --out.
+  const std::vector<std::string> lines = split(read_file(dir_ / "attempts.csv"), "\n");
+  ASSERT_EQ(lines.size(), records.size() + 1);
+  EXPECT_EQ(
+      lines[0],
+      "N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
+      "percolated,accepted,verdict");
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    SCOPED_TRACE("attempt " + std::to_string(k + 1));
+    const AttemptRecord& r = records[k];
+    const std::vector<std::string> v = csv_fields(lines[k + 1]);
+    ASSERT_EQ(v.size(), 9u);
+    EXPECT_EQ(v[0], std::to_string(r.N_Matrix));
+    EXPECT_EQ(v[1], std::to_string(r.try_pKlast_build));
+    EXPECT_EQ(v[2], std::to_string(k + 1));
+    EXPECT_EQ(v[3], std::to_string(r.kol_act_adz));
+    EXPECT_EQ(v[4], std::to_string(r.kol_adz_full));
+    EXPECT_DOUBLE_EQ(std::stod(v[5]), static_cast<double>(r.kol_act_adz) / r.kol_adz_full);
+    EXPECT_EQ(v[6], r.percolated ? "1" : "0");
+    EXPECT_EQ(v[7], r.accepted ? "1" : "0");
+    EXPECT_EQ(v[8], r.verdict);
+  }
+}
+
+TEST_F(Batch, TheSameSeedGivesTheSameFiles) {
+  const std::vector<std::string> args =
+      kShortWalks + std::vector<std::string>{"--h_l", "8", "--seed", "777"};
+  ASSERT_EQ(run(args + std::vector<std::string>{"--out", "a", "--attempts", "a.csv"}).exit_code, 0);
+  ASSERT_EQ(run(args + std::vector<std::string>{"--out", "b", "--attempts", "b.csv"}).exit_code, 0);
+  for (const char* name : {"Sdim_av.dat", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_file(dir_ / "a" / name), read_file(dir_ / "b" / name));
+  }
+  EXPECT_GT(split(read_file(dir_ / "a.csv"), "\n").size(), 1u);
+  EXPECT_EQ(read_file(dir_ / "a.csv"), read_file(dir_ / "b.csv"));
+}
+
+// An entry a panel refuses, or one the start button refuses, ends the program
+// with 2 and the window's message before the run has begun.
+TEST_F(Batch, ARefusedEntryExitsWithTwoAndTheWindowsMessage) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Texts typed;
+    Texts typed_later;
+  } cases[] = {
+      {"not a number", {"--h_l", "12a"}, {{Control::h_l_Edit, "12a"}}, {}},
+      {"more holes than positions",
+       {"--h_l", "10", "--H_c0", "999"},
+       {{Control::h_l_Edit, "10"}, {Control::H_c0_Edit, "999"}},
+       {}},
+      {"a lattice side of 0", {"--L0", "0"}, {{Control::L0_Edit, "0"}}, {}},
+      {"negative clusters wanted",
+       {"--kol_clustS_zad", "-1"},
+       {{Control::kol_clustS_zad_Edit, "-1"}},
+       {}},
+      {"one attempt for a wanted cluster",
+       {"--max_try_pKlast_build", "1"},
+       {{Control::max_try_pKlast_buildEdit, "1"}},
+       {}},
+      {"check lines outside the lattice",
+       {"--L0", "40", "--L_to_ChLine", "300"},
+       {{Control::L0_Edit, "40"}},
+       {{Control::L_to_ChLineEdit, "300"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = window_message(c.typed, c.typed_later);
+    ASSERT_NE(expected, "");
+    const Finished f = run(c.args + std::vector<std::string>{"--out", "refused"});
+    EXPECT_EQ(f.exit_code, 2);
+    EXPECT_EQ(f.err, expected + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "refused" / "Descript.txt")) << "the run must not have begun";
+  }
+}
+
+TEST_F(Batch, CommandLine) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* on_stdout;  // a text the standard output holds
+  } cases[] = {
+      {"help", {"--help"}, 0, "--max_try_pKlast_build"},
+      {"version", {"--version"}, 0, "percsim-batch "},
+      {"an unknown option", {"--L1", "5"}, 2, ""},
+      {"an argument without an option", {"200"}, 2, ""},
+      {"a seed beyond the last millisecond of the day", {"--seed", "86400000"}, 2, ""},
+      {"a seed that is not a number", {"--seed", "x"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Finished f = run(c.args);
+    EXPECT_EQ(f.exit_code, c.exit_code) << f.err;
+    EXPECT_NE(f.out.find(c.on_stdout), std::string::npos) << f.out;
+    if (c.exit_code != 0) {
+      EXPECT_NE(f.err, "");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "Descript.txt"));
+  }
+}
+
+TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
+  const Finished f = run({"--help"});
+  for (const auto& [control, text] : w.texts) {
+    // The check-line edits default to what the lattice-size panel proposes.
+    if (control == Control::L_to_ChLineEdit || control == Control::L_of_chLineEdit) continue;
+    SCOPED_TRACE(control_name(control));
+    const std::string shown = option_for(control) + " TEXT=" + text;
+    const std::size_t at = f.out.find(shown);
+    ASSERT_NE(at, std::string::npos) << f.out;
+    EXPECT_TRUE(std::isspace(static_cast<unsigned char>(f.out[at + shown.size()])))
+        << f.out.substr(at, 40);
+  }
+}
+
+TEST_F(Batch, TheCheckLinesFollowTheLatticeUnlessGiven) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* line;  // the check-line part of the report
+  } cases[] = {
+      {"proposed for L = 200", {}, "_75_   дау\"жыня_ 50_"},
+      {"proposed for L = 120", {"--L0", "120"}, "_45_   дау\"жыня_ 30_"},
+      {"given", {"--L_to_ChLine", "60", "--L_of_chL", "20"}, "_60_   дау\"жыня_ 20_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // No source lattice: only the report is written (it needs holes, or the
+    // lattice would have no elements before the first source lattice).
+    const Finished f = run(c.args + std::vector<std::string>{"--h_l", "10", "--MaxN_Matrix", "0",
+                                                             "--MaxN_kroku", "2"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    EXPECT_NE(read_file(dir_ / "Descript.txt").find(utf8_to_cp1251(c.line)), std::string::npos);
+  }
+}
+
+TEST_F(Batch, TheBuildLimitHaltsWithOneAndTheWindowsMessage) {
+  // No placement can keep its concentration within a maximum of 0.
+  const Finished f = run({"--h_l", "10", "--H_c0", "350", "--H_c_max", "0", "--max_try_BhM_build",
+                          "0", "--attempts", "attempts.csv"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err,
+            std::string(run_text::kHaltBeforeNumber) + "0" + run_text::kHaltAfterNumber + "\n");
+  EXPECT_TRUE(fs::exists(dir_ / "Descript.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "Sdim_av.dat"));
+  EXPECT_EQ(split(read_file(dir_ / "attempts.csv"), "\n").size(), 1u) << "the header only";
+}
+
+// The question is asked on the terminal; a closed input answers No.
+TEST_F(Batch, TheSourceLatticeQuestion) {
+  const struct Case {
+    const char* name;
+    const char* input;
+    int exit_code;
+    int questions;
+  } cases[] = {
+      {"yes", "y\n", 0, 1},
+      {"yes after an answer that is neither", "maybe\nyes\n", 0, 2},
+      {"no, then a closed input", "n\n", 1, 2},
+      {"a closed input", "", 1, 2},
+  };
+  const std::string question = std::string(run_text::kSourceLatticeQuestion) + " (y/n) ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Finished f = run(kShortWalks + std::vector<std::string>{"--ask-source-lattice", "--L0",
+                                                                  "60", "--max_try_BhM_build", "1"},
+                           c.input);
+    EXPECT_EQ(f.exit_code, c.exit_code) << f.err;
+    std::size_t asked = 0;
+    for (std::size_t at = 0; (at = f.err.find(question, at)) != std::string::npos;
+         at += question.size())
+      ++asked;
+    EXPECT_EQ(asked, static_cast<std::size_t>(c.questions)) << f.err;
+  }
+}
+
+TEST_F(Batch, AnErrorInTheRunExitsWithThree) {
+  // A directory where the run description is to be created.
+  fs::create_directories(dir_ / "Descript.txt");
+  const Finished f = run({"--MaxN_Matrix", "0", "--MaxN_kroku", "2"});
+  EXPECT_EQ(f.exit_code, 3);
+  EXPECT_NE(f.err.find("Descript.txt"), std::string::npos) << f.err;
+}
+
+TEST_F(Batch, AnOutThatCannotBeMadeIsRefused) {
+  write_file(dir_ / "taken", "a file, not a directory");
+  const Finished f = run({"--out", "taken/run"});
+  EXPECT_EQ(f.exit_code, 2);
+  EXPECT_NE(f.err, "");
+}
+
+TEST_F(Batch, ProgressLineOnATerminal) {
+  const Finished f = run_on_terminal(kShortWalks + std::vector<std::string>{"--L0", "60"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.err.find(" %  source lattice "), std::string::npos) << f.err;
+  // The line is removed when the run is over.
+  const std::string erase = "\r\x1b[K";
+  ASSERT_GE(f.err.size(), erase.size());
+  EXPECT_EQ(f.err.substr(f.err.size() - erase.size()), erase);
+}
+
+}  // namespace

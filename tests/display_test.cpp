@@ -1,0 +1,354 @@
+// Display and snapshots: the painting primitives pixel by pixel, the lattice
+// views, and the BMP images read back from disk.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestLattice.h"
+#include "base/Errors.h"
+#include "base/Grid400.h"
+#include "display/Colour.h"
+#include "display/Surface.h"
+#include "display/UF_Save.h"
+#include "display/Views.h"
+
+using namespace test_lattice;
+
+namespace {
+
+constexpr Colour kRed{255, 0, 0};
+constexpr Colour kBlue{0, 0, 255};
+constexpr Colour kGreen{0, 200, 0};
+
+// One character a colour in the pictures below.
+const std::vector<std::pair<char, Colour>> kLegend = {
+    {'.', colours::kBlack},        {'g', colours::kButtonFace}, {'W', colours::kWhite},
+    {'R', kRed},                   {'B', kBlue},                {'N', colours::kNavy},
+    {'A', colours::kAqua},         {'G', colours::kPocketOutline},
+    {'p', colours::kPocketFill},   {'h', colours::kHole},       {'e', kGreen},
+};
+
+// The pixels x0 .. x0 + w - 1 by y0 .. y0 + h - 1 as a picture, one row a line.
+Picture region(const Surface& s, int x0, int y0, int w, int h) {
+  Picture rows;
+  for (int y = y0; y < y0 + h; ++y) {
+    std::string row;
+    for (int x = x0; x < x0 + w; ++x) {
+      const Colour c = s.pixel(x, y);
+      const auto it = std::find_if(kLegend.begin(), kLegend.end(),
+                                   [c](const auto& entry) { return entry.second == c; });
+      row += it == kLegend.end() ? '?' : it->first;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A surface whose top-left side x side pixels are black.
+Surface black_surface(int side) {
+  Surface s;
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y) s.set_pixel(x, y, colours::kBlack);
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Painting primitives
+
+// Cells and blocks: one pixel, four pixels, then bordered squares; the outline
+// colour shows only from size 3 on.
+TEST(Painting, CellsAndBlocksByTheirSize) {
+  const struct {
+    const char* name;
+    std::function<void(Surface&)> paint;
+    Picture expected;  // pixels 0..9 by 0..9
+  } cases[] = {
+      {"cell (2, 2) of size 1",
+       [](Surface& s) { PaintCell(s, kRed, kBlue, 2, 2, 1); },
+       {"..........", "..........", "..B.......", "..........", "..........", "..........",
+        "..........", "..........", "..........", ".........."}},
+      {"cell (2, 2) of size 2",
+       [](Surface& s) { PaintCell(s, kRed, kBlue, 2, 2, 2); },
+       {"..........", "..........", "..........", "...BB.....", "...BB.....", "..........",
+        "..........", "..........", "..........", ".........."}},
+      {"cell (2, 2) of size 3",
+       [](Surface& s) { PaintCell(s, kRed, kBlue, 2, 2, 3); },
+       {"..........", "..........", "..........", "..........", "....RRR...", "....RBR...",
+        "....RRR...", "..........", "..........", ".........."}},
+      {"cell (2, 1) of size 4",
+       [](Surface& s) { PaintCell(s, kRed, kBlue, 2, 1, 4); },
+       {"..........", ".....RRRR.", ".....RBBR.", ".....RBBR.", ".....RRRR.", "..........",
+        "..........", "..........", "..........", ".........."}},
+      {"block (2, 3) of 1 x 1 sites at Scale 3",
+       [](Surface& s) { PaintBlock(s, kRed, kBlue, 2, 3, 3); },
+       {"..........", "..........", "..........", "..........", "..........", "..........",
+        "..........", "....RRR...", "....RBR...", "....RRR..."}},
+      {"block (2, 1) of 2 x 2 sites at Scale 1",
+       [](Surface& s) { PaintBlock(s, kRed, kBlue, 2, 1, 2); },
+       {"..........", "...BB.....", "...BB.....", "..........", "..........", "..........",
+        "..........", "..........", "..........", ".........."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s = black_surface(12);
+    c.paint(s);
+    EXPECT_EQ(region(s, 0, 0, 10, 10), c.expected);
+    // The colours stay set for whatever paints next.
+    EXPECT_EQ(s.outline_colour, kRed);
+    EXPECT_EQ(s.fill_colour, kBlue);
+    EXPECT_EQ(s.outline_width, 1);
+  }
+}
+
+TEST(Painting, MarksAreClosedLinesOnePixelWiderThanTheCell) {
+  const struct {
+    const char* name;
+    int i, j, size;
+    Picture expected;  // pixels 0..8 by 0..6
+  } cases[] = {
+      {"size 1 at (2, 2)", 2, 2, 1,
+       {".........", ".........", "..N......", ".........", ".........", ".........", "........."}},
+      {"size 2 at (2, 2)", 2, 2, 2,
+       {".........", ".........", ".........", "...NN....", "...NN....", ".........", "........."}},
+      {"size 3 at (1, 1)", 1, 1, 3,
+       {".........", ".NNNN....", ".N..N....", ".N..N....", ".NNNN....", ".........", "........."}},
+      {"size 3 at (2, 1), reaching onto the next cells", 2, 1, 3,
+       {".........", "....NNNN.", "....N..N.", "....N..N.", "....NNNN.", ".........", "........."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s = black_surface(12);
+    s.fill_colour = kGreen;
+    PaintMark(s, colours::kNavy, c.i, c.j, c.size);
+    EXPECT_EQ(region(s, 0, 0, 9, 7), c.expected);
+    EXPECT_EQ(s.outline_colour, colours::kNavy);
+    EXPECT_EQ(s.fill_colour, kGreen) << "a mark leaves the fill colour alone";
+  }
+}
+
+TEST(Painting, GridOfThreeByThreeSquaresOfFivePixels) {
+  Surface s = black_surface(20);
+  GridColours(s);
+  EXPECT_EQ(s.outline_colour, colours::kWhite);
+  EXPECT_EQ(s.fill_colour, colours::kButtonFace);
+  PaintGrid(s, 3, 5);
+  const std::string edge = ".WWWWWWWWWWWWWWW..";
+  const std::string inside = ".WgggWWgggWWgggW..";
+  const std::string none(18, '.');
+  Picture expected = {none};
+  for (int row = 0; row < 3; ++row)
+    for (const std::string& line : {edge, inside, inside, inside, edge}) expected.push_back(line);
+  expected.push_back(none);
+  EXPECT_EQ(region(s, 0, 0, 18, 17), expected);
+
+  Surface untouched = black_surface(20);
+  GridColours(untouched);
+  PaintGrid(untouched, 3, 0);
+  EXPECT_EQ(region(untouched, 0, 0, 20, 20), region(black_surface(20), 0, 0, 20, 20));
+}
+
+// ---------------------------------------------------------------------------
+// Lattice views
+
+TEST(Views, BlankViewIsABlackSquareInTheCurrentOutlineColour) {
+  Surface s;  // button face
+  s.outline_colour = kRed;
+  BlankView(s, 3, 2);
+  EXPECT_EQ(region(s, 0, 0, 9, 9), (Picture{
+                                        "RRRRRRRgg",
+                                        "R.....Rgg",
+                                        "R.....Rgg",
+                                        "R.....Rgg",
+                                        "R.....Rgg",
+                                        "R.....Rgg",
+                                        "RRRRRRRgg",
+                                        "ggggggggg",
+                                        "ggggggggg",
+                                    }));
+  EXPECT_EQ(s.fill_colour, colours::kBlack);
+
+  // Before the lattice size is known only pixel (0, 0) is painted.
+  Surface before;
+  before.outline_colour = kRed;
+  BlankView(before, 0, 1);
+  EXPECT_EQ(region(before, 0, 0, 3, 3), (Picture{"Rgg", "ggg", "ggg"}));
+}
+
+TEST(Views, SourceViewPaintsEveryHolePositionByItsReach) {
+  // (1, 1) and (2, 2) reached, (2, 1) a pocket, (1, 2) a hole.
+  ByteMatrix reach;
+  reach.at(1, 1) = 2;
+  reach.at(2, 1) = 0;
+  reach.at(1, 2) = 1;
+  reach.at(2, 2) = 2;
+  const struct {
+    const char* name;
+    int h_l, Scale;
+    Picture expected;  // pixels 0..7 by 0..7
+  } cases[] = {
+      // One pixel a position: the pocket shows only its near-black fill.
+      {"h_l 1, Scale 1", 1, 1,
+       {"........", ".Wp.....", ".hW.....", "........", "........", "........", "........", "........"}},
+      // The pocket is a green square with a near-black centre.
+      {"h_l 1, Scale 3", 1, 3,
+       {"........", ".WWWGGG.", ".WWWGpG.", ".WWWGGG.", ".hhhWWW.", ".hhhWWW.", ".hhhWWW.", "........"}},
+      {"h_l 2, Scale 1", 2, 1,
+       {"........", ".WWpp...", ".WWpp...", ".hhWW...", ".hhWW...", "........", "........", "........"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s = black_surface(10);
+    SourceView(s, reach, 2, c.h_l, c.Scale);
+    EXPECT_EQ(region(s, 0, 0, 8, 8), c.expected);
+  }
+}
+
+TEST(Views, LargestClusterRedOverAquaTurnsOnlyTheMarkedCells) {
+  ByteMatrix map;
+  map.at(1, 1) = 1;
+  map.at(2, 2) = 1;
+  map.at(3, 3) = 1;  // beyond L = 2: never painted
+  Surface s = black_surface(12);
+  PKlastView(s, map, 2, 3, colours::kAqua);
+  const Picture aqua = {"........", ".AAA....", ".AAA....", ".AAA....", "....AAA.",
+                        "....AAA.", "....AAA.", "........"};
+  EXPECT_EQ(region(s, 0, 0, 8, 8), aqua);
+
+  PKlastView(s, map, 2, 3, kRed);
+  const Picture red = {"........", ".RRR....", ".RRR....", ".RRR....", "....RRR.",
+                       "....RRR.", "....RRR.", "........"};
+  EXPECT_EQ(region(s, 0, 0, 8, 8), red);
+  EXPECT_EQ(region(s, 0, 7, 12, 5), Picture(5, std::string(12, '.')));
+
+  // Nothing marked, nothing painted.
+  Surface empty = black_surface(12);
+  PKlastView(empty, ByteMatrix{}, 2, 3, kRed);
+  EXPECT_EQ(region(empty, 0, 0, 12, 12), region(black_surface(12), 0, 0, 12, 12));
+}
+
+TEST(Views, TheSurfaceGrowsToHoldTheWholeLatticeAndKeepsItsPicture) {
+  Surface s;
+  EXPECT_EQ(s.width(), 301);
+  s.set_pixel(300, 300, kRed);
+  s.ensure_side(401);
+  EXPECT_EQ(s.width(), 401);
+  EXPECT_EQ(s.height(), 401);
+  EXPECT_EQ(s.pixel(300, 300), kRed);
+  EXPECT_EQ(s.pixel(400, 400), colours::kButtonFace);
+  PaintCell(s, kBlue, kBlue, 400, 400, 1);
+  EXPECT_EQ(s.pixel(400, 400), kBlue);
+  s.ensure_side(201);  // never shrinks
+  EXPECT_EQ(s.width(), 401);
+}
+
+// ---------------------------------------------------------------------------
+// Snapshot images
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  TempWorkingDir dir;
+};
+
+TEST_F(SnapshotTest, HeaderSizesAndBottomUpRowsReadBack) {
+  Surface s = black_surface(10);
+  s.set_pixel(0, 0, kRed);
+  s.set_pixel(4, 0, kGreen);
+  s.set_pixel(0, 2, kBlue);
+  s.set_pixel(4, 2, Colour{10, 20, 30});
+  s.set_pixel(2, 1, Colour{1, 2, 3});
+  s.set_pixel(5, 0, colours::kWhite);  // outside the image
+  SaveSnapshot(5, 3, s, "img");
+
+  const Bmp b = read_bmp("img.bmp");
+  ASSERT_TRUE(b.loaded());
+  EXPECT_EQ(b.bytes[0], 'B');
+  EXPECT_EQ(b.bytes[1], 'M');
+  const std::uint32_t row = 16;  // 5 x 3 bytes, padded to a multiple of 4
+  EXPECT_EQ(b.u32(2), 54 + 3 * row);
+  EXPECT_EQ(b.bytes.size(), 54 + 3 * row);
+  EXPECT_EQ(b.u32(10), 54u);
+  EXPECT_EQ(b.u32(14), 40u);
+  EXPECT_EQ(b.width(), 5);
+  EXPECT_EQ(b.height(), 3);
+  EXPECT_EQ(b.u16(26), 1);
+  EXPECT_EQ(b.u16(28), 24);
+  EXPECT_EQ(b.u32(30), 0u);
+  // The first row stored is the bottom row of the picture, blue first.
+  EXPECT_EQ(b.bytes[54], 255);
+  EXPECT_EQ(b.bytes[55], 0);
+  EXPECT_EQ(b.bytes[56], 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(b.pixel(x, y), s.pixel(x, y)) << "(" << x << ", " << y << ")";
+}
+
+TEST_F(SnapshotTest, ALatticeOf200IsSavedWithRowAndColumnZero) {
+  Surface s;
+  BlankView(s, 200, 1);
+  PaintCell(s, kRed, kRed, 1, 1, 1);
+  PaintCell(s, kBlue, kBlue, 200, 200, 1);
+  s.set_pixel(0, 0, kGreen);
+  s.set_pixel(0, 200, colours::kNavy);
+  SaveSnapshot(201, 201, s, "kanc0");
+
+  const Bmp b = read_bmp("kanc0.bmp");
+  ASSERT_TRUE(b.loaded());
+  EXPECT_EQ(b.width(), 201);
+  EXPECT_EQ(b.height(), 201);
+  EXPECT_EQ(b.bytes.size(), 54u + 201u * 604u);
+  EXPECT_EQ(b.pixel(0, 0), kGreen);
+  EXPECT_EQ(b.pixel(1, 1), kRed);
+  EXPECT_EQ(b.pixel(200, 200), kBlue);
+  EXPECT_EQ(b.pixel(0, 200), colours::kNavy);
+  EXPECT_EQ(b.pixel(100, 100), colours::kBlack);
+}
+
+TEST_F(SnapshotTest, NamesAreCutToEightCharacters) {
+  const struct {
+    const char* name;
+    const char* file;
+  } cases[] = {
+      {"Pkanc5934", "Pkanc593.bmp"}, {"Pkanc10000", "Pkanc100.bmp"}, {"Pkanc462", "Pkanc462.bmp"},
+      {"MaxClust", "MaxClust.bmp"},  {"kanc37", "kanc37.bmp"},       {"All", "All.bmp"},
+  };
+  Surface s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSnapshot(3, 3, s, c.name);
+    EXPECT_EQ(dir.files(), std::vector<std::string>{c.file});
+    std::filesystem::remove(c.file);
+  }
+}
+
+TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
+  Surface s;
+  SaveSnapshot(40, 40, s, "Matrix");
+  s.set_pixel(1, 1, kRed);
+  SaveSnapshot(3, 3, s, "Matrix");
+  const Bmp b = read_bmp("Matrix.bmp");
+  EXPECT_EQ(b.bytes.size(), 54u + 3u * 12u);
+  EXPECT_EQ(b.width(), 3);
+  EXPECT_EQ(b.pixel(1, 1), kRed);
+}
+
+TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsAnInputOutputError) {
+  Surface s;
+  // A directory stands where the image should go.
+  std::filesystem::create_directory("All.bmp");
+  try {
+    SaveSnapshot(3, 3, s, "All");
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("All.bmp"), std::string::npos) << e.what();
+  }
+  // A folder that does not exist.
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "no/such"), IoError);
+}

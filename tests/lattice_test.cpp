@@ -1,0 +1,526 @@
+// Lattice model: filling the lattice from a hole matrix, the neighbour links,
+// clearing clusters and elements, and the clusters that activation builds and
+// merges, with their colours on the lattice view.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestLattice.h"
+#include "base/Grid400.h"
+#include "display/Colour.h"
+#include "display/Surface.h"
+#include "lattice/Klast.h"
+#include "lattice/KlastColour.h"
+#include "lattice/Pole_U.h"
+
+using namespace test_lattice;
+
+namespace {
+
+constexpr Colour kBlue{0, 0, 255};
+constexpr Colour kYellow{255, 255, 0};
+constexpr Colour kRed{255, 0, 0};
+constexpr Colour kGreen{0, 255, 64};
+// Painted over a cluster to see whether a merge repaints it.
+constexpr Colour kUntouched{77, 77, 77};
+
+// The clusters of the set, following its list from the head.
+std::vector<TKlast*> clusters_in_set(const T_KlastS& set) {
+  std::vector<TKlast*> out;
+  for (const T_KlastSp* n = set.head; n != nullptr; n = n->next)
+    if (n->klast != nullptr) out.push_back(n->klast);
+  return out;
+}
+
+// The elements of a cluster, following its list from the head.
+std::vector<TAdz*> elements_in(const TKlast* k) {
+  std::vector<TAdz*> out;
+  for (const T_AdzSp* n = k->head; n != nullptr; n = n->next) out.push_back(n->adz);
+  return out;
+}
+
+// Checks everything the set promises at any moment of an attempt: the set's
+// list and its count, each cluster's list and size, every active element in
+// exactly one cluster, and the clusters being exactly the connected groups of
+// active elements.
+void expect_set_invariants(const TPole& pole) {
+  const T_KlastS& set = pole.klastS;
+  const T_KlastSp* last = nullptr;
+  int nodes = 0;
+  for (const T_KlastSp* n = set.head; n != nullptr; n = n->next) {
+    last = n;
+    ++nodes;
+  }
+  ASSERT_EQ(last, set.tail);
+  if (set.kol_klastSp == 0) {
+    EXPECT_EQ(nodes, 1);
+    EXPECT_EQ(set.head->klast, nullptr);
+  } else {
+    EXPECT_EQ(nodes, set.kol_klastSp);
+  }
+
+  std::map<const TAdz*, int> held;
+  std::int64_t total = 0;
+  std::set<const TKlast*> distinct;
+  for (const TKlast* k : clusters_in_set(set)) {
+    EXPECT_TRUE(distinct.insert(k).second) << "a cluster is held twice";
+    const auto elems = elements_in(k);
+    EXPECT_EQ(static_cast<int>(elems.size()), k->N_adz);
+    EXPECT_GE(k->N_adz, 1);
+    EXPECT_EQ(k->tail->next, nullptr);
+    EXPECT_EQ(k->tail->adz, elems.back());
+    for (const TAdz* e : elems) {
+      EXPECT_EQ(e->klast, k);
+      ++held[e];
+    }
+    total += k->N_adz;
+  }
+  EXPECT_EQ(total, pole.kol_act_adz);
+
+  const int L = pole.side_i();
+  for (int i = 1; i <= L; ++i) {
+    for (int j = 1; j <= L; ++j) {
+      const TAdz* e = pole.element(i, j);
+      if (e == nullptr) continue;
+      const int times = held.count(e) != 0 ? held[e] : 0;
+      EXPECT_EQ(times, e->klast != nullptr ? 1 : 0) << "element (" << i << ", " << j << ")";
+      if (e->klast == nullptr) continue;
+      // Active neighbours always share the cluster.
+      for (int k = 1; k <= 4; ++k)
+        if (e->nb[k] != nullptr && e->nb[k]->klast != nullptr) {
+          EXPECT_EQ(e->nb[k]->klast, e->klast) << "element (" << i << ", " << j << ") direction " << k;
+        }
+    }
+  }
+  // And a cluster is connected: a search over active neighbours from its
+  // first element finds all of it.
+  for (const TKlast* k : clusters_in_set(set)) {
+    std::set<const TAdz*> seen{k->head->adz};
+    std::vector<const TAdz*> todo{k->head->adz};
+    while (!todo.empty()) {
+      const TAdz* e = todo.back();
+      todo.pop_back();
+      for (int d = 1; d <= 4; ++d)
+        if (e->nb[d] != nullptr && e->nb[d]->klast == k && seen.insert(e->nb[d]).second)
+          todo.push_back(e->nb[d]);
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), k->N_adz);
+  }
+}
+
+// The neighbour links of every element, to compare before and after.
+std::vector<std::array<TAdz*, 5>> all_links(const TPole& pole) {
+  std::vector<std::array<TAdz*, 5>> links;
+  for (int i = 1; i <= pole.side_i(); ++i)
+    for (int j = 1; j <= pole.side_j(); ++j)
+      if (const TAdz* e = pole.element(i, j)) links.push_back(e->nb);
+  return links;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Lattice and elements
+
+TEST(Fill, GivesEverySiteOfAFreeHolePositionAnElementAndNoOtherSite) {
+  const struct {
+    const char* name;
+    Picture hole_positions;
+    int h_l;
+  } cases[] = {
+      {"no holes, one site a position", {"....", "....", "....", "...."}, 1},
+      {"holes of 2 x 2 sites", {".#.", "...", "..#"}, 2},
+      {"holes of 3 x 3 sites", {"#.", ".."}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int side = side_of(c.hole_positions);
+    const int L = side * c.h_l;
+    const ByteMatrix BhM = hole_matrix(c.hole_positions);
+    TPole pole(static_cast<std::uint16_t>(L), static_cast<std::uint16_t>(L));
+    pole.Fill(BhM, side, c.h_l);
+
+    std::size_t expected_count = 0;
+    for (int i = 1; i <= L; ++i) {
+      for (int j = 1; j <= L; ++j) {
+        const bool hole = at(c.hole_positions, (i - 1) / c.h_l + 1, (j - 1) / c.h_l + 1) == '#';
+        const TAdz* e = pole.element(i, j);
+        if (hole) {
+          EXPECT_EQ(e, nullptr) << "(" << i << ", " << j << ")";
+          continue;
+        }
+        ++expected_count;
+        ASSERT_NE(e, nullptr) << "(" << i << ", " << j << ")";
+        EXPECT_EQ(e->i, i);
+        EXPECT_EQ(e->j, j);
+        EXPECT_EQ(e->klast, nullptr);
+      }
+    }
+    EXPECT_EQ(pole.element_count(), expected_count);
+    // The table reaches 400, the lattice only L.
+    for (int k = 1; k <= L + 1; ++k) {
+      EXPECT_EQ(pole.element(L + 1, k), nullptr);
+      EXPECT_EQ(pole.element(k, L + 1), nullptr);
+    }
+    EXPECT_EQ(pole.element(400, 400), nullptr);
+  }
+}
+
+TEST(LinkNeighbours, EachLinkNamesTheElementOneStepAwayAndIsReturned) {
+  // '#' hole; the element at (2, 3) is walled in by holes on all four sides.
+  const struct {
+    const char* name;
+    Picture hole_positions;
+    int h_l;
+  } cases[] = {
+      {"one element", {"."}, 1},
+      {"no holes", {"....", "....", "....", "...."}, 1},
+      {"holes and a walled-in element", {".....", ".#.#.", "#.#..", ".#...", "....."}, 1},
+      {"across the border of 2 x 2 hole blocks", {".#.", "...", "#.."}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int side = side_of(c.hole_positions);
+    const int L = side * c.h_l;
+    TPole pole(static_cast<std::uint16_t>(L), static_cast<std::uint16_t>(L));
+    pole.Fill(hole_matrix(c.hole_positions), side, c.h_l);
+    pole.LinkNeighbours();
+
+    const int di[5] = {0, 1, -1, 0, 0};
+    const int dj[5] = {0, 0, 0, -1, 1};
+    const int opposite[5] = {0, 2, 1, 4, 3};
+    for (int i = 1; i <= L; ++i) {
+      for (int j = 1; j <= L; ++j) {
+        const TAdz* e = pole.element(i, j);
+        if (e == nullptr) continue;
+        for (int k = 1; k <= 4; ++k) {
+          SCOPED_TRACE("element (" + std::to_string(i) + ", " + std::to_string(j) + ") direction " +
+                       std::to_string(k));
+          const int ni = i + di[k], nj = j + dj[k];
+          const bool inside = ni >= 1 && ni <= L && nj >= 1 && nj <= L;
+          EXPECT_EQ(e->nb[k], inside ? pole.element(ni, nj) : nullptr);
+          if (e->nb[k] != nullptr) {
+            EXPECT_EQ(e->nb[k]->nb[opposite[k]], e);
+          }
+        }
+      }
+    }
+  }
+
+  const auto walled = make_pole({".....", ".#.#.", "#.#..", ".#...", "....."});
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(walled->element(2, 3)->nb[k], nullptr);
+  // The corner (1, 1) has neither a left nor an upper neighbour.
+  EXPECT_EQ(walled->element(1, 1)->nb[2], nullptr);
+  EXPECT_EQ(walled->element(1, 1)->nb[3], nullptr);
+}
+
+TEST(ClearClusters, OnALatticeWithoutActiveElementsChangesNothing) {
+  auto pole = make_pole({"...", ".#.", "..."});
+  pole->kol_act_adz = 0;
+  pole->ClearClusters();
+  EXPECT_EQ(pole->kol_act_adz, 0);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 0);
+  expect_set_invariants(*pole);
+}
+
+TEST(ClearClusters, MakesEveryElementPassiveAndKeepsTheLinksForTheNextAttempt) {
+  const Picture rows = {"aa.b", "#a.b", "..#.", "cc.."};
+  auto pole = make_pole(rows);
+  const auto links = all_links(*pole);
+  for (char c : {'a', 'b', 'c'}) activate_all(*pole, rows, c);
+  ASSERT_EQ(pole->kol_act_adz, 7);
+  ASSERT_EQ(pole->klastS.kol_klastSp, 3);
+
+  pole->ClearClusters();
+  EXPECT_EQ(pole->kol_act_adz, 0);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 0);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      if (const TAdz* e = pole->element(i, j)) {
+        EXPECT_EQ(e->klast, nullptr);
+      }
+  EXPECT_EQ(all_links(*pole), links);
+  expect_set_invariants(*pole);
+
+  // A second attempt starts at once, on every element this time.
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      if (pole->element(i, j) != nullptr) activate(*pole, i, j);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 1);
+  EXPECT_EQ(pole->klastS.head->klast->N_adz, 14);
+  expect_set_invariants(*pole);
+}
+
+TEST(ClearElements, EmptiesTheTableSoThatANewFillCanFollow) {
+  auto pole = make_pole({"..#", "...", "#.."});
+  pole->ClearClusters();
+  pole->ClearElements();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(pole->element(i, j), nullptr);
+  EXPECT_EQ(pole->element_count(), 0u);
+
+  const Picture next = {"#..", "...", "..."};
+  pole->Fill(hole_matrix(next), 3, 1);
+  pole->LinkNeighbours();
+  EXPECT_EQ(pole->element_count(), 8u);
+  EXPECT_EQ(pole->element(1, 1), nullptr);
+  EXPECT_NE(pole->element(3, 1), nullptr);
+  EXPECT_NE(pole->element(1, 3), nullptr);
+  EXPECT_EQ(pole->element(2, 1)->nb[2], nullptr);
+  activate(*pole, 2, 1);
+  activate(*pole, 3, 1);
+  expect_set_invariants(*pole);
+}
+
+// ---------------------------------------------------------------------------
+// Clusters and merging, painted at one pixel an element
+
+class MergeTest : public ::testing::Test {
+ protected:
+  void load(const Picture& rows) {
+    rows_ = rows;
+    pole = make_pole(rows);
+    pole->SetCanvas(&canvas, 1);
+  }
+  TKlast* activate_tag(char c) { return activate_all(*pole, rows_, c); }
+  TKlast* cluster_at(int i, int j) const { return pole->element(i, j)->klast; }
+  Colour pixel(int i, int j) const { return canvas.pixel(i, j); }
+
+  Picture rows_;
+  std::unique_ptr<TPole> pole;
+  Surface canvas;
+};
+
+TEST_F(MergeTest, AnElementWithoutActiveNeighboursIsANewClusterAndIsNotPainted) {
+  load({"...", ".a.", "..."});
+  const Colour before = pixel(2, 2);
+  TKlast* k = activate_tag('a');
+  EXPECT_EQ(k->N_adz, 1);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 1);
+  EXPECT_EQ(pixel(2, 2), before);
+  expect_set_invariants(*pole);
+}
+
+TEST_F(MergeTest, OnATieTheNewElementsClusterSurvivesAndBothCellsTurnBlue) {
+  load({"ab.", "...", "..."});
+  TKlast* first = activate_tag('a');
+  TKlast* merged = activate_tag('b');
+  EXPECT_NE(merged, first) << "the cluster of the element activated earlier survived the tie";
+  EXPECT_EQ(cluster_at(1, 1), merged);
+  EXPECT_EQ(merged->N_adz, 2);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 1);
+  EXPECT_EQ(pole->klastS.head->klast, merged);
+  EXPECT_EQ(pixel(1, 1), kBlue);
+  EXPECT_EQ(pixel(2, 1), kBlue);
+  expect_set_invariants(*pole);
+}
+
+// A row of n active elements gains one more at its end: the new element takes
+// the colour of n + 1, and the row is repainted only if that colour differs
+// from the colour of n.
+TEST_F(MergeTest, TheSurvivorIsRepaintedOnlyWhenItsColourBandChanges) {
+  const struct {
+    int n;
+    Colour colour;
+    bool survivor_repainted;
+  } cases[] = {
+      {2, kBlue, false}, {7, kYellow, true}, {8, kYellow, false},
+      {18, kRed, true},  {20, kRed, false},  {49, kGreen, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("a row of " + std::to_string(c.n) + " gains one element");
+    const int L = c.n + 2;
+    canvas = Surface();
+    load(Picture(static_cast<std::size_t>(L), std::string(static_cast<std::size_t>(L), '.')));
+    for (int i = 1; i <= c.n; ++i) activate(*pole, i, 1);
+    for (int i = 1; i <= c.n; ++i) canvas.set_pixel(i, 1, kUntouched);
+
+    TKlast* survivor = cluster_at(1, 1);
+    TKlast* k = activate(*pole, c.n + 1, 1);
+    EXPECT_EQ(k, survivor);
+    EXPECT_EQ(k->N_adz, c.n + 1);
+    EXPECT_EQ(pixel(c.n + 1, 1), c.colour);
+    for (int i = 1; i <= c.n; ++i) EXPECT_EQ(pixel(i, 1), c.survivor_repainted ? c.colour : kUntouched) << i;
+    EXPECT_EQ(pixel(c.n + 2, 1), Surface().pixel(c.n + 2, 1)) << "a cell beyond the cluster was painted";
+  }
+}
+
+TEST_F(MergeTest, ClustersOfFiveAndNineAroundOneElementBecomeTheFormerNine) {
+  load({
+      "aaaaa....",
+      "....X....",
+      "bbbbbbbbb",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+  });
+  activate_tag('a');
+  TKlast* nine = activate_tag('b');
+  ASSERT_EQ(nine->N_adz, 9);
+  ASSERT_EQ(pole->klastS.kol_klastSp, 2);
+
+  TKlast* k = activate_tag('X');
+  EXPECT_EQ(k, nine);
+  EXPECT_EQ(k->N_adz, 15);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 1);
+  for (char c : {'a', 'b', 'X'})
+    for (const auto& [i, j] : cells_of(rows_, c)) {
+      EXPECT_EQ(cluster_at(i, j), nine) << "(" << i << ", " << j << ")";
+      EXPECT_EQ(pixel(i, j), kYellow) << "(" << i << ", " << j << ")";
+    }
+  expect_set_invariants(*pole);
+}
+
+TEST_F(MergeTest, TheSameClusterOnTwoSidesIsMergedOnce) {
+  // X's right (nb[1]) and lower (nb[4]) neighbours are one cluster.
+  load({"Xa.", "aa.", "..."});
+  TKlast* a = activate_tag('a');
+  ASSERT_EQ(a->N_adz, 3);
+  TKlast* k = activate_tag('X');
+  EXPECT_EQ(k, a);
+  EXPECT_EQ(k->N_adz, 4);
+  EXPECT_EQ(elements_in(k).size(), 4u);
+  EXPECT_EQ(pole->klastS.kol_klastSp, 1);
+  expect_set_invariants(*pole);
+}
+
+TEST_F(MergeTest, EdgeFlagsOfBothClustersAreCombined) {
+  // The cluster a carries {left}, b carries {top, bottom}; X joins them. Once
+  // a is the larger cluster, once b.
+  const Picture cases[] = {{"aaXb", "....", "....", "...."}, {"aXbb", "....", "....", "...."}};
+  for (const Picture& rows : cases) {
+    SCOPED_TRACE(rows[0]);
+    load(rows);
+    TKlast* a = activate_tag('a');
+    TKlast* b = activate_tag('b');
+    a->edge_left = 1;
+    b->edge_top = 1;
+    b->edge_bottom = 1;
+    TKlast* k = activate_tag('X');
+    EXPECT_EQ(k->edge_left, 1);
+    EXPECT_EQ(k->edge_top, 1);
+    EXPECT_EQ(k->edge_bottom, 1);
+    EXPECT_EQ(k->edge_right, 0);
+    EXPECT_EQ(k->N_adz, 4);
+  }
+}
+
+TEST_F(MergeTest, ClearLeavesOneEmptyNodeThatTheNextClusterUses) {
+  load({"a.b", "...", "c.d"});
+  for (char c : {'a', 'b', 'c', 'd'}) activate_tag(c);
+  ASSERT_EQ(pole->klastS.kol_klastSp, 4);
+
+  pole->ClearClusters();
+  const T_KlastS& set = pole->klastS;
+  EXPECT_EQ(set.kol_klastSp, 0);
+  ASSERT_NE(set.head, nullptr);
+  EXPECT_EQ(set.head, set.tail);
+  EXPECT_EQ(set.head, set.cur);
+  EXPECT_EQ(set.head->klast, nullptr);
+  EXPECT_EQ(set.head->next, nullptr);
+
+  const T_KlastSp* empty_node = set.head;
+  TKlast* k = activate_tag('d');
+  EXPECT_EQ(set.head, empty_node);
+  EXPECT_EQ(set.tail, empty_node);
+  EXPECT_EQ(set.head->klast, k);
+  EXPECT_EQ(set.kol_klastSp, 1);
+  expect_set_invariants(*pole);
+}
+
+TEST_F(MergeTest, TakingOutTheHeadClusterMovesTheHead) {
+  // a is the oldest cluster; X ties with it and survives.
+  load({"aX.b.", ".....", "..c..", ".....", "....."});
+  activate_tag('a');
+  TKlast* b = activate_tag('b');
+  TKlast* c = activate_tag('c');
+  TKlast* x = activate_tag('X');
+  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<TKlast*>{b, c, x}));
+  EXPECT_EQ(pole->klastS.head->klast, b);
+  EXPECT_EQ(pole->klastS.tail->klast, x);
+  expect_set_invariants(*pole);
+}
+
+TEST_F(MergeTest, TakingOutTheTailClusterMovesTheTail) {
+  // X, the newest cluster, joins the larger b and is taken out at the tail.
+  load({"a.bb.", "...X.", "c....", ".....", "....."});
+  TKlast* a = activate_tag('a');
+  TKlast* b = activate_tag('b');
+  TKlast* c = activate_tag('c');
+  EXPECT_EQ(activate_tag('X'), b);
+  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<TKlast*>{a, b, c}));
+  EXPECT_EQ(pole->klastS.tail->klast, c);
+  EXPECT_EQ(pole->klastS.tail->next, nullptr);
+  // The set goes on growing from the moved tail.
+  load({"a.bb.", "...X.", "c....", "....d", "....."});
+  a = activate_tag('a');
+  b = activate_tag('b');
+  c = activate_tag('c');
+  activate_tag('X');
+  TKlast* d = activate_tag('d');
+  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<TKlast*>{a, b, c, d}));
+  expect_set_invariants(*pole);
+}
+
+// Activating every element of a lattice with holes in a random order, twice
+// (the second time after ClearClusters), keeps the set's invariants after each
+// activation; every cluster of two or more shows the colour of its size.
+TEST_F(MergeTest, InvariantsHoldThroughoutRandomActivation) {
+  const int L = 24;
+  std::mt19937 gen(20240611);
+  Picture rows(L, std::string(L, '.'));
+  std::bernoulli_distribution hole(0.15);
+  for (auto& row : rows)
+    for (char& ch : row) ch = hole(gen) ? '#' : '.';
+  load(rows);
+  std::vector<Cell> order = cells_of(rows, '.');
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("attempt " + std::to_string(round));
+    std::shuffle(order.begin(), order.end(), gen);
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      activate(*pole, order[n].first, order[n].second);
+      expect_set_invariants(*pole);
+      if (::testing::Test::HasFailure()) {
+        ADD_FAILURE() << "after activation " << n + 1;
+        return;
+      }
+    }
+    for (const TKlast* k : clusters_in_set(pole->klastS)) {
+      if (k->N_adz < 2) continue;
+      for (const TAdz* e : elements_in(k)) EXPECT_EQ(pixel(e->i, e->j), KlastColour(k->N_adz));
+    }
+    pole->ClearClusters();
+    EXPECT_EQ(pole->kol_act_adz, 0);
+    expect_set_invariants(*pole);
+  }
+}
+
+TEST(KlastColour, BandsFollowTheSize) {
+  const struct {
+    std::int32_t size;
+    Colour colour;
+  } cases[] = {
+      {2, {0, 0, 255}},       {7, {0, 0, 255}},         {8, {255, 255, 0}},    {18, {255, 255, 0}},
+      {19, {255, 0, 0}},      {49, {255, 0, 0}},        {50, {0, 255, 64}},    {99, {0, 255, 64}},
+      {100, {255, 128, 0}},   {299, {255, 128, 0}},     {300, {128, 0, 255}},  {999, {128, 0, 255}},
+      {1000, {255, 128, 255}}, {5000, {255, 128, 255}}, {5001, {64, 0, 64}},   {50000, {64, 0, 64}},
+      {50001, {0, 64, 0}},    {160000, {0, 64, 0}},     {0, {0, 64, 0}},       {1, {0, 64, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(KlastColour(c.size), c.colour);
+  }
+}
