@@ -12,7 +12,6 @@
 struct EditOption {
   std::string_view name;  // the option without its leading "--"
   Control edit;
-  std::string_view initial_text;  // what the window's edit shows at start
   std::string_view panel;
   std::string_view description;
 };
@@ -20,35 +19,31 @@ struct EditOption {
 // In the order of the panels; the lattice-size panel proposes the texts of the
 // two check-line edits, so their initial texts are never used (see main).
 inline constexpr std::array<EditOption, 17> kEditOptions = {{
-    {"L0", Control::L0_Edit, "200", "Lattice size",
-     "lattice side in elements (above 300 counts as 300)"},
-    {"h_l", Control::h_l_Edit, "0", "Lattice size", "side of one hole in elements; 0: no holes"},
-    {"H_c0", Control::H_c0_Edit, "350", "Holes", "hole concentration of a placement, x 1000"},
-    {"H_c_max", Control::H_c_maxEdit, "388", "Holes",
+    {"L0", Control::L0_Edit, "Lattice size", "lattice side in elements (above 300 counts as 300)"},
+    {"h_l", Control::h_l_Edit, "Lattice size", "side of one hole in elements; 0: no holes"},
+    {"H_c0", Control::H_c0_Edit, "Holes", "hole concentration of a placement, x 1000"},
+    {"H_c_max", Control::H_c_maxEdit, "Holes",
      "largest hole concentration a source lattice may end with, x 1000"},
-    {"Xc", Control::Xc_Edit, "650", "Percolation conditions",
+    {"Xc", Control::Xc_Edit, "Percolation conditions",
      "critical concentration of active elements, x 1000"},
-    {"dXc", Control::dXc_Edit, "80", "Percolation conditions",
+    {"dXc", Control::dXc_Edit, "Percolation conditions",
      "half-width of the window around Xc, x 1000"},
-    {"L_to_ChLine", Control::L_to_ChLineEdit, "50", "Percolation conditions",
+    {"L_to_ChLine", Control::L_to_ChLineEdit, "Percolation conditions",
      "distance of the check lines from the centre (default: 0.375 L, as the lattice-size panel "
      "proposes)"},
-    {"L_of_chL", Control::L_of_chLineEdit, "10", "Percolation conditions",
+    {"L_of_chL", Control::L_of_chLineEdit, "Percolation conditions",
      "length of the check lines (default: 0.25 L, as the lattice-size panel proposes)"},
-    {"MaxN_Matrix", Control::MaxN_Matrix_Edit, "1", "Run limits", "number of source lattices"},
-    {"kol_clustS_zad", Control::kol_clustS_zad_Edit, "1", "Run limits",
+    {"MaxN_Matrix", Control::MaxN_Matrix_Edit, "Run limits", "number of source lattices"},
+    {"kol_clustS_zad", Control::kol_clustS_zad_Edit, "Run limits",
      "accepted percolation clusters wanted from each source lattice"},
-    {"max_try_BhM_build", Control::max_try_BhM_buildEdit, "10000", "Run limits",
+    {"max_try_BhM_build", Control::max_try_BhM_buildEdit, "Run limits",
      "hole placements allowed for one source lattice before the run halts"},
-    {"max_try_pKlast_build", Control::max_try_pKlast_buildEdit, "500", "Run limits",
+    {"max_try_pKlast_build", Control::max_try_pKlast_buildEdit, "Run limits",
      "percolation attempts allowed for one wanted cluster"},
-    {"MaxN_UsbS", Control::MaxN_UsbSEdit, "5", "Excitation",
+    {"MaxN_UsbS", Control::MaxN_UsbSEdit, "Excitation",
      "statistics gathered on each accepted cluster"},
-    {"NaxN_Uzb", Control::NaxN_UzbEdit, "500", "Excitation", "excitation walks of one statistic"},
-    {"MaxN_kroku", Control::MaxN_krokuEdit, "1000", "Excitation",
-     "steps of one walk (its lifetime)"},
-    {"d_krok_i", Control::d_krok_iEdit, "5", "Excitation",
-     "least distance between two walks along x"},
-    {"d_krok_j", Control::d_krok_jEdit, "5", "Excitation",
-     "least distance between two walks along y"},
+    {"NaxN_Uzb", Control::NaxN_UzbEdit, "Excitation", "excitation walks of one statistic"},
+    {"MaxN_kroku", Control::MaxN_krokuEdit, "Excitation", "steps of one walk (its lifetime)"},
+    {"d_krok_i", Control::d_krok_iEdit, "Excitation", "least distance between two walks along x"},
+    {"d_krok_j", Control::d_krok_jEdit, "Excitation", "least distance between two walks along y"},
 }};

@@ -18,6 +18,7 @@
 #include "batch/AttemptsFile.h"
 #include "batch/EditOptions.h"
 #include "batch/TerminalWindow.h"
+#include "shell/InitialTexts.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -61,7 +62,7 @@ void add_options(CLI::App& app, Options& o) {
   app.set_version_flag("--version", std::string("percsim-batch ") + PERCSIM_VERSION);
   for (std::size_t k = 0; k < kEditOptions.size(); ++k) {
     const EditOption& e = kEditOptions[k];
-    o.edit_texts[k] = std::string(e.initial_text);
+    o.edit_texts[k] = std::string(initial_edit_text(e.edit));
     CLI::Option* opt =
         app.add_option("--" + std::string(e.name), o.edit_texts[k], std::string(e.description))
             ->group(std::string(e.panel))

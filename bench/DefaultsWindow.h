@@ -5,20 +5,13 @@
 #include <map>
 #include <string>
 
+#include "shell/InitialTexts.h"
 #include "shell/Window.h"
 
 class DefaultsWindow : public Window {
  public:
   DefaultsWindow() {
-    texts_ = {{Control::L0_Edit, "200"},          {Control::h_l_Edit, "0"},
-              {Control::H_c0_Edit, "350"},        {Control::H_c_maxEdit, "388"},
-              {Control::Xc_Edit, "650"},          {Control::dXc_Edit, "80"},
-              {Control::L_to_ChLineEdit, "50"},   {Control::L_of_chLineEdit, "10"},
-              {Control::MaxN_Matrix_Edit, "1"},   {Control::kol_clustS_zad_Edit, "1"},
-              {Control::max_try_BhM_buildEdit, "10000"}, {Control::max_try_pKlast_buildEdit, "500"},
-              {Control::MaxN_UsbSEdit, "5"},      {Control::NaxN_UzbEdit, "500"},
-              {Control::MaxN_krokuEdit, "1000"},  {Control::d_krok_iEdit, "5"},
-              {Control::d_krok_jEdit, "5"}};
+    for (const InitialEditText& e : kInitialEditTexts) texts_[e.edit] = std::string(e.text);
   }
   std::string text(Control c) const override {
     const auto it = texts_.find(c);

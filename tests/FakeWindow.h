@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/InitialTexts.h"
 #include "shell/Window.h"
 
 class FakeWindow : public Window {
@@ -49,23 +50,7 @@ class FakeWindow : public Window {
 
   // The window's initial texts and states.
   void load_defaults() {
-    texts[Control::L0_Edit] = "200";
-    texts[Control::h_l_Edit] = "0";
-    texts[Control::H_c0_Edit] = "350";
-    texts[Control::H_c_maxEdit] = "388";
-    texts[Control::Xc_Edit] = "650";
-    texts[Control::dXc_Edit] = "80";
-    texts[Control::L_to_ChLineEdit] = "50";
-    texts[Control::L_of_chLineEdit] = "10";
-    texts[Control::MaxN_Matrix_Edit] = "1";
-    texts[Control::kol_clustS_zad_Edit] = "1";
-    texts[Control::max_try_BhM_buildEdit] = "10000";
-    texts[Control::max_try_pKlast_buildEdit] = "500";
-    texts[Control::MaxN_UsbSEdit] = "5";
-    texts[Control::NaxN_UzbEdit] = "500";
-    texts[Control::MaxN_krokuEdit] = "1000";
-    texts[Control::d_krok_iEdit] = "5";
-    texts[Control::d_krok_jEdit] = "5";
+    for (const InitialEditText& e : kInitialEditTexts) texts[e.edit] = std::string(e.text);
     checks[Control::BHM_CheckBox] = true;
     checks[Control::dl_min_pameryCheckBox] = true;
   }

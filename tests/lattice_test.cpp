@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestLattice.h"
+#include "base/Errors.h"
 #include "base/Grid400.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
@@ -173,6 +174,18 @@ TEST(Fill, GivesEverySiteOfAFreeHolePositionAnElementAndNoOtherSite) {
     }
     EXPECT_EQ(pole.element(400, 400), nullptr);
   }
+}
+
+// Hole positions that cover more sites than the lattice has are a programming
+// error of the caller: refused, and nothing is written outside the lattice.
+TEST(Fill, HolePositionsBeyondTheLatticeAreARangeError) {
+  ByteMatrix BhM;
+  BhM.fill_square(5, 1);
+  BhM.at(5, 1) = 0;  // the one free position lies in column 5
+  TPole pole(4, 4);
+  EXPECT_THROW(pole.Fill(BhM, 5, 1), RangeError);
+  EXPECT_EQ(pole.element_count(), 0u);
+  EXPECT_EQ(pole.element(5, 1), nullptr);
 }
 
 TEST(LinkNeighbours, EachLinkNamesTheElementOneStepAwayAndIsReturned) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "shell/InitialTexts.h"
 #include "shell/Unit1.h"
 #include "ui/Captions.h"
 #include "ui/ColourBar.h"
@@ -120,8 +121,9 @@ QLabel* value_label(QWidget* parent, const char* text, int x, int y, int width,
   return label;
 }
 
-QLineEdit* edit(QWidget* parent, const char* text, int x, int y, int width) {
-  auto* line_edit = new QLineEdit(qs(text), parent);
+QLineEdit* edit(QWidget* parent, std::string_view text, int x, int y, int width) {
+  auto* line_edit =
+      new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), parent);
   set_text_colour(line_edit, QPalette::Text, kOlive);
   line_edit->setGeometry(x, y, width, kEditHeight);
   return line_edit;
@@ -204,11 +206,12 @@ void MainWindow::build_left_column() {
     const int y = 16;
     QLabel* side = caption(box, kSetkiL, 6, y + 3);
     QLabel* least = caption(box, kMin29, right_of(side, 3), y + 3);
-    QLineEdit* l0 = edit(box, kL0_Edit, right_of(least, 2), y, 40);
+    QLineEdit* l0 = edit(box, initial_edit_text(Control::L0_Edit), right_of(least, 2), y, 40);
     QLabel* most = caption(box, kMax401, right_of(l0, 2), y + 3);
     QLabel* holes = caption(box, kPasiunyhSistem, right_of(most, 12), y + 3);
     name_control(Control::L0_Edit, l0);
-    name_control(Control::h_l_Edit, edit(box, kh_l_Edit, right_of(holes, 3), y, 36));
+    name_control(Control::h_l_Edit,
+                 edit(box, initial_edit_text(Control::h_l_Edit), right_of(holes, 3), y, 36));
     name_control(Control::L_Button, panel_button(box, y - 1));
   }
   // Holes.
@@ -219,9 +222,10 @@ void MainWindow::build_left_column() {
     QLabel* conc = caption(box, kKancentracyjaSpaced, 6, y1 + 3);
     QLabel* per_mille = caption(box, kTimes1000Spaced, right_of(conc, 0), y1 + 3);
     QLabel* from = caption(box, kAd, right_of(per_mille, 4), y1 + 3);
-    QLineEdit* h_c0 = edit(box, kH_c0_Edit, right_of(from, 2), y1, 34);
+    QLineEdit* h_c0 = edit(box, initial_edit_text(Control::H_c0_Edit), right_of(from, 2), y1, 34);
     QLabel* to = caption(box, kDa, right_of(h_c0, 6), y1 + 3);
-    QLineEdit* h_c_max = edit(box, kH_c_maxEdit, right_of(to, 2), y1, 34);
+    QLineEdit* h_c_max =
+        edit(box, initial_edit_text(Control::H_c_maxEdit), right_of(to, 2), y1, 34);
     QLabel* count = caption(box, kKolVyrazau, right_of(h_c_max, 10), y1 + 3);
     name_control(Control::H_c0_Edit, h_c0);
     name_control(Control::H_c_maxEdit, h_c_max);
@@ -251,8 +255,9 @@ void MainWindow::build_left_column() {
       QLabel* equals = caption(box, kEquals, right_of(per_mille, 4), y + 3);
       edit_x = right_of(equals, 4);
     }
-    name_control(Control::Xc_Edit, edit(box, kXc_Edit, edit_x, y1, 40));
-    name_control(Control::dXc_Edit, edit(box, kdXc_Edit, edit_x, y2, 40));
+    name_control(Control::Xc_Edit, edit(box, initial_edit_text(Control::Xc_Edit), edit_x, y1, 40));
+    name_control(Control::dXc_Edit,
+                 edit(box, initial_edit_text(Control::dXc_Edit), edit_x, y2, 40));
 
     // The two columns of bounds, each with its own "ад" and "да".
     const int counts_x = edit_x + 40 + 29;
@@ -278,12 +283,13 @@ void MainWindow::build_left_column() {
     const int y3 = 72;
     QLabel* distance = caption(box, kAdlehlascAdCentra, 6, y3);
     caption(box, kDaLinijPraverki, 6, y3 + kLinePitch);
-    QLineEdit* to_line = edit(box, kL_to_ChLineEdit, right_of(distance, 4), y3 + 4, 34);
+    QLineEdit* to_line =
+        edit(box, initial_edit_text(Control::L_to_ChLineEdit), right_of(distance, 4), y3 + 4, 34);
     QLabel* length = caption(box, kDauzhynjaLinij, right_of(to_line, 12), y3);
     caption(box, kPraverki, length->x(), y3 + kLinePitch);
     name_control(Control::L_to_ChLineEdit, to_line);
-    name_control(Control::L_of_chLineEdit,
-                 edit(box, kL_of_chLineEdit, right_of(length, 4), y3 + 4, 34));
+    name_control(Control::L_of_chLineEdit, edit(box, initial_edit_text(Control::L_of_chLineEdit),
+                                                right_of(length, 4), y3 + 4, 34));
     name_control(Control::Button5, panel_button(box, y3 + 3));
   }
   // Run limits.
@@ -296,9 +302,10 @@ void MainWindow::build_left_column() {
     QLabel* clusters = caption(box, kKolAdpavjadUmovam, 6, y2);
     caption(box, kPerkaljacKlasterau, 6, y2 + kLinePitch);
     const int edit1_x = std::max(right_of(matrices, 4), right_of(clusters, 4));
-    name_control(Control::MaxN_Matrix_Edit, edit(box, kMaxN_Matrix_Edit, edit1_x, y1 + 4, 40));
+    name_control(Control::MaxN_Matrix_Edit,
+                 edit(box, initial_edit_text(Control::MaxN_Matrix_Edit), edit1_x, y1 + 4, 40));
     name_control(Control::kol_clustS_zad_Edit,
-                 edit(box, kkol_clustS_zad_Edit, edit1_x, y2 + 4, 40));
+                 edit(box, initial_edit_text(Control::kol_clustS_zad_Edit), edit1_x, y2 + 4, 40));
 
     const int column2_x = edit1_x + 40 + 12;
     QLabel* search1 = caption(box, kMahNPoshuku, column2_x, y1);
@@ -307,9 +314,10 @@ void MainWindow::build_left_column() {
     caption(box, kPKlastera, column2_x, y2 + kLinePitch);
     const int edit2_x = right_of(search1, 4);
     name_control(Control::max_try_BhM_buildEdit,
-                 edit(box, kmax_try_BhM_buildEdit, edit2_x, y1 + 4, 46));
-    name_control(Control::max_try_pKlast_buildEdit,
-                 edit(box, kmax_try_pKlast_buildEdit, edit2_x, y2 + 4, 46));
+                 edit(box, initial_edit_text(Control::max_try_BhM_buildEdit), edit2_x, y1 + 4, 46));
+    name_control(
+        Control::max_try_pKlast_buildEdit,
+        edit(box, initial_edit_text(Control::max_try_pKlast_buildEdit), edit2_x, y2 + 4, 46));
     name_control(Control::Ruh_Button, panel_button(box, 31));
   }
   // Excitations.
@@ -325,9 +333,12 @@ void MainWindow::build_left_column() {
     QLabel* equals = caption(box, kEquals, right_of(lifetime, 3), y3 + 7);
     const int edit_x =
         std::max({right_of(statistics, 4), right_of(excitations, 4), right_of(equals, 4)});
-    name_control(Control::MaxN_UsbSEdit, edit(box, kMaxN_UsbSEdit, edit_x, y1, 40));
-    name_control(Control::NaxN_UzbEdit, edit(box, kNaxN_UzbEdit, edit_x, y2, 40));
-    name_control(Control::MaxN_krokuEdit, edit(box, kMaxN_krokuEdit, edit_x, y3 + 4, 40));
+    name_control(Control::MaxN_UsbSEdit,
+                 edit(box, initial_edit_text(Control::MaxN_UsbSEdit), edit_x, y1, 40));
+    name_control(Control::NaxN_UzbEdit,
+                 edit(box, initial_edit_text(Control::NaxN_UzbEdit), edit_x, y2, 40));
+    name_control(Control::MaxN_krokuEdit,
+                 edit(box, initial_edit_text(Control::MaxN_krokuEdit), edit_x, y3 + 4, 40));
 
     // The least distance between two excitations, along each axis.
     const int x = edit_x + 40 + 20;
@@ -336,10 +347,12 @@ void MainWindow::build_left_column() {
     caption(box, kMizhDvuhUzbudzh, x, 15 + 2 * kLinePitch);
     const int y4 = 15 + 3 * kLinePitch + 3;
     QLabel* along_x = caption(box, kPaX, x, y4 + 3);
-    QLineEdit* d_i = edit(box, kd_krok_iEdit, right_of(along_x, 3), y4, 36);
+    QLineEdit* d_i =
+        edit(box, initial_edit_text(Control::d_krok_iEdit), right_of(along_x, 3), y4, 36);
     QLabel* along_y = caption(box, kPaU, right_of(d_i, 10), y4 + 3);
     name_control(Control::d_krok_iEdit, d_i);
-    name_control(Control::d_krok_jEdit, edit(box, kd_krok_jEdit, right_of(along_y, 3), y4, 36));
+    name_control(Control::d_krok_jEdit,
+                 edit(box, initial_edit_text(Control::d_krok_jEdit), right_of(along_y, 3), y4, 36));
     name_control(Control::Uzb_Button, panel_button(box, y3 + 3));
   }
 
