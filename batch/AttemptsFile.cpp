@@ -32,14 +32,15 @@ AttemptsFile::AttemptsFile(const std::filesystem::path& path)
     : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
   if (!out_) throw IoError("Cannot create the attempts file " + path_.string());
   put("N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
-      "percolated,accepted,verdict");
+      "percolated,accepted,counted,verdict,check_verdict");
 }
 
 void AttemptsFile::write(const AttemptRecord& r) {
   put(int_text(r.N_Matrix) + ',' + int_text(r.try_pKlast_build) + ',' +
       int_text(r.agul_kol_sprob_Bclust) + ',' + int_text(r.kol_act_adz) + ',' +
       int_text(r.kol_adz_full) + ',' + exact_ratio_text(r.kol_act_adz, r.kol_adz_full) + ',' +
-      (r.percolated ? '1' : '0') + ',' + (r.accepted ? '1' : '0') + ',' + csv_field(r.verdict));
+      (r.percolated ? '1' : '0') + ',' + (r.accepted ? '1' : '0') + ',' + (r.counted ? '1' : '0') +
+      ',' + csv_field(r.verdict) + ',' + csv_field(r.check_verdict));
 }
 
 void AttemptsFile::put(const std::string& line) {

@@ -44,7 +44,8 @@ struct Attempt {
     if (i == ctx.p.L) k->edge_right = 1;
     if (j == 1) k->edge_top = 1;
     if (j == ctx.p.L) k->edge_bottom = 1;
-    if (pKlast->edge_left && pKlast->edge_right && pKlast->edge_top && pKlast->edge_bottom) Pran_flag = 1;
+    if (pKlast->edge_left && pKlast->edge_right && pKlast->edge_top && pKlast->edge_bottom)
+      Pran_flag = 1;
   }
 
   void show(Control label, const char* text) { ctx.window.set_text(label, text); }
@@ -90,11 +91,12 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   clear_pKlast_map(ctx.pKlast_map, p, ctx.surface, ctx.BhM_reach);
   mark_pKlast_map(ctx.pKlast_map, pole, a.pKlast, p.L);
 
-  for (Control label : {Control::Stan_Pran_Label, Control::Stan_by_Zver_El_Label, Control::Stan_CCr_Label,
-                        Control::try_Ccr_Label})
+  for (Control label : {Control::Stan_Pran_Label, Control::Stan_by_Zver_El_Label,
+                        Control::Stan_CCr_Label, Control::try_Ccr_Label})
     a.show(label, verdict_text::kThirtyDots);
 
   const char* verdict = verdict_text::kExceeded;
+  const char* check_verdict = verdict_text::kThirtyDots;
   if (a.Pran_flag == 1) {
     a.show(Control::Stan_Pran_Label, verdict_text::kHappened);
     if (pole.kol_act_adz < p.ad_kol_act_adz) {
@@ -104,13 +106,16 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
       verdict = verdict_text::kWithin;
       a.show(Control::Stan_CCr_Label, verdict);
       if (check_line_test(ctx.chEl, pole, a.pKlast)) {
-        a.show(Control::Stan_by_Zver_El_Label, verdict_text::kMatches);
-        ClusterContext cc{pole, a.pKlast, p, ctx.rng, ctx.window, ctx.surface,
+        check_verdict = verdict_text::kMatches;
+        a.show(Control::Stan_by_Zver_El_Label, check_verdict);
+        ClusterContext cc{pole,           a.pKlast,     p,
+                          ctx.rng,        ctx.window,   ctx.surface,
                           ctx.pKlast_map, ctx.N_ClustS, ctx.decimal_separator};
         accepted_cluster(ctx.excitation, cc);
         accepted = 1;
       } else {
-        a.show(Control::Stan_by_Zver_El_Label, verdict_text::kDoesNotMatch);
+        check_verdict = verdict_text::kDoesNotMatch;
+        a.show(Control::Stan_by_Zver_El_Label, check_verdict);
       }
     }
   } else {
@@ -118,7 +123,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     a.show(Control::Stan_CCr_Label, verdict);
   }
 
-  PKlastView(ctx.surface, ctx.pKlast_map, p.L, p.Scale, accepted == 1 ? colours::kRed : colours::kAqua);
+  PKlastView(ctx.surface, ctx.pKlast_map, p.L, p.Scale,
+             accepted == 1 ? colours::kRed : colours::kAqua);
   ctx.window.picture_changed();
   ctx.window.set_text(Control::try_Ccr_Label,
                       general_real_text(static_cast<double>(pole.kol_act_adz) / p.kol_adz_full,
@@ -127,6 +133,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     outcome->percolated = a.Pran_flag == 1;
     outcome->pKlast = a.pKlast;
     outcome->verdict = verdict;
+    outcome->check_verdict = check_verdict;
   }
   return accepted;
 }

@@ -40,7 +40,8 @@ struct AttemptContext {
 struct AttemptOutcome {
   bool percolated = false;
   const TKlast* pKlast = nullptr;
-  std::string verdict;  // the text of Stan_CCr_Label
+  std::string verdict;        // the text of Stan_CCr_Label
+  std::string check_verdict;  // the text of Stan_by_Zver_El_Label
 };
 
 // 1 when the attempt produced an accepted cluster (percolated, at least

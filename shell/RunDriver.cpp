@@ -48,9 +48,13 @@ void TForm1::Main_Processes_BattonClick() {
       throw RangeError("The checking elements do not fit the lattice of side " + int_text(p.L) +
                        ": confirm the percolation conditions panel again");
     if (!holes_fit(wanted_holes(p.H_c0, p.kol_hole_pos), p.kol_hole_pos))
-      throw RangeError("The hole concentration asks for more holes than can be placed: confirm the hole panel again");
+      throw RangeError(
+          "The hole concentration asks for more holes than can be placed: confirm the hole panel "
+          "again");
     if (p.kol_clustS_zad > 0 && p.max_try_pKlast_build < 2)
-      throw RangeError("max_try_pKlast_build must be at least 2 while clusters are wanted: confirm the run limits panel again");
+      throw RangeError(
+          "max_try_pKlast_build must be at least 2 while clusters are wanted: confirm the run "
+          "limits panel again");
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Confirm the excitation panel before starting a run");
     RunningFlag flag(running_);
@@ -99,7 +103,8 @@ void TForm1::run() {
       if (ok && w.checked(Control::BHM_CheckBox)) ok = w.ask_yes_no(kSourceLatticeQuestion);
       if (!ok) clear_BhM(BhM, p);
       if (try_BhM_build > p.max_try_BhM_build) {
-        w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) + kHaltAfterNumber);
+        w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
+                           kHaltAfterNumber);
         std::exit(1);
       }
     }
@@ -116,13 +121,17 @@ void TForm1::run() {
       pKlast_limit_hit = false;
       w.set_text(Control::try_pKlast_build_Label, kDots10);
       while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
-        AttemptContext actx{*pole, p, rng, w, PoleScreen, *chEl, pKlast_map, BhM_reach, excitation, N_ClustS, sep};
+        AttemptContext actx{*pole,      p,         rng,        w,        PoleScreen, *chEl,
+                            pKlast_map, BhM_reach, excitation, N_ClustS, sep};
         AttemptOutcome outcome;
+        const std::uint16_t clusters_before = N_ClustS;
         accepted = percolation_attempt(actx, &outcome) == 1;
         draw_check_elements(*chEl, PoleScreen, p.Scale);
         w.picture_changed();
-        AttemptRecord record{N_Matrix, try_pKlast_build, 0, pole->kol_act_adz, p.kol_adz_full,
-                             outcome.percolated, accepted, outcome.verdict};
+        AttemptRecord record{
+            N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
+            p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
+            outcome.verdict, outcome.check_verdict};
         pole->ClearClusters();
         BusyDelay(40000, env_.pause, w);
         BusyDelay(40000, env_.pause, w);
@@ -130,7 +139,8 @@ void TForm1::run() {
         inc_u16(try_pKlast_build, "try_pKlast_build");
         w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
         inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
-        w.set_text(Control::agul_kol_sprob_BclustLabel, "(" + int_text(agul_kol_sprob_Bclust) + ")");
+        w.set_text(Control::agul_kol_sprob_BclustLabel,
+                   "(" + int_text(agul_kol_sprob_Bclust) + ")");
         record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
         if (on_attempt) on_attempt(record);
         if (try_pKlast_build > p.max_try_pKlast_build) {
@@ -150,11 +160,14 @@ void TForm1::run() {
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
   excitation.R2_uzb.reset();
-  complete_descript(descript_, p, DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
-                                                env_.local_clock()},
+  complete_descript(descript_, p,
+                    DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
+                                   env_.local_clock()},
                     env_.formats);
-  FinalViewInputs views{p.L, p.kol_hole_side, p.h_l, &BhM_reach, &pKlast_map,
-                        [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); }};
+  FinalViewInputs views{
+      p.L,         p.kol_hole_side,
+      p.h_l,       &BhM_reach,
+      &pKlast_map, [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); }};
   FinalViews(PoleScreen, views);
   w.picture_changed();
 }

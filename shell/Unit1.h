@@ -27,14 +27,16 @@
 
 // What one percolation attempt ended with, for observers of a run.
 struct AttemptRecord {
-  std::uint16_t N_Matrix = 0;           // source lattice, counted from 0
-  std::uint16_t try_pKlast_build = 0;   // attempt for the wanted cluster, from 1
+  std::uint16_t N_Matrix = 0;               // source lattice, counted from 0
+  std::uint16_t try_pKlast_build = 0;       // attempt for the wanted cluster, from 1
   std::uint16_t agul_kol_sprob_Bclust = 0;  // attempt of the run, from 1
   std::int32_t kol_act_adz = 0;
   std::int32_t kol_adz_full = 0;
   bool percolated = false;
-  bool accepted = false;
-  std::string verdict;  // the concentration verdict shown in Stan_CCr_Label
+  bool accepted = false;      // percolated, enough active elements, checking elements reached
+  bool counted = false;       // and within the window of active elements: walked on
+  std::string verdict;        // the concentration verdict shown in Stan_CCr_Label
+  std::string check_verdict;  // the checking-element verdict shown in Stan_by_Zver_El_Label
 };
 
 class TForm1 {
@@ -56,10 +58,10 @@ class TForm1 {
   void Main_Processes_BattonClick();
 
   // The view buttons.
-  void Button1Click();  // source lattice
-  void Button2Click();  // last percolation cluster
-  void Button3Click();  // blank
-  void Button4Click();  // checking elements
+  void Button1Click();    // source lattice
+  void Button2Click();    // last percolation cluster
+  void Button3Click();    // blank
+  void Button4Click();    // checking elements
   void Button6Click() {}  // has no action
 
   // Whether a run is in progress (the window refuses to close meanwhile).

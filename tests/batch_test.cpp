@@ -238,12 +238,12 @@ TEST_F(Batch, ASeededRunIsTheWindowsRunWithThatClock) {
   EXPECT_EQ(
       lines[0],
       "N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
-      "percolated,accepted,verdict");
+      "percolated,accepted,counted,verdict,check_verdict");
   for (std::size_t k = 0; k < records.size(); ++k) {
     SCOPED_TRACE("attempt " + std::to_string(k + 1));
     const AttemptRecord& r = records[k];
     const std::vector<std::string> v = csv_fields(lines[k + 1]);
-    ASSERT_EQ(v.size(), 9u);
+    ASSERT_EQ(v.size(), 11u);
     EXPECT_EQ(v[0], std::to_string(r.N_Matrix));
     EXPECT_EQ(v[1], std::to_string(r.try_pKlast_build));
     EXPECT_EQ(v[2], std::to_string(k + 1));
@@ -252,7 +252,9 @@ TEST_F(Batch, ASeededRunIsTheWindowsRunWithThatClock) {
     EXPECT_DOUBLE_EQ(std::stod(v[5]), static_cast<double>(r.kol_act_adz) / r.kol_adz_full);
     EXPECT_EQ(v[6], r.percolated ? "1" : "0");
     EXPECT_EQ(v[7], r.accepted ? "1" : "0");
-    EXPECT_EQ(v[8], r.verdict);
+    EXPECT_EQ(v[8], r.counted ? "1" : "0");
+    EXPECT_EQ(v[9], r.verdict);
+    EXPECT_EQ(v[10], r.check_verdict);
   }
 }
 
