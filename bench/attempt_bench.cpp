@@ -28,8 +28,10 @@ struct Setup {
     p.h_l = 1;
     p.Scale = 1;
     p.kol_adz_full = kSide * kSide;
-    p.ad_kol_act_adz = static_cast<std::int32_t>(Round((to_real48(0.65) - to_real48(0.08)) * p.kol_adz_full));
-    p.da_kol_act_adz = static_cast<std::int32_t>(Round((to_real48(0.65) + to_real48(0.08)) * p.kol_adz_full));
+    p.ad_kol_act_adz =
+        static_cast<std::int32_t>(Round((to_real48(0.65) - to_real48(0.08)) * p.kol_adz_full));
+    p.da_kol_act_adz =
+        static_cast<std::int32_t>(Round((to_real48(0.65) + to_real48(0.08)) * p.kol_adz_full));
     p.MaxN_kroku = 1;  // no walks: the attempt alone is measured
     excitation_setup(excitation, p);
     surface.ensure_side(kSide + 1);
@@ -54,31 +56,41 @@ struct Setup {
   std::uint16_t N_ClustS = 0;
 };
 
-void run_attempts(benchmark::State& state, bool images) {
+void run_attempts(benchmark::State& state, bool images, bool painting = true) {
   const auto dir = std::filesystem::temp_directory_path() / "percsim-attempt-bench";
   std::filesystem::create_directories(dir);
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   Setup s;
+  if (!painting) s.pole->SetCanvas(nullptr, 1);  // merges repaint nothing
   std::int64_t activations = 0;
   for (auto _ : state) {
-    AttemptContext ctx{*s.pole, s.p, s.rng, s.window, s.surface, *s.chEl, *s.pKlast_map, *s.BhM_reach,
-                       s.excitation, s.N_ClustS, '.', images};
+    AttemptContext ctx{*s.pole,       s.p,          s.rng,        s.window,   s.surface, *s.chEl,
+                       *s.pKlast_map, *s.BhM_reach, s.excitation, s.N_ClustS, '.',       images};
     benchmark::DoNotOptimize(percolation_attempt(ctx));
     activations += s.pole->kol_act_adz;
     state.PauseTiming();
     s.pole->ClearClusters();
     state.ResumeTiming();
   }
-  state.counters["activations"] = benchmark::Counter(static_cast<double>(activations), benchmark::Counter::kAvgIterations);
+  state.counters["activations"] =
+      benchmark::Counter(static_cast<double>(activations), benchmark::Counter::kAvgIterations);
   state.counters["ns_per_activation"] = benchmark::Counter(
       static_cast<double>(activations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
 }
 
-void BM_AttemptWithoutImages(benchmark::State& state) { run_attempts(state, false); }
-void BM_AttemptWithImages(benchmark::State& state) { run_attempts(state, true); }
+void BM_AttemptWithoutImages(benchmark::State& state) {
+  run_attempts(state, false);
+}
+void BM_AttemptWithImages(benchmark::State& state) {
+  run_attempts(state, true);
+}
+// Where the time goes: the same attempt without the merges' repainting.
+void BM_AttemptWithoutImagesOrRepainting(benchmark::State& state) {
+  run_attempts(state, false, false);
+}
 
 // Weighted union with path compression over the same activation order.
 void BM_UnionFindLoop(benchmark::State& state) {
@@ -111,10 +123,11 @@ void BM_UnionFindLoop(benchmark::State& state) {
       active[e] = 1;
       parent[e] = e;
       size[e] = 1;
-      edges[e] = static_cast<std::uint8_t>((i == 0) | (i == kSide - 1) << 1 | (j == 0) << 2 | (j == kSide - 1) << 3);
+      edges[e] = static_cast<std::uint8_t>((i == 0) | (i == kSide - 1) << 1 | (j == 0) << 2 |
+                                           (j == kSide - 1) << 3);
       int root = e;
-      const int nbs[4] = {i + 1 < kSide ? e + kSide : -1, i > 0 ? e - kSide : -1, j > 0 ? e - 1 : -1,
-                          j + 1 < kSide ? e + 1 : -1};
+      const int nbs[4] = {i + 1 < kSide ? e + kSide : -1, i > 0 ? e - kSide : -1,
+                          j > 0 ? e - 1 : -1, j + 1 < kSide ? e + 1 : -1};
       for (int nb : nbs) {
         if (nb < 0 || !active[nb]) continue;
         int other = find(nb);
@@ -140,6 +153,7 @@ void BM_UnionFindLoop(benchmark::State& state) {
 
 BENCHMARK(BM_AttemptWithoutImages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AttemptWithImages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AttemptWithoutImagesOrRepainting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UnionFindLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

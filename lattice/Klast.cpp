@@ -5,7 +5,8 @@
 #include "lattice/KlastColour.h"
 
 void TKlast::PaintKlast(Surface& canvas, int Scale, Colour c) {
-  for (cur = head; cur != nullptr; cur = cur->next) PaintCell(canvas, c, c, cur->adz->i, cur->adz->j, Scale);
+  for (cur = head; cur != nullptr; cur = cur->next)
+    PaintCell(canvas, c, c, cur->adz->i, cur->adz->j, Scale);
 }
 
 void TKlast::ClearList() {
@@ -13,14 +14,20 @@ void TKlast::ClearList() {
   N_adz = 0;
 }
 
-T_KlastS::T_KlastS() { Reserve(0); }
+T_KlastS::T_KlastS() {
+  Reserve(0);
+}
 
 void T_KlastS::Reserve(std::size_t elements) {
   if (elements > capacity_ || !set_nodes_) {
     capacity_ = elements;
     klasts_ = std::make_unique<TKlast[]>(capacity_);
     set_nodes_ = std::make_unique<T_KlastSp[]>(capacity_ + 1);
+    free_klasts_.reserve(capacity_);
+    free_set_nodes_.reserve(capacity_);
   }
+  free_klasts_.clear();
+  free_set_nodes_.clear();
   used_klasts_ = 0;
   used_set_nodes_ = 1;
   set_nodes_[0] = T_KlastSp{};
@@ -29,17 +36,28 @@ void T_KlastS::Reserve(std::size_t elements) {
 }
 
 TKlast* T_KlastS::AddKlast(TAdz* e) {
-  if (used_klasts_ >= capacity_)
+  if (free_klasts_.empty() && used_klasts_ >= capacity_)
     throw RangeError("More clusters than elements on the lattice");
   T_KlastSp* node = tail;
   if (kol_klastSp != 0) {
-    node = &set_nodes_[used_set_nodes_++];
+    if (free_set_nodes_.empty()) {
+      node = &set_nodes_[used_set_nodes_++];
+    } else {
+      node = free_set_nodes_.back();
+      free_set_nodes_.pop_back();
+    }
     *node = T_KlastSp{};
     node->prev = tail;
     tail->next = node;
     tail = node;
   }
-  TKlast* k = &klasts_[used_klasts_++];
+  TKlast* k = nullptr;
+  if (free_klasts_.empty()) {
+    k = &klasts_[used_klasts_++];
+  } else {
+    k = free_klasts_.back();
+    free_klasts_.pop_back();
+  }
   *k = TKlast{};
   T_AdzSp* first = &e->sp;
   *first = T_AdzSp{e, nullptr};
@@ -92,6 +110,7 @@ TKlast* T_KlastS::Merge(TKlast* A, TKlast* B) {
     if (node->next != nullptr) node->next->prev = cur;
   }
   *node = T_KlastSp{};
+  free_set_nodes_.push_back(node);
   --kol_klastSp;
   release(D);
   return S;
@@ -100,6 +119,7 @@ TKlast* T_KlastS::Merge(TKlast* A, TKlast* B) {
 void T_KlastS::release(TKlast* k) {
   // The absorbed cluster's list nodes now belong to the survivor.
   *k = TKlast{};
+  free_klasts_.push_back(k);
 }
 
 void T_KlastS::Clear() {

@@ -13,10 +13,13 @@
 // link backwards, so that an absorbed cluster is taken out in constant time.
 // Clusters and the set's nodes come from pools reserved once per lattice, and
 // an element's list node lives in the element: an activation allocates
-// nothing, and clearing the set after an attempt only resets the pools.
+// nothing, and clearing the set after an attempt only resets the pools. The
+// slots of absorbed clusters are used again, most recent first, so that the
+// clusters alive at a time stay close together in memory.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/Surface.h"
 #include "lattice/TAdz.h"
@@ -89,4 +92,6 @@ class T_KlastS {
   std::unique_ptr<T_KlastSp[]> set_nodes_;
   std::size_t used_klasts_ = 0;
   std::size_t used_set_nodes_ = 0;
+  std::vector<TKlast*> free_klasts_;
+  std::vector<T_KlastSp*> free_set_nodes_;
 };

@@ -4,7 +4,9 @@
 
 #include "lattice/TAdz.h"
 
-constexpr int Opposite(int k) { return k == 1 ? 2 : k == 2 ? 1 : k == 3 ? 4 : 3; }
+constexpr int Opposite(int k) {
+  return k == 1 ? 2 : k == 2 ? 1 : k == 3 ? 4 : 3;
+}
 
 // Links a to b in direction k (and b to a in the opposite direction) when both
 // exist and a's slot k is still empty.

@@ -1,6 +1,7 @@
 #include "lattice/Pole_U.h"
 
 #include <algorithm>
+#include <string>
 
 #include "base/Errors.h"
 #include "lattice/NeighbourLinks.h"
@@ -18,6 +19,12 @@ void TPole::SetCanvas(Surface* surface, int scale) {
 }
 
 void TPole::Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l) {
+  // The hole positions cover kol_hole_side x h_l sites a side, which must lie
+  // within the lattice: the site bytes exist only for 1..n_i x 1..n_j.
+  if (kol_hole_side * h_l > n_i_ || kol_hole_side * h_l > n_j_)
+    throw RangeError(std::to_string(kol_hole_side) + " hole positions of " + std::to_string(h_l) +
+                     " sites do not fit a lattice of " + std::to_string(n_i_) + " x " +
+                     std::to_string(n_j_) + " sites");
   for (int I = 1; I <= kol_hole_side; ++I) {
     for (int J = 1; J <= kol_hole_side; ++J) {
       if (BhM.at(I, J) != 0) continue;
@@ -25,9 +32,10 @@ void TPole::Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l) {
         for (int j = (J - 1) * h_l + 1; j <= J * h_l; ++j) {
           // The storage was reserved for the whole lattice, so element addresses stay put.
           if (elements_.size() == elements_.capacity())
-            throw RangeError("The lattice holds elements already; clear it before filling it again");
-          elements_.push_back(TAdz{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j),
-                                   nullptr, {}});
+            throw RangeError(
+                "The lattice holds elements already; clear it before filling it again");
+          elements_.push_back(
+              TAdz{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j), nullptr, {}});
           adz.at(i, j) = &elements_.back();
           state_[site(i, j)] = kPassive;
         }

@@ -62,7 +62,8 @@ class TPole {
  private:
   enum : std::uint8_t { kNoElement = 0, kPassive = 1, kActive = 2 };
   std::size_t site(int i, int j) const {
-    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(n_j_) + static_cast<std::size_t>(j - 1);
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(n_j_) +
+           static_cast<std::size_t>(j - 1);
   }
 
   int n_i_;

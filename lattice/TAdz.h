@@ -13,7 +13,16 @@ struct T_AdzSp {
   T_AdzSp* next = nullptr;
 };
 
-struct TAdz {
+// The four neighbour slots of an element, indexed 1..4 like the directions.
+struct TNeighbours {
+  TAdz*& operator[](int k) { return slot[static_cast<std::size_t>(k - 1)]; }
+  TAdz* operator[](int k) const { return slot[static_cast<std::size_t>(k - 1)]; }
+  friend bool operator==(const TNeighbours&, const TNeighbours&) = default;
+  std::array<TAdz*, 4> slot{};
+};
+
+// Exactly one cache line, so that reaching an element costs one memory access.
+struct alignas(64) TAdz {
   std::uint16_t i = 0;  // first coordinate, 1..L, drawn to the right
   std::uint16_t j = 0;  // second coordinate, 1..L, drawn downwards
   // The cluster the element belongs to; empty while the element is passive.
@@ -23,6 +32,6 @@ struct TAdz {
   // touches each element's memory once.
   T_AdzSp sp;
   // Neighbours nb[1] = (i+1, j), nb[2] = (i-1, j), nb[3] = (i, j-1),
-  // nb[4] = (i, j+1); empty outside the lattice or over a hole. nb[0] is unused.
-  std::array<TAdz*, 5> nb{};
+  // nb[4] = (i, j+1); empty outside the lattice or over a hole.
+  TNeighbours nb{};
 };

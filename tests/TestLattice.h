@@ -32,10 +32,14 @@ namespace test_lattice {
 using Picture = std::vector<std::string>;
 using Cell = std::pair<int, int>;  // (i, j)
 
-inline int side_of(const Picture& rows) { return static_cast<int>(rows.size()); }
+inline int side_of(const Picture& rows) {
+  return static_cast<int>(rows.size());
+}
 
 // The character at (i, j) of a picture.
-inline char at(const Picture& rows, int i, int j) { return rows[j - 1][i - 1]; }
+inline char at(const Picture& rows, int i, int j) {
+  return rows[j - 1][i - 1];
+}
 
 // The hole matrix of a picture: 1 where it shows '#', 0 elsewhere.
 inline ByteMatrix hole_matrix(const Picture& rows) {

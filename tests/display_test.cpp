@@ -29,10 +29,17 @@ constexpr Colour kGreen{0, 200, 0};
 
 // One character a colour in the pictures below.
 const std::vector<std::pair<char, Colour>> kLegend = {
-    {'.', colours::kBlack},        {'g', colours::kButtonFace}, {'W', colours::kWhite},
-    {'R', kRed},                   {'B', kBlue},                {'N', colours::kNavy},
-    {'A', colours::kAqua},         {'G', colours::kPocketOutline},
-    {'p', colours::kPocketFill},   {'h', colours::kHole},       {'e', kGreen},
+    {'.', colours::kBlack},
+    {'g', colours::kButtonFace},
+    {'W', colours::kWhite},
+    {'R', kRed},
+    {'B', kBlue},
+    {'N', colours::kNavy},
+    {'A', colours::kAqua},
+    {'G', colours::kPocketOutline},
+    {'p', colours::kPocketFill},
+    {'h', colours::kHole},
+    {'e', kGreen},
 };
 
 // The pixels x0 .. x0 + w - 1 by y0 .. y0 + h - 1 as a picture, one row a line.
@@ -115,13 +122,25 @@ TEST(Painting, MarksAreClosedLinesOnePixelWiderThanTheCell) {
     int i, j, size;
     Picture expected;  // pixels 0..8 by 0..6
   } cases[] = {
-      {"size 1 at (2, 2)", 2, 2, 1,
+      {"size 1 at (2, 2)",
+       2,
+       2,
+       1,
        {".........", ".........", "..N......", ".........", ".........", ".........", "........."}},
-      {"size 2 at (2, 2)", 2, 2, 2,
+      {"size 2 at (2, 2)",
+       2,
+       2,
+       2,
        {".........", ".........", ".........", "...NN....", "...NN....", ".........", "........."}},
-      {"size 3 at (1, 1)", 1, 1, 3,
+      {"size 3 at (1, 1)",
+       1,
+       1,
+       3,
        {".........", ".NNNN....", ".N..N....", ".N..N....", ".NNNN....", ".........", "........."}},
-      {"size 3 at (2, 1), reaching onto the next cells", 2, 1, 3,
+      {"size 3 at (2, 1), reaching onto the next cells",
+       2,
+       1,
+       3,
        {".........", "....NNNN.", "....N..N.", "....N..N.", "....NNNN.", ".........", "........."}},
   };
   for (const auto& c : cases) {
@@ -156,6 +175,16 @@ TEST(Painting, GridOfThreeByThreeSquaresOfFivePixels) {
   EXPECT_EQ(region(untouched, 0, 0, 20, 20), region(black_surface(20), 0, 0, 20, 20));
 }
 
+// A cell of no pixels (Scale 0 on a lattice wider than the paint box) ends
+// the program with exit status 1.
+TEST(PaintingDeathTest, ASizeOfZeroEndsTheProgramWithStatus1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Surface s;
+  EXPECT_EXIT(PaintCell(s, kRed, kRed, 1, 1, 0), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(PaintBlock(s, kRed, kRed, 1, 1, 0), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(PaintMark(s, kRed, 1, 1, 0), ::testing::ExitedWithCode(1), "");
+}
+
 // ---------------------------------------------------------------------------
 // Lattice views
 
@@ -164,16 +193,16 @@ TEST(Views, BlankViewIsABlackSquareInTheCurrentOutlineColour) {
   s.outline_colour = kRed;
   BlankView(s, 3, 2);
   EXPECT_EQ(region(s, 0, 0, 9, 9), (Picture{
-                                        "RRRRRRRgg",
-                                        "R.....Rgg",
-                                        "R.....Rgg",
-                                        "R.....Rgg",
-                                        "R.....Rgg",
-                                        "R.....Rgg",
-                                        "RRRRRRRgg",
-                                        "ggggggggg",
-                                        "ggggggggg",
-                                    }));
+                                       "RRRRRRRgg",
+                                       "R.....Rgg",
+                                       "R.....Rgg",
+                                       "R.....Rgg",
+                                       "R.....Rgg",
+                                       "R.....Rgg",
+                                       "RRRRRRRgg",
+                                       "ggggggggg",
+                                       "ggggggggg",
+                                   }));
   EXPECT_EQ(s.fill_colour, colours::kBlack);
 
   // Before the lattice size is known only pixel (0, 0) is painted.
@@ -196,13 +225,22 @@ TEST(Views, SourceViewPaintsEveryHolePositionByItsReach) {
     Picture expected;  // pixels 0..7 by 0..7
   } cases[] = {
       // One pixel a position: the pocket shows only its near-black fill.
-      {"h_l 1, Scale 1", 1, 1,
-       {"........", ".Wp.....", ".hW.....", "........", "........", "........", "........", "........"}},
+      {"h_l 1, Scale 1",
+       1,
+       1,
+       {"........", ".Wp.....", ".hW.....", "........", "........", "........", "........",
+        "........"}},
       // The pocket is a green square with a near-black centre.
-      {"h_l 1, Scale 3", 1, 3,
-       {"........", ".WWWGGG.", ".WWWGpG.", ".WWWGGG.", ".hhhWWW.", ".hhhWWW.", ".hhhWWW.", "........"}},
-      {"h_l 2, Scale 1", 2, 1,
-       {"........", ".WWpp...", ".WWpp...", ".hhWW...", ".hhWW...", "........", "........", "........"}},
+      {"h_l 1, Scale 3",
+       1,
+       3,
+       {"........", ".WWWGGG.", ".WWWGpG.", ".WWWGGG.", ".hhhWWW.", ".hhhWWW.", ".hhhWWW.",
+        "........"}},
+      {"h_l 2, Scale 1",
+       2,
+       1,
+       {"........", ".WWpp...", ".WWpp...", ".hhWW...", ".hhWW...", "........", "........",
+        "........"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,13 +257,13 @@ TEST(Views, LargestClusterRedOverAquaTurnsOnlyTheMarkedCells) {
   map.at(3, 3) = 1;  // beyond L = 2: never painted
   Surface s = black_surface(12);
   PKlastView(s, map, 2, 3, colours::kAqua);
-  const Picture aqua = {"........", ".AAA....", ".AAA....", ".AAA....", "....AAA.",
-                        "....AAA.", "....AAA.", "........"};
+  const Picture aqua = {"........", ".AAA....", ".AAA....", ".AAA....",
+                        "....AAA.", "....AAA.", "....AAA.", "........"};
   EXPECT_EQ(region(s, 0, 0, 8, 8), aqua);
 
   PKlastView(s, map, 2, 3, kRed);
-  const Picture red = {"........", ".RRR....", ".RRR....", ".RRR....", "....RRR.",
-                       "....RRR.", "....RRR.", "........"};
+  const Picture red = {"........", ".RRR....", ".RRR....", ".RRR....",
+                       "....RRR.", "....RRR.", "....RRR.", "........"};
   EXPECT_EQ(region(s, 0, 0, 8, 8), red);
   EXPECT_EQ(region(s, 0, 7, 12, 5), Picture(5, std::string(12, '.')));
 
@@ -287,7 +325,8 @@ TEST_F(SnapshotTest, HeaderSizesAndBottomUpRowsReadBack) {
   EXPECT_EQ(b.bytes[55], 0);
   EXPECT_EQ(b.bytes[56], 0);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(b.pixel(x, y), s.pixel(x, y)) << "(" << x << ", " << y << ")";
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(b.pixel(x, y), s.pixel(x, y)) << "(" << x << ", " << y << ")";
 }
 
 TEST_F(SnapshotTest, ALatticeOf200IsSavedWithRowAndColumnZero) {

@@ -98,7 +98,8 @@ void expect_set_invariants(const TPole& pole) {
       // Active neighbours always share the cluster.
       for (int k = 1; k <= 4; ++k)
         if (e->nb[k] != nullptr && e->nb[k]->klast != nullptr) {
-          EXPECT_EQ(e->nb[k]->klast, e->klast) << "element (" << i << ", " << j << ") direction " << k;
+          EXPECT_EQ(e->nb[k]->klast, e->klast)
+              << "element (" << i << ", " << j << ") direction " << k;
         }
     }
   }
@@ -119,8 +120,8 @@ void expect_set_invariants(const TPole& pole) {
 }
 
 // The neighbour links of every element, to compare before and after.
-std::vector<std::array<TAdz*, 5>> all_links(const TPole& pole) {
-  std::vector<std::array<TAdz*, 5>> links;
+std::vector<TNeighbours> all_links(const TPole& pole) {
+  std::vector<TNeighbours> links;
   for (int i = 1; i <= pole.side_i(); ++i)
     for (int j = 1; j <= pole.side_j(); ++j)
       if (const TAdz* e = pole.element(i, j)) links.push_back(e->nb);
@@ -362,8 +363,10 @@ TEST_F(MergeTest, TheSurvivorIsRepaintedOnlyWhenItsColourBandChanges) {
     EXPECT_EQ(k, survivor);
     EXPECT_EQ(k->N_adz, c.n + 1);
     EXPECT_EQ(pixel(c.n + 1, 1), c.colour);
-    for (int i = 1; i <= c.n; ++i) EXPECT_EQ(pixel(i, 1), c.survivor_repainted ? c.colour : kUntouched) << i;
-    EXPECT_EQ(pixel(c.n + 2, 1), Surface().pixel(c.n + 2, 1)) << "a cell beyond the cluster was painted";
+    for (int i = 1; i <= c.n; ++i)
+      EXPECT_EQ(pixel(i, 1), c.survivor_repainted ? c.colour : kUntouched) << i;
+    EXPECT_EQ(pixel(c.n + 2, 1), Surface().pixel(c.n + 2, 1))
+        << "a cell beyond the cluster was painted";
   }
 }
 
@@ -526,11 +529,11 @@ TEST(KlastColour, BandsFollowTheSize) {
     std::int32_t size;
     Colour colour;
   } cases[] = {
-      {2, {0, 0, 255}},       {7, {0, 0, 255}},         {8, {255, 255, 0}},    {18, {255, 255, 0}},
-      {19, {255, 0, 0}},      {49, {255, 0, 0}},        {50, {0, 255, 64}},    {99, {0, 255, 64}},
-      {100, {255, 128, 0}},   {299, {255, 128, 0}},     {300, {128, 0, 255}},  {999, {128, 0, 255}},
-      {1000, {255, 128, 255}}, {5000, {255, 128, 255}}, {5001, {64, 0, 64}},   {50000, {64, 0, 64}},
-      {50001, {0, 64, 0}},    {160000, {0, 64, 0}},     {0, {0, 64, 0}},       {1, {0, 64, 0}},
+      {2, {0, 0, 255}},        {7, {0, 0, 255}},        {8, {255, 255, 0}},   {18, {255, 255, 0}},
+      {19, {255, 0, 0}},       {49, {255, 0, 0}},       {50, {0, 255, 64}},   {99, {0, 255, 64}},
+      {100, {255, 128, 0}},    {299, {255, 128, 0}},    {300, {128, 0, 255}}, {999, {128, 0, 255}},
+      {1000, {255, 128, 255}}, {5000, {255, 128, 255}}, {5001, {64, 0, 64}},  {50000, {64, 0, 64}},
+      {50001, {0, 64, 0}},     {160000, {0, 64, 0}},    {0, {0, 64, 0}},      {1, {0, 64, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);

@@ -75,7 +75,8 @@ CellSet tested_cells(const TCheckEl& el, CheckShape shape, TPole& pole) {
 }
 
 bool same(const TCheckEl& a, const TCheckEl& b) {
-  return a.start_i == b.start_i && a.start_j == b.start_j && a.len == b.len && a.min_act == b.min_act;
+  return a.start_i == b.start_i && a.start_j == b.start_j && a.len == b.len &&
+         a.min_act == b.min_act;
 }
 
 std::string describe(const TCheckEl& e) {
@@ -103,10 +104,12 @@ class RecordingWindow : public FakeWindow {
     FakeWindow::set_text(c, t);
   }
   // The texts set on the given labels, in order.
-  std::vector<std::pair<Control, std::string>> texts_of(std::initializer_list<Control> labels) const {
+  std::vector<std::pair<Control, std::string>> texts_of(
+      std::initializer_list<Control> labels) const {
     std::vector<std::pair<Control, std::string>> out;
     for (const auto& entry : sequence)
-      if (std::find(labels.begin(), labels.end(), entry.first) != labels.end()) out.push_back(entry);
+      if (std::find(labels.begin(), labels.end(), entry.first) != labels.end())
+        out.push_back(entry);
     return out;
   }
   std::vector<std::pair<Control, std::string>> sequence;
@@ -154,8 +157,8 @@ class AttemptRig {
   void script_tag(char c) { script(cells_of(rows_, c)); }
 
   std::uint8_t attempt() {
-    AttemptContext ctx{*pole,      p,           rng, w, surface, *chEl, pKlast_map, BhM_reach,
-                       *excitation, N_ClustS, '.', true};
+    AttemptContext ctx{*pole,      p,         rng,         w,        surface, *chEl,
+                       pKlast_map, BhM_reach, *excitation, N_ClustS, '.',     true};
     return percolation_attempt(ctx, &outcome);
   }
 
@@ -212,12 +215,13 @@ TEST(CheckElements, TheExampleOfALattice200WithHolesOf4) {
     const TCheckEl& got;
     TCheckEl want;
   } cases[] = {
-      {"square", el.chEl_Square, {97, 97, 6, 16}}, {"right", el.chEl_Right, {175, 75, 50, 17}},
-      {"left", el.chEl_Left, {25, 125, 50, 17}},   {"top", el.chEl_Top, {75, 25, 50, 17}},
+      {"square", el.chEl_Square, {97, 97, 6, 16}},    {"right", el.chEl_Right, {175, 75, 50, 17}},
+      {"left", el.chEl_Left, {25, 125, 50, 17}},      {"top", el.chEl_Top, {75, 25, 50, 17}},
       {"bottom", el.chEl_Bottom, {125, 175, 50, 17}},
   };
   for (const auto& c : cases)
-    EXPECT_TRUE(same(c.got, c.want)) << c.name << ": " << describe(c.got) << " instead of " << describe(c.want);
+    EXPECT_TRUE(same(c.got, c.want))
+        << c.name << ": " << describe(c.got) << " instead of " << describe(c.want);
 }
 
 // The lines of an even length are shifted by one against each other; those of
@@ -235,7 +239,8 @@ TEST(CheckElements, TestedAndDrawnCellsOfEvenAndOddLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
-    const CheckElements el = build_check_elements(200, 6, static_cast<std::uint16_t>(c.length), 16, 17, 75);
+    const CheckElements el =
+        build_check_elements(200, 6, static_cast<std::uint16_t>(c.length), 16, 17, 75);
     EXPECT_EQ(tested_cells(el.chEl_Square, CheckShape::Square, *pole), c.square);
     EXPECT_EQ(tested_cells(el.chEl_Right, CheckShape::Right, *pole), c.right);
     EXPECT_EQ(tested_cells(el.chEl_Left, CheckShape::Left, *pole), c.left);
@@ -252,8 +257,8 @@ TEST(CheckElements, TestedAndDrawnCellsOfEvenAndOddLines) {
     for (int y = 0; y < s.height(); ++y)
       if (s.pixel(x, y) == colours::kNavy) navy.emplace(x, y);
   CellSet drawn = square(97, 103);
-  for (const CellSet& line : {range_j(175, 75, 125), range_j(25, 75, 125), range_i(75, 125, 25),
-                              range_i(75, 125, 175)})
+  for (const CellSet& line :
+       {range_j(175, 75, 125), range_j(25, 75, 125), range_i(75, 125, 25), range_i(75, 125, 175)})
     drawn.insert(line.begin(), line.end());
   EXPECT_EQ(navy, drawn);
 }
@@ -278,8 +283,9 @@ TEST(CheckElements, ElementsWithACellOutsideTheLatticeAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto build = [&c] {
-      return build_check_elements(c.L, static_cast<std::uint16_t>(c.side), static_cast<std::uint16_t>(c.length),
-                                  0, 0, static_cast<std::uint16_t>(c.dist));
+      return build_check_elements(c.L, static_cast<std::uint16_t>(c.side),
+                                  static_cast<std::uint16_t>(c.length), 0, 0,
+                                  static_cast<std::uint16_t>(c.dist));
     };
     if (c.fits) {
       EXPECT_TRUE(check_elements_fit(build(), c.L));
@@ -296,7 +302,8 @@ TEST(CheckElements, ElementsWithACellOutsideTheLatticeAreRefused) {
 TEST(CheckElements, BlockIndexRoundsUp) {
   const struct {
     int x, h_l, index;
-  } cases[] = {{1, 4, 1}, {4, 4, 1}, {5, 4, 2}, {8, 4, 2}, {9, 4, 3}, {175, 4, 44}, {7, 1, 7}, {200, 10, 20}};
+  } cases[] = {{1, 4, 1}, {4, 4, 1},    {5, 4, 2}, {8, 4, 2},
+               {9, 4, 3}, {175, 4, 44}, {7, 1, 7}, {200, 10, 20}};
   for (const auto& c : cases) EXPECT_EQ(block_index(c.x, c.h_l), c.index) << c.x << " / " << c.h_l;
 }
 
@@ -305,7 +312,8 @@ TEST(CheckElements, BlockIndexRoundsUp) {
 // each). Only the right line asks for hole-free cells here: 17 of them.
 TEST(SourceLatticeCheck, CountsCellsNotHolePositions) {
   CheckElements el = build_check_elements(200, 6, 50, 16, 17, 75);
-  for (TCheckEl* e : {&el.chEl_Square, &el.chEl_Left, &el.chEl_Top, &el.chEl_Bottom}) e->min_act = 0;
+  for (TCheckEl* e : {&el.chEl_Square, &el.chEl_Left, &el.chEl_Top, &el.chEl_Bottom})
+    e->min_act = 0;
   const struct {
     int J0, J1;  // the free positions of column 44
     int cells;
@@ -324,7 +332,8 @@ TEST(SourceLatticeCheck, LinesOfOneCellAskForNothing) {
   // Only the four positions under the square are free.
   ByteMatrix BhM;
   for (int I = 1; I <= 50; ++I)
-    for (int J = 1; J <= 50; ++J) BhM.at(I, J) = (I == 25 || I == 26) && (J == 25 || J == 26) ? 0 : 1;
+    for (int J = 1; J <= 50; ++J)
+      BhM.at(I, J) = (I == 25 || I == 26) && (J == 25 || J == 26) ? 0 : 1;
   EXPECT_EQ(source_lattice_check(build_check_elements(200, 6, 1, 16, 0, 75), BhM, 4), 1);
   EXPECT_EQ(source_lattice_check(build_check_elements(200, 6, 1, 16, 1, 75), BhM, 4), 0);
   EXPECT_EQ(source_lattice_check(build_check_elements(200, 6, 1, 37, 0, 75), BhM, 4), 0)
@@ -420,17 +429,17 @@ TEST_F(AttemptTest, VerdictsAndTheHandOverToTheWalks) {
     std::uint16_t N_ClustS;
     const char* ratio;
   } cases[] = {
-      {"accepted", 0, 17, 3, 1, 17, verdict_text::kHappened, verdict_text::kWithin, verdict_text::kMatches, 1,
-       "1"},
-      {"percolated below the lower bound", 18, 17, 3, 0, 17, verdict_text::kHappened, verdict_text::kTooSmall,
-       dots, 0, "1"},
+      {"accepted", 0, 17, 3, 1, 17, verdict_text::kHappened, verdict_text::kWithin,
+       verdict_text::kMatches, 1, "1"},
+      {"percolated below the lower bound", 18, 17, 3, 0, 17, verdict_text::kHappened,
+       verdict_text::kTooSmall, dots, 0, "1"},
       {"a check line out of reach", 0, 17, 1, 0, 17, verdict_text::kHappened, verdict_text::kWithin,
        verdict_text::kDoesNotMatch, 0, "1"},
       // The walks do not count a cluster above da_kol_act_adz.
-      {"percolated by the activation past the upper bound", 0, 16, 3, 1, 17, verdict_text::kHappened,
-       verdict_text::kWithin, verdict_text::kMatches, 0, "1"},
-      {"upper bound passed", 0, 10, 3, 0, 11, verdict_text::kNotHappened, verdict_text::kExceeded, dots, 0,
-       "0.647058823529412"},
+      {"percolated by the activation past the upper bound", 0, 16, 3, 1, 17,
+       verdict_text::kHappened, verdict_text::kWithin, verdict_text::kMatches, 0, "1"},
+      {"upper bound passed", 0, 10, 3, 0, 11, verdict_text::kNotHappened, verdict_text::kExceeded,
+       dots, 0, "0.647058823529412"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,7 +460,8 @@ TEST_F(AttemptTest, VerdictsAndTheHandOverToTheWalks) {
                       {Control::Stan_Pran_Label, c.pran},
                       {Control::Stan_CCr_Label, c.ccr}};
     if (std::string(c.zver) != dots) expected.emplace_back(Control::Stan_by_Zver_El_Label, c.zver);
-    EXPECT_EQ(rig.w.texts_of({Control::Stan_Pran_Label, Control::Stan_CCr_Label, Control::Stan_by_Zver_El_Label}),
+    EXPECT_EQ(rig.w.texts_of({Control::Stan_Pran_Label, Control::Stan_CCr_Label,
+                              Control::Stan_by_Zver_El_Label}),
               expected);
     EXPECT_EQ(rig.w.texts[Control::try_Ccr_Label], c.ratio);
 
@@ -464,7 +474,7 @@ TEST_F(AttemptTest, VerdictsAndTheHandOverToTheWalks) {
     const Colour cluster_colour = c.result == 1 ? colours::kRed : colours::kAqua;
     for (int i = 1; i <= 9; ++i) {
       for (int j = 1; j <= 9; ++j) {
-        const Colour want = at(kCross, i, j) == '#'            ? colours::kHole
+        const Colour want = at(kCross, i, j) == '#'        ? colours::kHole
                             : rig.pKlast_map.at(i, j) == 1 ? cluster_colour
                                                            : colours::kWhite;
         EXPECT_EQ(rig.surface.pixel(i, j), want) << "(" << i << ", " << j << ")";
@@ -496,7 +506,11 @@ TEST_F(AttemptTest, ImagesOfAnAttempt) {
       {"1 of 32: 312.5", of_32, 0, "Pkanc312.bmp", {}},
       {"3 of 32: 937.5", of_32, 2, "Pkanc938.bmp", {2, 3}},
       // 3.125 % an activation: the image numbers lag behind the share.
-      {"11 of 32: 3437.5, cut from Pkanc3438", of_32, 10, "Pkanc343.bmp", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"11 of 32: 3437.5, cut from Pkanc3438",
+       of_32,
+       10,
+       "Pkanc343.bmp",
+       {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
       // 0.5 % an activation: 2 of 200 is 1 %, not above it.
       {"5 of 200", of_200, 4, "Pkanc250.bmp", {3, 5}},
   };
@@ -509,7 +523,8 @@ TEST_F(AttemptTest, ImagesOfAnAttempt) {
     ASSERT_EQ(rig.pole->kol_act_adz, c.da + 1);
 
     std::vector<std::string> expected = {"kanc0.bmp", c.pkanc};
-    for (std::size_t n = 1; n <= c.active.size(); ++n) expected.push_back("kanc" + std::to_string(n) + ".bmp");
+    for (std::size_t n = 1; n <= c.active.size(); ++n)
+      expected.push_back("kanc" + std::to_string(n) + ".bmp");
     std::vector<std::string> files = dir.files();
     std::sort(files.begin(), files.end());
     std::sort(expected.begin(), expected.end());
@@ -522,7 +537,9 @@ TEST_F(AttemptTest, ImagesOfAnAttempt) {
       int n = 0;
       for (int i = 1; i <= L; ++i)
         for (int j = 1; j <= L; ++j)
-          if (at(c.rows, i, j) != '#' && !(b.pixel((i - 1) * 2 + 1, (j - 1) * 2 + 1) == colours::kButtonFace)) ++n;
+          if (at(c.rows, i, j) != '#' &&
+              !(b.pixel((i - 1) * 2 + 1, (j - 1) * 2 + 1) == colours::kButtonFace))
+            ++n;
       return n;
     };
     for (std::size_t n = 0; n <= c.active.size(); ++n) {

@@ -32,7 +32,9 @@ int ones_in_table(const ByteMatrix& m) {
 }
 
 // The hole panel's share per mille, as stored.
-double per_mille(int v) { return to_real48(v * 0.001); }
+double per_mille(int v) {
+  return to_real48(v * 0.001);
+}
 
 TSimParams hole_params(int side, std::int32_t kol_hole_pos, double H_c0, int centre) {
   TSimParams p;
