@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,6 +29,28 @@
 using namespace captions;
 
 namespace {
+
+// Eats the clicks and keys the user gave while a run was in progress: they
+// were held back by the window system, and must not act once the run is over
+// (a view button pressed in the middle of a run would paint over its final
+// picture).
+class HeldInputDiscarder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::ShortcutOverride:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 // Sizes of the window's parts: three columns, the panels on the left, the
 // picture and the run's verdicts in the middle, the views and legends on the
@@ -615,6 +638,10 @@ void MainWindow::connect_buttons() {
     if (form_->running()) return;
     since_shown_.invalidate();
     form_->Main_Processes_BattonClick();
+    HeldInputDiscarder discarder;
+    qApp->installEventFilter(&discarder);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&discarder);
     // Show the picture the run ended with.
     picture_stale_ = false;
     paint_box_->update();
