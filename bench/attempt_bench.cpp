@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "NullWindow.h"
+#include "DefaultsWindow.h"
 #include "base/Clock.h"
 #include "base/Random.h"
 #include "base/Real48.h"
@@ -51,7 +51,7 @@ struct Setup {
   std::unique_ptr<TPole> pole;
   std::unique_ptr<ByteMatrix> BhM, BhM_reach, pKlast_map;
   std::optional<CheckElements> chEl;
-  NullWindow window;
+  DefaultsWindow window;
   RandomGenerator rng{utc_millisecond_of_day};
   std::uint16_t N_ClustS = 0;
 };

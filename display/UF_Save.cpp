@@ -8,25 +8,36 @@
 
 #include "base/Errors.h"
 
+namespace {
+
+// Cells of one and two pixels show only a colour: `size` 1 sets the pixel
+// (x, y), 2 the four pixels from it. A size of 0 ends the program: it cannot
+// show the lattice. Returns false for sizes of 3 and more, which are drawn.
+bool small_square(Surface& s, int x, int y, int size, Colour c) {
+  switch (size) {
+    case 0:
+      std::exit(1);
+    case 1:
+      s.set_pixel(x, y, c);
+      return true;
+    case 2:
+      s.set_pixel(x, y, c);
+      s.set_pixel(x + 1, y, c);
+      s.set_pixel(x, y + 1, c);
+      s.set_pixel(x + 1, y + 1, c);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size) {
   s.outline_colour = outline;
   s.outline_width = 1;
   s.fill_colour = fill;
-  switch (size) {
-    case 0:
-      std::exit(1);  // a cell of no pixels: the program cannot show the lattice
-    case 1:
-      s.set_pixel(x, y, fill);
-      return;
-    case 2:
-      s.set_pixel(x, y, fill);
-      s.set_pixel(x + 1, y, fill);
-      s.set_pixel(x, y + 1, fill);
-      s.set_pixel(x + 1, y + 1, fill);
-      return;
-    default:
-      s.rectangle(x, y, x + size, y + size);
-  }
+  if (!small_square(s, x, y, size, fill)) s.rectangle(x, y, x + size, y + size);
 }
 
 namespace {
@@ -46,24 +57,11 @@ void PaintMark(Surface& s, Colour colour, int i, int j, int size) {
   s.outline_width = 1;
   const int x = (i - 1) * size + 1;
   const int y = (j - 1) * size + 1;
-  switch (size) {
-    case 0:
-      std::exit(1);
-    case 1:
-      s.set_pixel(x, y, colour);
-      return;
-    case 2:
-      s.set_pixel(x, y, colour);
-      s.set_pixel(x + 1, y, colour);
-      s.set_pixel(x, y + 1, colour);
-      s.set_pixel(x + 1, y + 1, colour);
-      return;
-    default:
-      s.line(x, y, x + size, y);
-      s.line(x + size, y, x + size, y + size);
-      s.line(x + size, y + size, x, y + size);
-      s.line(x, y + size, x, y);
-  }
+  if (small_square(s, x, y, size, colour)) return;
+  s.line(x, y, x + size, y);
+  s.line(x + size, y, x + size, y + size);
+  s.line(x + size, y + size, x, y + size);
+  s.line(x, y + size, x, y);
 }
 
 void GridColours(Surface& s) {
@@ -77,7 +75,9 @@ void PaintGrid(Surface& s, int n, int size) {
       s.rectangle((a - 1) * size + 1, (b - 1) * size + 1, a * size + 1, b * size + 1);
 }
 
-std::string snapshot_file_name(const std::string& name) { return name.substr(0, 8) + ".bmp"; }
+std::string snapshot_file_name(const std::string& name) {
+  return name.substr(0, 8) + ".bmp";
+}
 
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name) {
   const std::string file = snapshot_file_name(name);
