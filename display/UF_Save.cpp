@@ -31,6 +31,10 @@ bool small_square(Surface& s, int x, int y, int size, Colour c) {
   }
 }
 
+void put_le(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
+  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
+}
+
 }  // namespace
 
 void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size) {
@@ -39,14 +43,6 @@ void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int siz
   s.fill_colour = fill;
   if (!small_square(s, x, y, size, fill)) s.rectangle(x, y, x + size, y + size);
 }
-
-namespace {
-
-void put_le(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
-}
-
-}  // namespace
 
 void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size) {
   paint_square(s, outline, fill, (I - 1) * size + 1, (J - 1) * size + 1, size);
