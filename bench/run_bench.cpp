@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DefaultsWindow.h"
 #include "shell/Unit1.h"
@@ -23,7 +25,8 @@ long resident_kb() {
   return 0;
 }
 
-void BM_WholeRunWithDefaults(benchmark::State& state) {
+// A whole run with the panel defaults, with the edits given in `texts` changed.
+void whole_run(benchmark::State& state, const std::vector<std::pair<Control, std::string>>& texts) {
   const auto dir = std::filesystem::temp_directory_path() / "percsim-run-bench";
   std::filesystem::create_directories(dir);
   const auto old = std::filesystem::current_path();
@@ -31,6 +34,7 @@ void BM_WholeRunWithDefaults(benchmark::State& state) {
   long first = 0, last = 0, attempts = 0;
   for (auto _ : state) {
     DefaultsWindow window;
+    for (const auto& [edit, text] : texts) window.set_text(edit, text);
     RunEnvironment env;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
     auto form = std::make_unique<TForm1>(window, env);
@@ -56,8 +60,19 @@ void BM_WholeRunWithDefaults(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+void BM_WholeRunWithDefaults(benchmark::State& state) {
+  whole_run(state, {});
+}
+
+// Holes of 10 x 10 and three source lattices: many attempts, to see that the
+// memory held stays the same from one attempt to the next.
+void BM_WholeRunWithHoles(benchmark::State& state) {
+  whole_run(state, {{Control::h_l_Edit, "10"}, {Control::MaxN_Matrix_Edit, "3"}});
+}
+
 }  // namespace
 
 BENCHMARK(BM_WholeRunWithDefaults)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeRunWithHoles)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();
