@@ -11,7 +11,8 @@
 // The value as a 16-bit unsigned field; a range error outside 0..65535.
 inline std::uint16_t to_u16(std::int64_t v, const char* what = "value") {
   if (v < 0 || v > 65535)
-    throw RangeError(std::string(what) + " " + std::to_string(v) + " is outside the range 0..65535");
+    throw RangeError(std::string(what) + " " + std::to_string(v) +
+                     " is outside the range 0..65535");
   return static_cast<std::uint16_t>(v);
 }
 

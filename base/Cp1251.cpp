@@ -53,7 +53,8 @@ std::string utf8_to_cp1251(const std::string& utf8) {
       out += '?';
       break;
     }
-    for (std::size_t m = 1; m < len; ++m) cp = (cp << 6) | (static_cast<unsigned char>(utf8[k + m]) & 0x3Fu);
+    for (std::size_t m = 1; m < len; ++m)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[k + m]) & 0x3Fu);
     out += to_cp1251(cp);
     k += len;
   }

@@ -20,8 +20,8 @@ struct Decimal {
 
 Decimal to_decimal(double v, int significant) {
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
-                                 significant - 1);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, significant - 1);
   std::string s(buf, res.ptr);  // [-]d.ddddE[+-]xx
   Decimal d;
   std::size_t pos = 0;
@@ -45,7 +45,9 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string int_text(std::int64_t v) { return std::to_string(v); }
+std::string int_text(std::int64_t v) {
+  return std::to_string(v);
+}
 
 std::string general_real_text(double v, char decimal_separator) {
   if (v == 0.0) return "0";
@@ -64,8 +66,8 @@ std::string general_real_text(double v, char decimal_separator) {
         out += d.digits.substr(0, int_len) + decimal_separator + d.digits.substr(int_len);
       }
     } else {
-      out += std::string("0") + decimal_separator + std::string(static_cast<std::size_t>(-e - 1), '0') +
-             d.digits;
+      out += std::string("0") + decimal_separator +
+             std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits;
     }
     return out;
   }

@@ -9,6 +9,7 @@
 
 inline std::int64_t Round(double x) {
   const double r = std::nearbyint(x);  // the default rounding mode: to nearest, ties to even
-  if (!(r >= -9.2e18 && r <= 9.2e18)) throw OverflowError("Value is too large to be rounded to an integer");
+  if (!(r >= -9.2e18 && r <= 9.2e18))
+    throw OverflowError("Value is too large to be rounded to an integer");
   return static_cast<std::int64_t>(r);
 }

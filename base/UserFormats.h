@@ -7,7 +7,7 @@
 
 struct UserFormats {
   char decimal_separator = '.';
-  std::string long_time_format = "%H:%M:%S";  // strftime pattern
+  std::string long_time_format = "%H:%M:%S";   // strftime pattern
   std::string short_date_format = "%d.%m.%Y";  // strftime pattern
 
   // The settings of the user's locale (LC_NUMERIC and LC_TIME of the

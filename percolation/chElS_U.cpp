@@ -58,35 +58,40 @@ bool for_each_cell(const TCheckEl& el, CheckShape shape, int extra, F&& f) {
 
 std::uint16_t start_coordinate(std::int32_t v, const char* name) {
   if (v < 0 || v > 65535)
-    throw RangeError(std::string("The start of ") + name + " (" + std::to_string(v) +
-                     ") lies outside the lattice; choose a smaller distance or length of the check lines");
+    throw RangeError(
+        std::string("The start of ") + name + " (" + std::to_string(v) +
+        ") lies outside the lattice; choose a smaller distance or length of the check lines");
   return static_cast<std::uint16_t>(v);
 }
 
 }  // namespace
 
-CheckElements build_check_elements(int L, std::uint16_t side, std::uint16_t length, std::uint16_t min_sq,
-                                   std::uint16_t min_line, std::uint16_t dist) {
+CheckElements build_check_elements(int L, std::uint16_t side, std::uint16_t length,
+                                   std::uint16_t min_sq, std::uint16_t min_line,
+                                   std::uint16_t dist) {
   const std::int32_t c = L / 2;
   const std::int32_t s = side, n = length, d = dist;
   CheckElements el{
-      TCheckEl(start_coordinate(c - s / 2, "the centre square"), start_coordinate(c - s / 2, "the centre square"),
-               side, min_sq),
-      TCheckEl(start_coordinate(c + d, "the right check line"), start_coordinate(c - n / 2, "the right check line"),
-               length, min_line),
-      TCheckEl(start_coordinate(c - d, "the left check line"), start_coordinate(c + n / 2, "the left check line"),
-               length, min_line),
-      TCheckEl(start_coordinate(c - n / 2, "the top check line"), start_coordinate(c - d, "the top check line"),
-               length, min_line),
+      TCheckEl(start_coordinate(c - s / 2, "the centre square"),
+               start_coordinate(c - s / 2, "the centre square"), side, min_sq),
+      TCheckEl(start_coordinate(c + d, "the right check line"),
+               start_coordinate(c - n / 2, "the right check line"), length, min_line),
+      TCheckEl(start_coordinate(c - d, "the left check line"),
+               start_coordinate(c + n / 2, "the left check line"), length, min_line),
+      TCheckEl(start_coordinate(c - n / 2, "the top check line"),
+               start_coordinate(c - d, "the top check line"), length, min_line),
       TCheckEl(start_coordinate(c + n / 2, "the bottom check line"),
                start_coordinate(c + d, "the bottom check line"), length, min_line),
   };
   if (length == 0)
-    throw RangeError("Check lines of length 0 can never be reached by a cluster; enter a length of at least 1");
+    throw RangeError(
+        "Check lines of length 0 can never be reached by a cluster; enter a length of at least 1");
   for (const Shaped& e : in_order(el)) {
-    const bool outside = for_each_cell(e.el, e.shape, 0, [L](int i, int j) { return i < 1 || i > L || j < 1 || j > L; });
+    const bool outside = for_each_cell(
+        e.el, e.shape, 0, [L](int i, int j) { return i < 1 || i > L || j < 1 || j > L; });
     if (outside)
-      throw RangeError(std::string("A cell of ") + e.name + " lies outside the lattice of side " + std::to_string(L) +
+      throw RangeError(std::string("A cell of ") + e.name + " lies outside the lattice of side " +
+                       std::to_string(L) +
                        "; choose a smaller distance or length of the check lines");
   }
   return el;
@@ -95,7 +100,8 @@ CheckElements build_check_elements(int L, std::uint16_t side, std::uint16_t leng
 bool check_elements_fit(const CheckElements& el, int L) {
   for (const Shaped& e : in_order(el)) {
     if (e.el.len == 0) return false;
-    if (for_each_cell(e.el, e.shape, 0, [L](int i, int j) { return i < 1 || i > L || j < 1 || j > L; }))
+    if (for_each_cell(e.el, e.shape, 0,
+                      [L](int i, int j) { return i < 1 || i > L || j < 1 || j > L; }))
       return false;
   }
   return true;
@@ -111,9 +117,9 @@ std::uint8_t source_lattice_check(const CheckElements& el, const ByteMatrix& BhM
     // 16-bit count never needs to go beyond min_act.
     std::uint16_t count = 0;
     const bool passed = e.el.min_act == 0 || for_each_cell(e.el, e.shape, 0, [&](int i, int j) {
-      if (BhM.at(block_index(i, h_l), block_index(j, h_l)) == 0) ++count;
-      return count >= e.el.min_act;
-    });
+                          if (BhM.at(block_index(i, h_l), block_index(j, h_l)) == 0) ++count;
+                          return count >= e.el.min_act;
+                        });
     if (!passed) return 0;
   }
   return 1;

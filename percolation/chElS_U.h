@@ -22,7 +22,8 @@ struct TKlast;
 class TPole;
 
 struct TCheckEl {
-  TCheckEl(std::uint16_t start_i_, std::uint16_t start_j_, std::uint16_t len_, std::uint16_t min_act_)
+  TCheckEl(std::uint16_t start_i_, std::uint16_t start_j_, std::uint16_t len_,
+           std::uint16_t min_act_)
       : start_i(start_i_), start_j(start_j_), len(len_), min_act(min_act_) {}
   std::uint16_t start_i;
   std::uint16_t start_j;
@@ -45,7 +46,8 @@ struct CheckElements {
 // be stored, or a tested cell outside 1..L, is refused with a range error
 // naming the element: the rest of the program reads only inside the lattice.
 CheckElements build_check_elements(int L, std::uint16_t side, std::uint16_t length,
-                                   std::uint16_t min_sq, std::uint16_t min_line, std::uint16_t dist);
+                                   std::uint16_t min_sq, std::uint16_t min_line,
+                                   std::uint16_t dist);
 
 // Whether every tested cell of the elements lies within 1..L.
 bool check_elements_fit(const CheckElements& el, int L);

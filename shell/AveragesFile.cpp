@@ -19,7 +19,8 @@ void write_averages(TDataS& S_av, TDataS& R2_av) {
   std::string text;
   while (!S_av.at_end()) {
     inc_u16(k, "line number");
-    text += int_text(k) + "    " + fixed_8_3_text(S_av.current()) + "    " + fixed_8_3_text(R2_av.current()) + "\r\n";
+    text += int_text(k) + "    " + fixed_8_3_text(S_av.current()) + "    " +
+            fixed_8_3_text(R2_av.current()) + "\r\n";
     S_av.MoveNext();
     R2_av.MoveNext();
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+// clang-format off
 #define PERCSIM_CONTROLS(X)                                                                     \
   /* lattice-size panel */                                                                     \
   X(L0_Edit) X(h_l_Edit) X(L_Button)                                                           \
@@ -33,6 +34,7 @@
   X(N_UzbSLabel) X(N_UzbLabel)                                                                 \
   /* view buttons and the rest */                                                              \
   X(Button1) X(Button2) X(Button3) X(Button4) X(Button6) X(Button7)
+// clang-format on
 
 enum class Control {
 #define PERCSIM_ENUMERATOR(name) name,

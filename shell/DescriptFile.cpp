@@ -19,10 +19,12 @@ void write_line(std::ofstream& file, const std::string& utf8) {
   if (!file) throw IoError(std::string("Cannot write ") + kFileName);
 }
 
-void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r, const UserFormats& formats);
+void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
+                  const UserFormats& formats);
 
 std::string concentration(double count, double full) {
-  if (full == 0) throw DivisionError("Floating point division by zero: the lattice has no elements");
+  if (full == 0)
+    throw DivisionError("Floating point division by zero: the lattice has no elements");
   return long_real_text(count / full);
 }
 
@@ -52,7 +54,8 @@ void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptR
 
 namespace {
 
-void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r, const UserFormats& formats) {
+void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
+                  const UserFormats& formats) {
   using namespace descript_text;
   const char sep = formats.decimal_separator;
   write_line(file, "");
@@ -63,7 +66,8 @@ void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport
   write_line(file, kInitialHoleConc + general_real_text(p.H_c0, sep));
   write_line(file, kMaxHoleConc + general_real_text(p.H_c_max, sep));
   write_line(file, kLastHoleConc + general_real_text(p.H_c_last, sep));
-  write_line(file, kRejectedBefore + int_text(static_cast<int>(r.try_BhM_build) - 1) + kRejectedAfter);
+  write_line(file,
+             kRejectedBefore + int_text(static_cast<int>(r.try_BhM_build) - 1) + kRejectedAfter);
   write_line(file, kGivenUpBefore + int_text(r.kol_pKlast_limit_hit) + kGivenUpAfter);
   write_line(file, kAttemptsBefore + int_text(r.agul_kol_sprob_Bclust) + "_");
   write_line(file, kClustersBefore + int_text(p.kol_clustS_zad) + kClustersAfter);

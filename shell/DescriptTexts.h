@@ -5,10 +5,12 @@
 
 namespace descript_text {
 inline constexpr const char* kStartLine = " Пачатак працы у\" = ";
-inline constexpr const char* kStarsLine = "  *******************************--------------------------------------";
+inline constexpr const char* kStarsLine =
+    "  *******************************--------------------------------------";
 inline constexpr const char* kLatticeSide = "  дау\"жыня сеткi у\" элементах   = ";
 inline constexpr const char* kHoleSide = "  дау\"жыня выразау\" у\" элементых = ";
-inline constexpr const char* kInitialHoleConc = "  першапачатковая канцэнтрацыя выразау\" =          ";
+inline constexpr const char* kInitialHoleConc =
+    "  першапачатковая канцэнтрацыя выразау\" =          ";
 inline constexpr const char* kMaxHoleConc = "  максiмальна дазвoлeная канцэнтрацыя выразау\" =   ";
 inline constexpr const char* kLastHoleConc = "  атрыманая апошняя канцэнтрацыя выразау\" =        ";
 inline constexpr const char* kRejectedBefore = "  зроблена   _";
@@ -24,10 +26,13 @@ inline constexpr const char* kMaxConc = "     МАКСiмальная канцэ
 inline constexpr const char* kCheckHead = " --адметы зверачных элементау\" :";
 inline constexpr const char* kLinesDistance = " ЛIНII : адлегласць ад цэнтра_";
 inline constexpr const char* kLinesLength = "_   дау\"жыня_ ";
-inline constexpr const char* kLinesMinActive = "_   мiн. колькасць актыу\"ных адзiнaк(L_of_chL/3)_ ";
+inline constexpr const char* kLinesMinActive =
+    "_   мiн. колькасць актыу\"ных адзiнaк(L_of_chL/3)_ ";
 inline constexpr const char* kSquareSide = " КВАДРАТ :  лiнейныя памеры(h_l+2)_";
-inline constexpr const char* kSquareMinActive = "_           мiн. колькасць актыу\"ных адзiнaк(h_l*4)_ ";
-inline constexpr const char* kDashesLine = "  -----------------------------****************************************";
+inline constexpr const char* kSquareMinActive =
+    "_           мiн. колькасць актыу\"ных адзiнaк(h_l*4)_ ";
+inline constexpr const char* kDashesLine =
+    "  -----------------------------****************************************";
 inline constexpr const char* kEndTime = "  Час завeршання працы  = ";
 inline constexpr const char* kEndDate = "  Дата ";
 }  // namespace descript_text

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::int64_t read_integer(const Window& w, Control edit) { return parse_integer(w.text(edit)); }
+std::int64_t read_integer(const Window& w, Control edit) {
+  return parse_integer(w.text(edit));
+}
 
 std::uint16_t read_u16(const Window& w, Control edit) {
   return to_u16(read_integer(w, edit), std::string(control_name(edit)).c_str());
@@ -54,7 +56,8 @@ void TForm1::L_ButtonClick() {
     const auto scale_for = [&](std::uint16_t L) -> std::uint16_t {
       if (L == 0) throw DivisionError("Division by zero: the lattice side is 0; enter other sizes");
       // A lattice wider than the picture gets one pixel an element, never 0.
-      return static_cast<std::uint16_t>(Surface::kPaintBoxSide / L > 0 ? Surface::kPaintBoxSide / L : 1);
+      return static_cast<std::uint16_t>(Surface::kPaintBoxSide / L > 0 ? Surface::kPaintBoxSide / L
+                                                                       : 1);
     };
     if (p.h_l > 0) {
       p.kol_hole_side = to_u16(Round(static_cast<double>(p.L0) / p.h_l), "kol_hole_side");
@@ -91,15 +94,17 @@ void TForm1::H_ButtonClick() {
     window_.set_enabled(Control::Button5, true);
     window_.set_enabled(Control::H_Button, false);
     if (p.kol_hole_pos >= 1) {
-      p.H_c_max = to_real48(static_cast<double>(read_integer(window_, Control::H_c_maxEdit)) * 0.001);
-      const double H_c0 = to_real48(static_cast<double>(read_integer(window_, Control::H_c0_Edit)) * 0.001);
+      p.H_c_max =
+          to_real48(static_cast<double>(read_integer(window_, Control::H_c_maxEdit)) * 0.001);
+      const double H_c0 =
+          to_real48(static_cast<double>(read_integer(window_, Control::H_c0_Edit)) * 0.001);
       const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
       // The placement could never finish otherwise: the centre position is never a hole.
       if (!holes_fit(holes, p.kol_hole_pos))
-        throw RangeError("The hole concentration " + window_.text(Control::H_c0_Edit) + " asks for " +
-                         int_text(holes) + " holes, but at most " +
-                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) +
-                         " of the " + int_text(p.kol_hole_pos) + " hole positions can be holes");
+        throw RangeError("The hole concentration " + window_.text(Control::H_c0_Edit) +
+                         " asks for " + int_text(holes) + " holes, but at most " +
+                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " of the " +
+                         int_text(p.kol_hole_pos) + " hole positions can be holes");
       p.H_c0 = H_c0;
       p.kol_hole = holes;
       p.kol_adz_full = to_i32(static_cast<std::int64_t>(p.L) * p.L -
@@ -124,8 +129,9 @@ void TForm1::Button5Click() {
     p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
     p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
     chEl.reset();
-    chEl = build_check_elements(p.L, to_u16(p.h_l + 2, "h_l + 2"), p.L_of_chL, to_u16(p.h_l * 4, "h_l * 4"),
-                                to_u16(Round(p.L_of_chL * 0.333), "L_of_chL * 0.333"), p.L_to_ChLine);
+    chEl = build_check_elements(
+        p.L, to_u16(p.h_l + 2, "h_l + 2"), p.L_of_chL, to_u16(p.h_l * 4, "h_l * 4"),
+        to_u16(Round(p.L_of_chL * 0.333), "L_of_chL * 0.333"), p.L_to_ChLine);
   });
 }
 
@@ -136,8 +142,10 @@ void TForm1::Ruh_ButtonClick() {
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
     p.kol_clustS_zad = to_i32(read_integer(window_, Control::kol_clustS_zad_Edit));
     const std::int32_t gauge_max =
-        to_i32(static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad, "MaxN_Matrix * kol_clustS_zad");
-    if (gauge_max < 0) throw RangeError("The progress gauge cannot count to " + int_text(gauge_max));
+        to_i32(static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad,
+               "MaxN_Matrix * kol_clustS_zad");
+    if (gauge_max < 0)
+      throw RangeError("The progress gauge cannot count to " + int_text(gauge_max));
     window_.set_gauge_max(gauge_max);
     window_.set_gauge_position(0);
     p.max_try_BhM_build = read_u16(window_, Control::max_try_BhM_buildEdit);
@@ -146,9 +154,11 @@ void TForm1::Ruh_ButtonClick() {
     // With 0 attempts a wanted cluster is never found; with 1 every source
     // lattice is given up after its only attempt: either run would never end.
     if (p.kol_clustS_zad > 0 && max_try < 2)
-      throw RangeError("max_try_pKlast_build must be at least 2 while clusters are wanted (kol_clustS_zad > 0)");
+      throw RangeError(
+          "max_try_pKlast_build must be at least 2 while clusters are wanted (kol_clustS_zad > 0)");
     p.max_try_pKlast_build = max_try;
-    window_.set_text(Control::max_try_pKlast_buildLabel, window_.text(Control::max_try_pKlast_buildEdit));
+    window_.set_text(Control::max_try_pKlast_buildLabel,
+                     window_.text(Control::max_try_pKlast_buildEdit));
     agul_kol_sprob_Bclust = 0;
   });
 }
@@ -168,7 +178,9 @@ void TForm1::Uzb_ButtonClick() {
   });
 }
 
-void TForm1::Button7Click() { window_.set_enabled(Control::L_Button, true); }
+void TForm1::Button7Click() {
+  window_.set_enabled(Control::L_Button, true);
+}
 
 void TForm1::Button1Click() {
   guarded([&] {

@@ -51,11 +51,13 @@ std::uint8_t analyse_BhM(AnalysisContext& ctx) {
   for (int I = 1; I <= side; ++I)
     for (int J = 1; J <= side; ++J) ctx.BhM_reach.at(I, J) = ctx.BhM.at(I, J);
 
-  const std::int32_t reached = side > 0 ? spread_from_centre(ctx.BhM_reach, side, p.Centr_hole_i, p.Centr_hole_j) : 0;
+  const std::int32_t reached =
+      side > 0 ? spread_from_centre(ctx.BhM_reach, side, p.Centr_hole_i, p.Centr_hole_j) : 0;
 
   ctx.kol_hole1 = p.kol_hole_pos >= 1 ? p.kol_hole_pos - reached : 0;
   ctx.window.set_text(Control::kol_hole1_Label, int_text(ctx.kol_hole1));
-  p.H_c_last = p.kol_hole_pos != 0 ? to_real48(static_cast<double>(ctx.kol_hole1) / p.kol_hole_pos) : 0.0;
+  p.H_c_last =
+      p.kol_hole_pos != 0 ? to_real48(static_cast<double>(ctx.kol_hole1) / p.kol_hole_pos) : 0.0;
   ctx.window.set_text(Control::hole_c2_Label, general_real_text(p.H_c_last, ctx.decimal_separator));
 
   if (p.H_c_last > p.H_c_max || !touches_all_edges(ctx.BhM_reach, side)) return 0;
@@ -70,9 +72,9 @@ std::uint8_t analyse_BhM(AnalysisContext& ctx) {
   }
   SourceView(ctx.surface, ctx.BhM_reach, side, p.h_l, p.Scale);
   ctx.window.picture_changed();
-  p.kol_adz_full = to_i32(static_cast<std::int64_t>(p.L) * p.L -
-                              static_cast<std::int64_t>(p.kol_hole) * p.h_l * p.h_l,
-                          "kol_adz_full");
+  p.kol_adz_full = to_i32(
+      static_cast<std::int64_t>(p.L) * p.L - static_cast<std::int64_t>(p.kol_hole) * p.h_l * p.h_l,
+      "kol_adz_full");
   BusyDelay(40000, ctx.pause, ctx.window);
   set_active_bounds(p, ctx.window, ctx.decimal_separator);
   return 1;

@@ -35,4 +35,6 @@ void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng) {
   }
 }
 
-void clear_BhM(ByteMatrix& BhM, const TSimParams& p) { BhM.fill_square(p.kol_hole_side, 0); }
+void clear_BhM(ByteMatrix& BhM, const TSimParams& p) {
+  BhM.fill_square(p.kol_hole_side, 0);
+}

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,8 +47,9 @@ BmpSize bmp_size(const std::string& name) {
   const std::string b = read_file(name);
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
   auto le = [&](std::size_t at) {
-    return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
-                            static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<unsigned char>(b[at + 3]) << 24);
+    return static_cast<int>(
+        static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+        static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<unsigned char>(b[at + 3]) << 24);
   };
   return {le(18), le(22)};
 }
@@ -108,7 +109,8 @@ TEST_F(Runs, DescriptionOfARunWithHoles) {
           "_  няу\"далых спроб пабудовы крынiчнай матрыцы",
       "  з якiх для _" + std::to_string(form->kol_pKlast_limit_hit) +
           "_ перавышана макс. колькасць няу\"далых рэалізацый",
-      "            агульная колькасць спроб -- _" + std::to_string(form->agul_kol_sprob_Bclust) + "_",
+      "            агульная колькасць спроб -- _" + std::to_string(form->agul_kol_sprob_Bclust) +
+          "_",
       "   кожнай удалай матрыцэ адпаядае па _1_ удалых кластэрау\" ",
       "",
       " --накладаемыя на кластар умовы ",
@@ -118,8 +120,10 @@ TEST_F(Runs, DescriptionOfARunWithHoles) {
           long_real_text(static_cast<double>(p.da_kol_act_adz) / p.kol_adz_full),
       "",
       " --адметы зверачных элементау\" :",
-      " ЛIНII : адлегласць ад цэнтра_75_   дау\"жыня_ 50_   мiн. колькасць актыу\"ных адзiнaк(L_of_chL/3)_ 17",
-      " КВАДРАТ :  лiнейныя памеры(h_l+2)_12_           мiн. колькасць актыу\"ных адзiнaк(h_l*4)_ 40",
+      " ЛIНII : адлегласць ад цэнтра_75_   дау\"жыня_ 50_   мiн. колькасць актыу\"ных "
+      "адзiнaк(L_of_chL/3)_ 17",
+      " КВАДРАТ :  лiнейныя памеры(h_l+2)_12_           мiн. колькасць актыу\"ных адзiнaк(h_l*4)_ "
+      "40",
       "",
       "  -----------------------------****************************************",
       "",
@@ -195,11 +199,13 @@ TEST_F(Runs, NoSourceLatticeInTheFirstRun) {
   start();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
   const std::vector<std::string> lines = crlf_lines(read_file("Sdim_av.dat"));
-  EXPECT_EQ(lines, (std::vector<std::string>{"1       0.000       0.000", "2       0.000       0.000",
-                                              "3       0.000       0.000"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"1       0.000       0.000", "2       0.000       0.000",
+                                      "3       0.000       0.000"}));
   const std::string descript = read_file("Descript.txt");
   EXPECT_NE(descript.find(utf8_to_cp1251("  зроблена   _-1_  ")), std::string::npos);
-  for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) EXPECT_TRUE(fs::exists(name)) << name;
+  for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"})
+    EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_FALSE(fs::exists("kanc0.bmp"));
 }
 
@@ -212,7 +218,8 @@ TEST_F(Runs, NoSourceLatticeAndNoHolesEverEndsWithADivisionError) {
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_NE(w.errors[0].find("division by zero"), std::string::npos);
   EXPECT_TRUE(fs::exists("Sdim_av.dat"));
-  EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(), 15u);  // up to the line before the division
+  EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(),
+            15u);  // up to the line before the division
   EXPECT_FALSE(form->running());
 }
 

@@ -28,9 +28,11 @@ TEST_F(Panels, LatticeSizeDerivesTheGeometry) {
       {"small lattice accepted", "5", "0", true, 5, 5, 1, 5, 0, 1, 2, "2", "1"},
       {"box cleared: 301 div 30", "30", "0", false, 30, 30, 1, 30, 0, 10, 15, "11", "8"},
       {"box cleared: 301 div 100", "100", "0", false, 100, 100, 1, 100, 0, 3, 50, "38", "25"},
-      {"wider than the picture, box ticked", "300", "160", true, 300, 320, 160, 2, 4, 1, 1, "120", "80"},
+      {"wider than the picture, box ticked", "300", "160", true, 300, 320, 160, 2, 4, 1, 1, "120",
+       "80"},
       // A lattice wider than the picture never gets 0 pixels an element.
-      {"wider than the picture, box cleared", "300", "160", false, 300, 320, 160, 2, 4, 1, 1, "120", "80"},
+      {"wider than the picture, box cleared", "300", "160", false, 300, 320, 160, 2, 4, 1, 1, "120",
+       "80"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,7 +61,8 @@ TEST_F(Panels, LatticeSizeDerivesTheGeometry) {
 }
 
 TEST_F(Panels, ALatticeSideOfZeroIsADivisionError) {
-  for (const auto& [L0, h_l] : {std::pair{"300", "401"}, std::pair{"100", "200"}, std::pair{"0", "0"}}) {
+  for (const auto& [L0, h_l] :
+       {std::pair{"300", "401"}, std::pair{"100", "200"}, std::pair{"0", "0"}}) {
     SCOPED_TRACE(std::string(L0) + " / " + h_l);
     w.errors.clear();
     set(Control::L0_Edit, L0);
