@@ -4,6 +4,7 @@
 // message shown.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ class FakeWindow : public Window {
     answers.pop_front();
     return a;
   }
-  void show_information(const std::string& m) override { informations.push_back(m); }
+  void show_information(const std::string& m) override {
+    informations.push_back(m);
+    if (on_information) on_information(m);
+  }
   void show_error(const std::string& m) override { errors.push_back(m); }
   void picture_changed() override { ++picture_changes; }
 
@@ -65,6 +69,8 @@ class FakeWindow : public Window {
   std::vector<std::string> errors;
   std::vector<std::string> titles;
   int picture_changes = 0;
+  // Called with every information message (a halting run ends right after it).
+  std::function<void(const std::string&)> on_information;
 
  private:
   int gauge_max_ = 100;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -310,23 +311,32 @@ TEST_F(Runs, AcceptOnTheLastAllowedAttemptStillGivesTheSourceLatticeUp) {
 }
 
 TEST_F(Runs, BuildLimitHaltsWithExitCodeOne) {
+  // The halting process tells its message and how many placements it made.
+  w.on_information = [this](const std::string& m) {
+    std::cerr << "[" << m << "] after " << w.text(Control::try_BhM_build_Label)
+              << " placements and " << w.questions.size() << " questions\n";
+  };
   const struct {
     const char* limit;
-    const char* name;
-  } cases[] = {{"0", "first placement"}, {"5", "sixth placement"}};
+    const char* expected;
+  } cases[] = {{"0",
+                "\\[зроблена 0 няу\"далых спроб пабудовы крынiчнай матрыцы\\] after 1 placements "
+                "and 1 questions"},
+               {"5",
+                "\\[зроблена 5 няу\"далых спроб пабудовы крынiчнай матрыцы\\] after 6 placements "
+                "and 6 questions"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.limit);
     set(Control::L0_Edit, "40");
     set(Control::max_try_BhM_buildEdit, c.limit);
     w.answers = std::deque<bool>(10, false);  // every placement rejected
-    w.informations.clear();
     confirm_all();
     EXPECT_EXIT(
         {
           start();
           std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), c.expected);
     // The opening line is on disk before the halt.
     const std::string descript = read_file("Descript.txt");
     EXPECT_EQ(descript, utf8_to_cp1251(" Пачатак працы у\" = 14:05:09") + "\r\n");
