@@ -1,5 +1,6 @@
 #include "batch/TerminalWindow.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "base/NumberText.h"
@@ -45,13 +46,13 @@ bool TerminalWindow::checked(Control check_box) const {
 }
 
 void TerminalWindow::set_gauge_position(int position) {
-  gauge_position_ = position;
+  // Like the window's gauge, the position stays within 0..maximum.
+  gauge_position_ = std::clamp(position, 0, std::max(gauge_max_, 0));
   if (run_begun_) update_progress();
 }
 
 void TerminalWindow::advance_gauge() {
-  ++gauge_position_;
-  update_progress();
+  set_gauge_position(gauge_position_ + 1);
 }
 
 void TerminalWindow::update_progress() {
