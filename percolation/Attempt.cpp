@@ -78,8 +78,10 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     if (e->klast->N_adz > a.pKlast->N_adz || a.pKlast->N_adz == 0) a.pKlast = e->klast;
     if (a.Pran_flag == 0) a.percolation_test();
     ++pole.kol_act_adz;
-    const double c = static_cast<double>(pole.kol_act_adz) / p.kol_adz_full * 100.0;
-    if (c > next_kanc) {
+    // Past n per cent, compared in integers: the quotient in floating point
+    // can land a hair above n one activation early.
+    if (static_cast<std::int64_t>(pole.kol_act_adz) * 100 >
+        static_cast<std::int64_t>(next_kanc) * p.kol_adz_full) {
       a.save("kanc" + int_text(next_kanc));
       ++next_kanc;
     }
