@@ -155,6 +155,10 @@ BENCHMARK_CAPTURE(Draws, percolation_cluster_real_clock, false, true)
 // the recording's own share of a step.
 BENCHMARK_CAPTURE(Walk, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draws, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Walk, percolation_cluster_still_clock, false, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, percolation_cluster_still_clock, false, false)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
