@@ -21,6 +21,7 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "excitation/Excitation.h"
+#include "lattice/EdgeFlags.h"
 #include "percolation/Attempt.h"
 
 namespace {
@@ -182,14 +183,10 @@ void BM_FloorLoop(benchmark::State& state) {
         root[r].edge_bottom |= root[other].edge_bottom;
       }
       Root& k = root[r];
-      if (i == 1) k.edge_left = 1;
-      if (i == L) k.edge_right = 1;
-      if (j == 1) k.edge_top = 1;
-      if (j == L) k.edge_bottom = 1;
+      SetEdgeFlags(k, i, j, L);
       if (largest >= 0) largest = find(largest);
       if (largest < 0 || root[r].N_adz > root[largest].N_adz) largest = r;
-      const Root& p = root[largest];
-      percolated = p.edge_left && p.edge_right && p.edge_top && p.edge_bottom;
+      percolated = AllEdges(root[largest]);
       ++count;
     }
     activations += count;

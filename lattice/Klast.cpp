@@ -1,130 +1,93 @@
 #include "lattice/Klast.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/Errors.h"
 #include "display/UF_Save.h"
 #include "lattice/KlastColour.h"
+#include "lattice/Sites.h"
 
-void TKlast::PaintKlast(Surface& canvas, int Scale, Colour c) {
-  for (cur = head; cur != nullptr; cur = cur->next)
-    PaintCell(canvas, c, c, cur->adz->i, cur->adz->j, Scale);
-}
-
-void TKlast::ClearList() {
-  head = cur = tail = nullptr;
-  N_adz = 0;
-}
-
-T_KlastS::T_KlastS() {
-  Reserve(0);
-}
-
-void T_KlastS::Reserve(std::size_t elements) {
-  if (elements > capacity_ || !set_nodes_) {
-    capacity_ = elements;
-    klasts_ = std::make_unique<TKlast[]>(capacity_);
-    set_nodes_ = std::make_unique<T_KlastSp[]>(capacity_ + 1);
-    free_klasts_.reserve(capacity_);
-    free_set_nodes_.reserve(capacity_);
+void T_KlastS::Reserve(int n_i, int n_j) {
+  n_i_ = n_i;
+  n_j_ = n_j;
+  const auto clusters = static_cast<std::uint32_t>(std::max(n_i * n_j, 1));
+  if (clusters > capacity_ || !klasts_) {
+    // Left unwritten: only the slots an attempt uses are ever touched.
+    klasts_ = std::make_unique_for_overwrite<TKlast[]>(clusters);
+    capacity_ = clusters;
+    free_.reserve(clusters);
   }
-  free_klasts_.clear();
-  free_set_nodes_.clear();
-  used_klasts_ = 0;
-  used_set_nodes_ = 1;
-  set_nodes_[0] = T_KlastSp{};
-  head = cur = tail = &set_nodes_[0];
+  member_.assign(kSiteCount, Member{kNone, kNone});
+  used_ = 0;
+  free_.clear();
+  head_ = tail_ = 0;
   kol_klastSp = 0;
 }
 
-TKlast* T_KlastS::AddKlast(TAdz* e) {
-  if (free_klasts_.empty() && used_klasts_ >= capacity_)
-    throw RangeError("More clusters than elements on the lattice");
-  T_KlastSp* node = tail;
-  if (kol_klastSp != 0) {
-    if (free_set_nodes_.empty()) {
-      node = &set_nodes_[used_set_nodes_++];
-    } else {
-      node = free_set_nodes_.back();
-      free_set_nodes_.pop_back();
-    }
-    *node = T_KlastSp{};
-    node->prev = tail;
-    tail->next = node;
-    tail = node;
-  }
-  TKlast* k = nullptr;
-  if (free_klasts_.empty()) {
-    k = &klasts_[used_klasts_++];
-  } else {
-    k = free_klasts_.back();
-    free_klasts_.pop_back();
-  }
-  *k = TKlast{};
-  T_AdzSp* first = &e->sp;
-  *first = T_AdzSp{e, nullptr};
-  k->head = k->cur = k->tail = first;
-  k->N_adz = 1;
-  k->node = node;
-  node->klast = k;
-  ++kol_klastSp;
-  e->klast = k;
-  return k;
+void T_KlastS::too_many() {
+  throw RangeError("More clusters than elements on the lattice");
 }
 
-TKlast* T_KlastS::Merge(TKlast* A, TKlast* B) {
-  TKlast* S = A;
-  TKlast* D = B;
-  if (A->N_adz < B->N_adz) {
-    S = B;
-    D = A;
-  }
+void T_KlastS::PaintKlast(std::uint32_t k, Colour c) {
+  for (std::uint32_t s = klasts_[k].head; s != kNone; s = member_[s].next)
+    PaintCell(*canvas_, c, c, site_i(s), site_j(s), scale_);
+}
+
+std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
+  std::uint32_t S = A;
+  std::uint32_t D = B;
+  if (klasts_[A].N_adz < klasts_[B].N_adz) std::swap(S, D);
+  TKlast& s = klasts_[S];
+  TKlast& d = klasts_[D];
   // The survivor is repainted only when its colour band changes, the absorbed
   // cluster always; D is painted and relabelled in the same walk of its list.
   if (canvas_ != nullptr) {
-    const Colour c = KlastColour(S->N_adz + D->N_adz);
-    if (!(c == KlastColour(S->N_adz))) S->PaintKlast(*canvas_, scale_, c);
-    for (D->cur = D->head; D->cur != nullptr; D->cur = D->cur->next) {
-      TAdz* e = D->cur->adz;
-      PaintCell(*canvas_, c, c, e->i, e->j, scale_);
-      e->klast = S;
+    const Colour c = KlastColour(s.N_adz + d.N_adz);
+    if (!(c == KlastColour(s.N_adz))) PaintKlast(S, c);
+    for (std::uint32_t e = d.head; e != kNone; e = member_[e].next) {
+      PaintCell(*canvas_, c, c, site_i(e), site_j(e), scale_);
+      member_[e].klast = S;
     }
   } else {
-    for (T_AdzSp* n = D->head; n != nullptr; n = n->next) n->adz->klast = S;
+    for (std::uint32_t e = d.head; e != kNone; e = member_[e].next) member_[e].klast = S;
   }
-  S->tail->next = D->head;
-  S->tail = D->tail;
-  S->edge_right |= D->edge_right;
-  S->edge_left |= D->edge_left;
-  S->edge_top |= D->edge_top;
-  S->edge_bottom |= D->edge_bottom;
-  S->N_adz += D->N_adz;
+  member_[s.tail].next = d.head;
+  s.tail = d.tail;
+  s.edge_right |= d.edge_right;
+  s.edge_left |= d.edge_left;
+  s.edge_top |= d.edge_top;
+  s.edge_bottom |= d.edge_bottom;
+  s.N_adz += d.N_adz;
 
-  T_KlastSp* node = D->node;
-  if (node == head) {
-    cur = head->next;
-    head = cur;
-    head->prev = nullptr;
+  // D leaves the set; its slot is the first to be used again.
+  if (d.prev == kNone) {
+    head_ = d.next;
   } else {
-    cur = node->prev;
-    if (node == tail) tail = cur;
-    cur->next = node->next;
-    if (node->next != nullptr) node->next->prev = cur;
+    klasts_[d.prev].next = d.next;
   }
-  *node = T_KlastSp{};
-  free_set_nodes_.push_back(node);
+  if (d.next == kNone) {
+    tail_ = d.prev;
+  } else {
+    klasts_[d.next].prev = d.prev;
+  }
   --kol_klastSp;
-  release(D);
+  d = TKlast{};
+  free_.push_back(D);
   return S;
-}
-
-void T_KlastS::release(TKlast* k) {
-  // The absorbed cluster's list nodes now belong to the survivor.
-  *k = TKlast{};
-  free_klasts_.push_back(k);
 }
 
 void T_KlastS::Clear() {
   if (kol_klastSp == 0) return;
-  for (T_KlastSp* n = head; n != nullptr; n = n->next)
-    if (n->klast != nullptr) n->klast->ClearList();
-  Reserve(0);
+  // The elements of the lattice's rows; every other site has no cluster.
+  for (int i = 1; i <= n_i_; ++i) {
+    Member* row = &member_[site_of(i, 1)];
+    for (int j = 0; j < n_j_; ++j) row[j].klast = kNone;
+  }
+  // A pKlast kept after the attempt reads as an empty cluster.
+  std::fill_n(klasts_.get(), used_, TKlast{});
+  used_ = 0;
+  free_.clear();
+  head_ = tail_ = 0;
+  kol_klastSp = 0;
 }

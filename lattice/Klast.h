@@ -1,97 +1,159 @@
 #pragma once
 // Clusters of active elements and the cluster set of a lattice.
 //
-// A cluster keeps its elements in a singly linked list; every active element
-// refers straight to its cluster. Activating an element makes it a cluster of
-// its own and merges it with the clusters of its active neighbours: the larger
-// cluster survives (on equal sizes the cluster of the element being
-// activated), the elements of the smaller one are relabelled and its list is
-// appended, the edge flags are combined, and the view is repainted so that each
-// cluster shows the colour of its size.
+// The set keeps, per site, the cluster of the element on it and the next
+// element of that cluster's list, and per cluster a small record (TKlast) in a
+// pool of slots. Activating an element makes it a cluster of its own and
+// merges it with the clusters of its active neighbours: the larger cluster
+// survives (on equal sizes the cluster of the element being activated), the
+// elements of the smaller one are relabelled and painted in one walk of its
+// list, which is then appended, the edge flags are combined, and the survivor
+// is repainted when its size enters another colour band.
 //
-// The set keeps its clusters in the order of their creation. Its nodes also
-// link backwards, so that an absorbed cluster is taken out in constant time.
-// Clusters and the set's nodes come from pools reserved once per lattice, and
-// an element's list node lives in the element: an activation allocates
-// nothing, and clearing the set after an attempt only resets the pools. The
-// slots of absorbed clusters are used again, most recent first, so that the
-// clusters alive at a time stay close together in memory.
+// The set keeps its clusters in the order of their creation, linked both ways
+// through their records, so that an absorbed cluster is taken out in constant
+// time. The slots of absorbed clusters are used again, most recent first, so
+// that the records of the clusters alive at a time stay close together; an
+// activation allocates nothing, and clearing the set resets the pool.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "display/Surface.h"
-#include "lattice/TAdz.h"
+#include "display/Colour.h"
 
-struct T_KlastSp;
+class Surface;
+class T_KlastS;
 
+// One cluster. An unused or released slot holds all zeros.
 struct TKlast {
-  std::uint8_t edge_right = 0;   // holds an element with i = L
-  std::uint8_t edge_left = 0;    // holds an element with i = 1
-  std::uint8_t edge_top = 0;     // holds an element with j = 1
-  std::uint8_t edge_bottom = 0;  // holds an element with j = L
-  std::int32_t N_adz = 0;
-  T_AdzSp* head = nullptr;
-  T_AdzSp* cur = nullptr;
-  T_AdzSp* tail = nullptr;
-  T_KlastSp* node = nullptr;  // the set's node that holds this cluster
-
-  // Paints the cell of every element in colour c (outline and fill).
-  void PaintKlast(Surface& canvas, int Scale, Colour c);
-  // Empties the element list (its nodes go back with the set's pool).
-  void ClearList();
+  std::uint8_t edge_right;   // holds an element with i = L
+  std::uint8_t edge_left;    // holds an element with i = 1
+  std::uint8_t edge_top;     // holds an element with j = 1
+  std::uint8_t edge_bottom;  // holds an element with j = L
+  std::int32_t N_adz;        // number of elements
+  std::uint32_t head;        // site of the first element of its list
+  std::uint32_t tail;        // site of the last one
+  std::uint32_t prev;        // slots of the clusters before and after it in the set
+  std::uint32_t next;
 };
 
-// One node of the cluster set's list.
-struct T_KlastSp {
-  TKlast* klast = nullptr;
-  T_KlastSp* next = nullptr;
-  T_KlastSp* prev = nullptr;
+// One node of the set's list. While the set is empty its one node holds no
+// cluster; the next cluster created takes that node.
+class T_KlastSp {
+ public:
+  T_KlastSp() = default;
+  T_KlastSp(const T_KlastS* set, std::uint32_t slot) : set_(set), slot_(slot) {}
+
+  explicit operator bool() const { return set_ != nullptr; }
+  TKlast* klast() const;  // none while the set is empty
+  T_KlastSp next() const;
+
+  friend bool operator==(T_KlastSp, T_KlastSp) = default;
+
+ private:
+  const T_KlastS* set_ = nullptr;
+  std::uint32_t slot_ = 0;
 };
 
 class T_KlastS {
  public:
-  // An empty set: one node with no cluster.
-  T_KlastS();
+  // No cluster, no next element.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  T_KlastS() = default;
   T_KlastS(const T_KlastS&) = delete;
   T_KlastS& operator=(const T_KlastS&) = delete;
 
-  // Room for the clusters of one attempt on a lattice of `elements` elements.
-  // Empties the set.
-  void Reserve(std::size_t elements);
+  // Room for the clusters of an n_i x n_j lattice; empties the set.
+  void Reserve(int n_i, int n_j);
 
-  // Where merges repaint their clusters; no painting while canvas is empty.
+  // Where merges paint their clusters, at Scale pixels an element; nothing is
+  // painted while canvas is empty.
   void SetCanvas(Surface* canvas, int Scale) {
     canvas_ = canvas;
     scale_ = Scale;
   }
 
-  // A new one-element cluster for the passive element e, appended to the set.
-  TKlast* AddKlast(TAdz* e);
+  // The slot of the cluster of the element on site s, kNone for a site
+  // without an active element.
+  std::uint32_t slot_at(std::uint32_t s) const { return member_[s].klast; }
+  // The cluster of the element on site s; none for a passive element.
+  TKlast* klast_at(std::uint32_t s) const {
+    const std::uint32_t k = member_[s].klast;
+    return k == kNone ? nullptr : &klasts_[k];
+  }
+  // The site of the element after the one on site s in its cluster's list.
+  std::uint32_t next_at(std::uint32_t s) const { return member_[s].next; }
+  TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
 
-  // Joins two distinct clusters of the set; A is the cluster of the element
-  // being activated. Returns the survivor; the other cluster no longer exists.
-  TKlast* Merge(TKlast* A, TKlast* B);
+  // A new one-element cluster for the passive element on site s, appended to
+  // the set. Returns its slot.
+  std::uint32_t AddKlast(std::uint32_t s) {
+    std::uint32_t slot;
+    if (free_.empty()) {
+      if (used_ >= capacity_) too_many();
+      slot = used_++;
+    } else {
+      slot = free_.back();
+      free_.pop_back();
+    }
+    TKlast& k = klasts_[slot];
+    k = TKlast{0, 0, 0, 0, 1, s, s, kNone, kNone};
+    if (kol_klastSp == 0) {
+      head_ = slot;
+    } else {
+      k.prev = tail_;
+      klasts_[tail_].next = slot;
+    }
+    tail_ = slot;
+    ++kol_klastSp;
+    member_[s] = Member{slot, kNone};
+    return slot;
+  }
+
+  // Joins two distinct clusters of the set, given by their slots; A is the
+  // cluster of the element being activated. Returns the survivor's slot; the
+  // other cluster no longer exists.
+  std::uint32_t Merge(std::uint32_t A, std::uint32_t B);
 
   // Releases every cluster; the set is left empty.
   void Clear();
 
+  T_KlastSp head() const { return T_KlastSp(this, head_); }
+  T_KlastSp tail() const { return T_KlastSp(this, tail_); }
+
   std::int32_t kol_klastSp = 0;
-  T_KlastSp* head = nullptr;
-  T_KlastSp* cur = nullptr;
-  T_KlastSp* tail = nullptr;
 
  private:
-  void release(TKlast* k);
+  struct Member {
+    std::uint32_t klast;  // slot of the element's cluster, or kNone
+    std::uint32_t next;   // site of the next element of the cluster, or kNone
+  };
 
+  [[noreturn, gnu::cold]] static void too_many();
+  // Paints the cell of every element of the cluster in slot k in colour c.
+  void PaintKlast(std::uint32_t k, Colour c);
+
+  int n_i_ = 0;
+  int n_j_ = 0;
   Surface* canvas_ = nullptr;
   int scale_ = 1;
-  std::size_t capacity_ = 0;
+  std::vector<Member> member_;  // by site
   std::unique_ptr<TKlast[]> klasts_;
-  std::unique_ptr<T_KlastSp[]> set_nodes_;
-  std::size_t used_klasts_ = 0;
-  std::size_t used_set_nodes_ = 0;
-  std::vector<TKlast*> free_klasts_;
-  std::vector<T_KlastSp*> free_set_nodes_;
+  std::uint32_t capacity_ = 0;
+  std::uint32_t used_ = 0;
+  std::vector<std::uint32_t> free_;  // released slots, the latest last
+  std::uint32_t head_ = 0;
+  std::uint32_t tail_ = 0;
 };
+
+inline TKlast* T_KlastSp::klast() const {
+  return set_->kol_klastSp == 0 ? nullptr : &set_->klast(slot_);
+}
+
+inline T_KlastSp T_KlastSp::next() const {
+  if (set_->kol_klastSp == 0) return {};
+  const std::uint32_t n = set_->klast(slot_).next;
+  return n == T_KlastS::kNone ? T_KlastSp() : T_KlastSp(set_, n);
+}
