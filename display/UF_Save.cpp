@@ -44,10 +44,6 @@ void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int siz
   if (!small_square(s, x, y, size, fill)) s.rectangle(x, y, x + size, y + size);
 }
 
-void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size) {
-  paint_square(s, outline, fill, (I - 1) * size + 1, (J - 1) * size + 1, size);
-}
-
 void PaintMark(Surface& s, Colour colour, int i, int j, int size) {
   s.outline_colour = colour;
   s.outline_width = 1;

@@ -86,6 +86,9 @@ class T_KlastS {
   // The site of the element after the one on site s in its cluster's list.
   std::uint32_t next_at(std::uint32_t s) const { return member_[s].next; }
   TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
+  std::uint32_t slot_of(const TKlast* k) const {
+    return static_cast<std::uint32_t>(k - klasts_.get());
+  }
 
   // A new one-element cluster for the passive element on site s, appended to
   // the set. Returns its slot.

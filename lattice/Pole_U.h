@@ -73,6 +73,18 @@ class TPole {
   // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element.
   bool passive_at(int i, int j) const { return state_[site_of(i, j)] == kPassive; }
 
+  // Calls f(i, j) for every element of cluster k within 1..L x 1..L, i, then
+  // j, ascending: one pass over the cluster slots of the lattice's sites.
+  template <class F>
+  void for_each_element_of(const TKlast* k, int L, F&& f) const {
+    const std::uint32_t slot = klastS.slot_of(k);
+    for (int i = 1; i <= L; ++i) {
+      const std::uint32_t row = site_of(i, 0);
+      for (int j = 1; j <= L; ++j)
+        if (klastS.slot_at(row + static_cast<std::uint32_t>(j)) == slot) f(i, j);
+    }
+  }
+
   // The first and the last node of a cluster's element list.
   T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, k->head); }
   T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }
