@@ -1,9 +1,7 @@
 #include "lattice/Klast.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "base/Errors.h"
 #include "display/UF_Save.h"
 #include "lattice/KlastColour.h"
 #include "lattice/Sites.h"
@@ -11,26 +9,30 @@
 void T_KlastS::Reserve(int n_i, int n_j) {
   n_i_ = n_i;
   n_j_ = n_j;
-  const auto clusters = static_cast<std::uint32_t>(std::max(n_i * n_j, 1));
-  if (clusters > capacity_ || !klasts_) {
-    // Left unwritten: only the slots an attempt uses are ever touched.
-    klasts_ = std::make_unique_for_overwrite<TKlast[]>(clusters);
-    capacity_ = clusters;
-    free_.reserve(clusters);
+  if (!klasts_) {
+    // Left unwritten: a record is written when a cluster begins at its site.
+    klasts_ = std::make_unique_for_overwrite<TKlast[]>(kSiteCount);
   }
   member_.assign(kSiteCount, Member{kNone, kNone});
-  used_ = 0;
-  free_.clear();
-  head_ = tail_ = 0;
+  head_ = tail_ = kNone;
   kol_klastSp = 0;
 }
 
-void T_KlastS::too_many() {
-  throw RangeError("More clusters than elements on the lattice");
+T_KlastSp T_KlastS::head() const {
+  if (kol_klastSp == 0) return T_KlastSp(this, 0);
+  return T_KlastSp(this, live_from(head_));
+}
+
+T_KlastSp T_KlastS::tail() const {
+  if (kol_klastSp == 0) return T_KlastSp(this, 0);
+  std::uint32_t last = live_from(head_);
+  for (std::uint32_t k = live_from(klasts_[last].next); k != kNone; k = live_from(klasts_[k].next))
+    last = k;
+  return T_KlastSp(this, last);
 }
 
 void T_KlastS::PaintKlast(std::uint32_t k, Colour c) {
-  for (std::uint32_t s = klasts_[k].head; s != kNone; s = member_[s].next)
+  for (std::uint32_t s = k; s != kNone; s = member_[s].next)
     PaintCell(*canvas_, c, c, site_i(s), site_j(s), scale_);
 }
 
@@ -41,18 +43,19 @@ std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
   TKlast& s = klasts_[S];
   TKlast& d = klasts_[D];
   // The survivor is repainted only when its colour band changes, the absorbed
-  // cluster always; D is painted and relabelled in the same walk of its list.
+  // cluster always; D is painted and relabelled in the same walk of its list,
+  // which begins at D's own site.
   if (canvas_ != nullptr) {
     const Colour c = KlastColour(s.N_adz + d.N_adz);
     if (!(c == KlastColour(s.N_adz))) PaintKlast(S, c);
-    for (std::uint32_t e = d.head; e != kNone; e = member_[e].next) {
+    for (std::uint32_t e = D; e != kNone; e = member_[e].next) {
       PaintCell(*canvas_, c, c, site_i(e), site_j(e), scale_);
       member_[e].klast = S;
     }
   } else {
-    for (std::uint32_t e = d.head; e != kNone; e = member_[e].next) member_[e].klast = S;
+    for (std::uint32_t e = D; e != kNone; e = member_[e].next) member_[e].klast = S;
   }
-  member_[s.tail].next = d.head;
+  member_[s.tail].next = D;
   s.tail = d.tail;
   s.edge_right |= d.edge_right;
   s.edge_left |= d.edge_left;
@@ -60,20 +63,9 @@ std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
   s.edge_bottom |= d.edge_bottom;
   s.N_adz += d.N_adz;
 
-  // D leaves the set; its slot is the first to be used again.
-  if (d.prev == kNone) {
-    head_ = d.next;
-  } else {
-    klasts_[d.prev].next = d.next;
-  }
-  if (d.next == kNone) {
-    tail_ = d.prev;
-  } else {
-    klasts_[d.next].prev = d.prev;
-  }
+  // D stays in the set's chain, empty, and is stepped over from now on.
+  d = TKlast{0, 0, 0, 0, 0, kNone, d.next};
   --kol_klastSp;
-  d = TKlast{};
-  free_.push_back(D);
   return S;
 }
 
@@ -84,10 +76,6 @@ void T_KlastS::Clear() {
     Member* row = &member_[site_of(i, 1)];
     for (int j = 0; j < n_j_; ++j) row[j].klast = kNone;
   }
-  // A pKlast kept after the attempt reads as an empty cluster.
-  std::fill_n(klasts_.get(), used_, TKlast{});
-  used_ = 0;
-  free_.clear();
-  head_ = tail_ = 0;
+  head_ = tail_ = kNone;
   kol_klastSp = 0;
 }

@@ -2,19 +2,20 @@
 // Clusters of active elements and the cluster set of a lattice.
 //
 // The set keeps, per site, the cluster of the element on it and the next
-// element of that cluster's list, and per cluster a small record (TKlast) in a
-// pool of slots. Activating an element makes it a cluster of its own and
-// merges it with the clusters of its active neighbours: the larger cluster
-// survives (on equal sizes the cluster of the element being activated), the
-// elements of the smaller one are relabelled and painted in one walk of its
-// list, which is then appended, the edge flags are combined, and the survivor
-// is repainted when its size enters another colour band.
+// element of that cluster's list, and a small record per cluster (TKlast),
+// kept at the site of the element that created the cluster: that element is
+// always the first of the cluster's list, and the record of a small cluster
+// lies beside the elements that reach it. Activating an element makes it a
+// cluster of its own and merges it with the clusters of its active neighbours:
+// the larger cluster survives (on equal sizes the cluster of the element being
+// activated), the elements of the smaller one are relabelled and painted in
+// one walk of its list, which is then appended, the edge flags are combined,
+// and the survivor is repainted when its size enters another colour band.
 //
-// The set keeps its clusters in the order of their creation, linked both ways
-// through their records, so that an absorbed cluster is taken out in constant
-// time. The slots of absorbed clusters are used again, most recent first, so
-// that the records of the clusters alive at a time stay close together; an
-// activation allocates nothing, and clearing the set resets the pool.
+// The set keeps its clusters in the order of their creation. An absorbed
+// cluster keeps its place in that chain, marked empty, so that taking it out
+// touches no other cluster; the set's own operations step over it. An
+// activation allocates nothing.
 
 #include <cstdint>
 #include <memory>
@@ -25,21 +26,20 @@
 class Surface;
 class T_KlastS;
 
-// One cluster. An unused or released slot holds all zeros.
+// One cluster. The site it is kept at is the site of its first element.
+// An absorbed cluster reads as empty (size 0, no edge flags).
 struct TKlast {
   std::uint8_t edge_right;   // holds an element with i = L
   std::uint8_t edge_left;    // holds an element with i = 1
   std::uint8_t edge_top;     // holds an element with j = 1
   std::uint8_t edge_bottom;  // holds an element with j = L
   std::int32_t N_adz;        // number of elements
-  std::uint32_t head;        // site of the first element of its list
-  std::uint32_t tail;        // site of the last one
-  std::uint32_t prev;        // slots of the clusters before and after it in the set
-  std::uint32_t next;
+  std::uint32_t tail;        // site of the last element of its list
+  std::uint32_t next;        // the cluster created after it (its site), in the set's chain
 };
 
 // One node of the set's list. While the set is empty its one node holds no
-// cluster; the next cluster created takes that node.
+// cluster.
 class T_KlastSp {
  public:
   T_KlastSp() = default;
@@ -75,8 +75,8 @@ class T_KlastS {
     scale_ = Scale;
   }
 
-  // The slot of the cluster of the element on site s, kNone for a site
-  // without an active element.
+  // The cluster of the element on site s, by the site it is kept at; kNone
+  // for a site without an active element.
   std::uint32_t slot_at(std::uint32_t s) const { return member_[s].klast; }
   // The cluster of the element on site s; none for a passive element.
   TKlast* klast_at(std::uint32_t s) const {
@@ -86,33 +86,24 @@ class T_KlastS {
   // The site of the element after the one on site s in its cluster's list.
   std::uint32_t next_at(std::uint32_t s) const { return member_[s].next; }
   TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
+  // The site cluster k is kept at, which is the site of its first element.
   std::uint32_t slot_of(const TKlast* k) const {
     return static_cast<std::uint32_t>(k - klasts_.get());
   }
 
   // A new one-element cluster for the passive element on site s, appended to
-  // the set. Returns its slot.
+  // the set. Returns its slot, which is s.
   std::uint32_t AddKlast(std::uint32_t s) {
-    std::uint32_t slot;
-    if (free_.empty()) {
-      if (used_ >= capacity_) too_many();
-      slot = used_++;
+    klasts_[s] = TKlast{0, 0, 0, 0, 1, s, kNone};
+    if (head_ == kNone) {
+      head_ = s;
     } else {
-      slot = free_.back();
-      free_.pop_back();
+      klasts_[tail_].next = s;
     }
-    TKlast& k = klasts_[slot];
-    k = TKlast{0, 0, 0, 0, 1, s, s, kNone, kNone};
-    if (kol_klastSp == 0) {
-      head_ = slot;
-    } else {
-      k.prev = tail_;
-      klasts_[tail_].next = slot;
-    }
-    tail_ = slot;
+    tail_ = s;
     ++kol_klastSp;
-    member_[s] = Member{slot, kNone};
-    return slot;
+    member_[s] = Member{s, kNone};
+    return s;
   }
 
   // Joins two distinct clusters of the set, given by their slots; A is the
@@ -123,18 +114,25 @@ class T_KlastS {
   // Releases every cluster; the set is left empty.
   void Clear();
 
-  T_KlastSp head() const { return T_KlastSp(this, head_); }
-  T_KlastSp tail() const { return T_KlastSp(this, tail_); }
+  // The first and the last cluster of the set (the one empty node while the
+  // set is empty).
+  T_KlastSp head() const;
+  T_KlastSp tail() const;
 
   std::int32_t kol_klastSp = 0;
 
  private:
+  friend class T_KlastSp;
   struct Member {
     std::uint32_t klast;  // slot of the element's cluster, or kNone
     std::uint32_t next;   // site of the next element of the cluster, or kNone
   };
 
-  [[noreturn, gnu::cold]] static void too_many();
+  // The first cluster of the chain from slot k on that still exists.
+  std::uint32_t live_from(std::uint32_t k) const {
+    while (k != kNone && klasts_[k].N_adz == 0) k = klasts_[k].next;
+    return k;
+  }
   // Paints the cell of every element of the cluster in slot k in colour c.
   void PaintKlast(std::uint32_t k, Colour c);
 
@@ -142,13 +140,10 @@ class T_KlastS {
   int n_j_ = 0;
   Surface* canvas_ = nullptr;
   int scale_ = 1;
-  std::vector<Member> member_;  // by site
-  std::unique_ptr<TKlast[]> klasts_;
-  std::uint32_t capacity_ = 0;
-  std::uint32_t used_ = 0;
-  std::vector<std::uint32_t> free_;  // released slots, the latest last
-  std::uint32_t head_ = 0;
-  std::uint32_t tail_ = 0;
+  std::vector<Member> member_;        // by site
+  std::unique_ptr<TKlast[]> klasts_;  // by site; written only where clusters begin
+  std::uint32_t head_ = kNone;        // the chain of clusters in the order of creation
+  std::uint32_t tail_ = kNone;
 };
 
 inline TKlast* T_KlastSp::klast() const {
@@ -157,6 +152,6 @@ inline TKlast* T_KlastSp::klast() const {
 
 inline T_KlastSp T_KlastSp::next() const {
   if (set_->kol_klastSp == 0) return {};
-  const std::uint32_t n = set_->klast(slot_).next;
+  const std::uint32_t n = set_->live_from(set_->klast(slot_).next);
   return n == T_KlastS::kNone ? T_KlastSp() : T_KlastSp(set_, n);
 }

@@ -86,7 +86,7 @@ class TPole {
   }
 
   // The first and the last node of a cluster's element list.
-  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, k->head); }
+  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, klastS.slot_of(k)); }
   T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }
 
   int side_i() const { return n_i_; }
