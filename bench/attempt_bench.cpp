@@ -1,6 +1,6 @@
 // The cost of a percolation attempt per activation, on L x L lattices without
 // holes, next to the floor that the attempt's rules allow; and the cost of
-// saving one image of the lattice.
+// encoding and saving one image of the lattice.
 //
 // Attempt: the program's attempt (kanc/Pkanc images only in the "with images"
 // case; the merges repaint the picture in every case but the last one).
@@ -19,6 +19,7 @@
 #include "base/Random.h"
 #include "base/Real48.h"
 #include "base/Round.h"
+#include "display/BmpEncoder.h"
 #include "display/UF_Save.h"
 #include "excitation/Excitation.h"
 #include "lattice/EdgeFlags.h"
@@ -196,7 +197,11 @@ void BM_FloorLoop(benchmark::State& state) {
 }
 
 // One image of the 400 x 400 lattice as the run saves it (401 x 401 pixels
-// with row and column 0), written to a file.
+// with row and column 0): encoded alone, and encoded and written to a file.
+void BM_EncodeBmp(benchmark::State& state) {
+  Setup s(400);
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeBmp(s.surface, 401, 401).bytes);
+}
 void BM_SaveSnapshot(benchmark::State& state) {
   const BenchDir dir;
   Setup s(400);
@@ -224,6 +229,7 @@ BENCHMARK(BM_AttemptWithoutImagesOrRepainting)
     ->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(BM_EncodeBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
