@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/Controls.h"
+#include "runapi/Controls.h"
 
 struct EditOption {
   std::string_view name;  // the option without its leading "--"

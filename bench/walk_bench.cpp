@@ -22,7 +22,7 @@
 #include "excitation/Excitation.h"
 #include "lattice/EdgeFlags.h"
 #include "lattice/Pole_U.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 namespace {
 

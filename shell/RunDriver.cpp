@@ -7,8 +7,6 @@
 // source lattice up. The walks run inside the attempts. At the end the
 // averages file and the report are written and the final images saved.
 
-#include <cstdlib>
-
 #include "base/Checked.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
@@ -38,9 +36,9 @@ class RunningFlag {
 
 }  // namespace
 
-void TForm1::Main_Processes_BattonClick() {
-  if (running_) return;
-  guarded([&] {
+HandlerOutcome TForm1::Main_Processes_BattonClick() {
+  if (running_) return {Ended::refused, {}};
+  const HandlerOutcome ready = guarded([&] {
     // The rest of the run relies on these; a run that started without them
     // would read outside the lattice or never end.
     if (p.L == 0) throw RangeError("The lattice side is 0: confirm the lattice size panel again");
@@ -57,9 +55,10 @@ void TForm1::Main_Processes_BattonClick() {
           "limits panel again");
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Confirm the excitation panel before starting a run");
-    RunningFlag flag(running_);
-    run();
   });
+  if (ready.how != Ended::done) return ready;
+  RunningFlag flag(running_);
+  return guarded([&] { run(); }, Ended::finished, Ended::failed);
 }
 
 void TForm1::run() {
@@ -68,8 +67,9 @@ void TForm1::run() {
   const char sep = env_.formats.decimal_separator;
 
   w.set_enabled(Control::Main_Processes_Batton, false);
-  open_descript(descript_, env_.formats, env_.local_clock());
-  w.set_gauge_position(0);
+  open_descript(descript_, env_.formats, env_.local_clock(), env_.output_dir);
+  gauge.set_position(0);
+  w.show_gauge(gauge);
   excitation.agul_kol_uzb = 0;
   excitation.N_Uzb = 0;
   excitation.N_UzbS = 0;
@@ -97,7 +97,14 @@ void TForm1::run() {
       place_holes(BhM, p, rng);
       inc_u16(try_BhM_build, "try_BhM_build");
       w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
-      AnalysisContext actx{BhM, BhM_reach, p, kol_hole1, w, PoleScreen, env_.pause, sep};
+      AnalysisContext actx{.BhM = BhM,
+                           .BhM_reach = BhM_reach,
+                           .p = p,
+                           .kol_hole1 = kol_hole1,
+                           .window = w,
+                           .surface = PoleScreen,
+                           .pause = env_.pause,
+                           .decimal_separator = sep};
       ok = analyse_BhM(actx) == 1;
       if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
       if (ok && w.checked(Control::BHM_CheckBox)) ok = w.ask_yes_no(kSourceLatticeQuestion);
@@ -105,7 +112,7 @@ void TForm1::run() {
       if (try_BhM_build > p.max_try_BhM_build) {
         w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
                            kHaltAfterNumber);
-        std::exit(1);
+        throw ProgramHalt();
       }
     }
 
@@ -121,8 +128,19 @@ void TForm1::run() {
       pKlast_limit_hit = false;
       w.set_text(Control::try_pKlast_build_Label, kDots10);
       while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
-        AttemptContext actx{*pole,      p,         rng,        w,        PoleScreen, *chEl,
-                            pKlast_map, BhM_reach, excitation, N_ClustS, sep};
+        AttemptContext actx{.pole = *pole,
+                            .p = p,
+                            .rng = rng,
+                            .window = w,
+                            .surface = PoleScreen,
+                            .chEl = *chEl,
+                            .pKlast_map = pKlast_map,
+                            .BhM_reach = BhM_reach,
+                            .excitation = excitation,
+                            .N_ClustS = N_ClustS,
+                            .gauge = gauge,
+                            .decimal_separator = sep,
+                            .output_dir = env_.output_dir};
         AttemptOutcome outcome;
         const std::uint16_t clusters_before = N_ClustS;
         accepted = percolation_attempt(actx, &outcome) == 1;
@@ -155,7 +173,7 @@ void TForm1::run() {
   }
 
   pole.reset();
-  write_averages(*excitation.S_av, *excitation.R2_av);
+  write_averages(*excitation.S_av, *excitation.R2_av, env_.output_dir);
   excitation.S_av.reset();
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
@@ -164,10 +182,14 @@ void TForm1::run() {
                     DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
                                    env_.local_clock()},
                     env_.formats);
-  FinalViewInputs views{
-      p.L,         p.kol_hole_side,
-      p.h_l,       &BhM_reach,
-      &pKlast_map, [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); }};
+  const FinalViewInputs views{
+      .L = p.L,
+      .kol_hole_side = p.kol_hole_side,
+      .h_l = p.h_l,
+      .BhM_reach = &BhM_reach,
+      .pKlast_map = &pKlast_map,
+      .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
+      .dir = env_.output_dir};
   FinalViews(PoleScreen, views);
   w.picture_changed();
 }

@@ -1,17 +1,21 @@
 #pragma once
 // What a run takes from its surroundings: the clock the generator reseeds
 // from, the local clock of the run description, the user's number, time and
-// date formats, and the length of the pause between pictures. The window
-// program uses the real ones; tests and the command-line companion fix them.
+// date formats, the length of the pause between pictures and the directory the
+// run's files go to. The window program uses the real ones and the working
+// directory; tests and the command-line companion fix them.
+
+#include <filesystem>
 
 #include "base/Clock.h"
 #include "base/Random.h"
 #include "base/UserFormats.h"
-#include "shell/BusyDelay.h"
+#include "runapi/BusyDelay.h"
 
 struct RunEnvironment {
   UtcMillisClock utc_clock = utc_millisecond_of_day;
   LocalTimeClock local_clock = local_now;
   UserFormats formats = UserFormats::from_environment();
   PauseSetting pause;
+  std::filesystem::path output_dir;  // empty: the working directory
 };
