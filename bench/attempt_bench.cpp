@@ -2,10 +2,12 @@
 // holes, next to the floor that the attempt's rules allow; and the cost of
 // encoding and saving one image of the lattice.
 //
-// Attempt: the program's attempt (kanc/Pkanc images only in the "with images"
-// case; the merges repaint the picture in every case but the last one).
-// Floor: see FloorLoop below. The counter ns_per_activation divides the CPU
-// time by the activations made.
+// Attempt: the program's whole attempt, with the default concentration window
+// and checking elements scaled to L, on the real clock. The images (kanc0,
+// kanc + n, Pkanc) are written only by AttemptWithImages; the merges repaint
+// the picture in every case but AttemptWithoutImagesOrRepainting. Clearing the
+// clusters between attempts is not timed. Floor: see BM_FloorLoop below. The
+// counter ns_per_activation divides the CPU time by the activations made.
 
 #include <benchmark/benchmark.h>
 
@@ -134,17 +136,20 @@ void BM_AttemptWithoutImagesOrRepainting(benchmark::State& state) {
   run_attempts(state, static_cast<int>(state.range(0)), false, false);
 }
 
-// The floor. Per activation it reseeds the same generator from the same real
-// clock as the attempt (one clock read), then draws i = r(L) + 1 and
-// j = r(L) + 1 until the site is passive (one byte a site), exactly as the
-// attempt draws. The new element joins the clusters of its active neighbours
-// by weighted union-find with path halving (no element lists, no cluster set,
-// no picture). Its cluster's edge flags are set from its position, the largest
-// cluster is kept as the attempt keeps pKlast (replaced by the new element's
-// cluster when that is strictly larger), and the loop stops when the largest
-// cluster has all four edge flags, when the active count passes the upper
-// bound of the default window, or when no passive element is left. Nothing
-// else: no painting, no images, no map, no verdict.
+// The floor: the least an attempt's rules allow. Each attempt clears one
+// byte a site; then, per activation, it reseeds the same generator from the
+// same real clock as the attempt (one clock read) and draws i = r(L) + 1 and
+// j = r(L) + 1 until the site is passive, exactly as the attempt draws. The new
+// element joins the clusters of its active neighbours (directions 1 to 4) by
+// union by size with path halving, the larger root surviving; there are no
+// element lists, no cluster set and no picture. The edge flags of the new
+// element's cluster are set from its position with the attempt's rule
+// (lattice/EdgeFlags.h); the largest cluster is kept as the attempt keeps
+// pKlast: followed to its root when the activation absorbed it, replaced by
+// the new element's cluster when that is strictly larger. The loop stops when
+// the largest cluster has all four edge flags, when the active count passes
+// the upper bound of the default window (0.65 + 0.08), or when no passive
+// element is left. Nothing else: no painting, no images, no map, no verdict.
 void BM_FloorLoop(benchmark::State& state) {
   const int L = static_cast<int>(state.range(0));
   const int stride = L + 2;  // a border of sites without elements
