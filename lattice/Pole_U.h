@@ -73,16 +73,11 @@ class TPole {
   // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element.
   bool passive_at(int i, int j) const { return state_[site_of(i, j)] == kPassive; }
 
-  // Calls f(i, j) for every element of cluster k within 1..L x 1..L, i, then
-  // j, ascending: one pass over the cluster slots of the lattice's sites.
-  template <class F>
-  void for_each_element_of(const TKlast* k, int L, F&& f) const {
-    const std::uint32_t slot = klastS.slot_of(k);
-    for (int i = 1; i <= L; ++i) {
-      const std::uint32_t row = site_of(i, 0);
-      for (int j = 1; j <= L; ++j)
-        if (klastS.slot_at(row + static_cast<std::uint32_t>(j)) == slot) f(i, j);
-    }
+  // Whether (i, j), within the table, holds an element of cluster k. Answered
+  // from the cluster slots alone, so that a pass over the lattice reads one
+  // array and takes no branch per site.
+  bool holds(int i, int j, const TKlast* k) const {
+    return klastS.slot_at(site_of(i, j)) == klastS.slot_of(k);
   }
 
   // The first and the last node of a cluster's element list.

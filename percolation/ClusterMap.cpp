@@ -10,5 +10,7 @@ void clear_pKlast_map(ByteMatrix& pKlast_map, const TSimParams& p, Surface& surf
 
 void mark_pKlast_map(ByteMatrix& pKlast_map, const TPole& pole, const TKlast* pKlast, int L) {
   if (pKlast == nullptr) return;
-  pole.for_each_element_of(pKlast, L, [&](int i, int j) { pKlast_map.at(i, j) = 1; });
+  for (int i = 1; i <= L; ++i)
+    for (int j = 1; j <= L; ++j)
+      pKlast_map.at(i, j) |= static_cast<std::uint8_t>(pole.holds(i, j, pKlast));
 }
