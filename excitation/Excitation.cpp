@@ -73,7 +73,7 @@ void excitation_setup(ExcitationState& st, const TSimParams& p) {
   st.krokS.Build(p.MaxN_kroku);
   for (auto* series : {&st.S_uzb, &st.R2_uzb, &st.S_av, &st.R2_av}) {
     *series = std::make_unique<TDataS>();
-    (*series)->Preset(p.MaxN_kroku, 0.0f);
+    (*series)->Preset(p.MaxN_kroku, 0.0);
   }
 }
 
