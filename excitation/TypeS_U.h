@@ -3,9 +3,9 @@
 // cursor. The values are kept in double: a walk's values are whole numbers,
 // and a running mean over millions of walks keeps every walk's share (a
 // float's half step near 1000 is 3e-5, and updates below it would be lost);
-// the averages file rounds them only when it writes them. The values are kept in one array and the cursor is an
-// index into it; the node count and the cursor behave as those of a linked
-// list whose new series already holds one node of 0.0.
+// the averages file rounds them only when it writes them. The values are kept in one array and the
+// cursor is an index into it; the node count and the cursor behave as those of a linked list whose
+// new series already holds one node of 0.0.
 
 #include <cstdint>
 #include <vector>

@@ -32,7 +32,8 @@ struct SummaryCounts {
 
 // How a run ended, as the summary names it.
 inline constexpr char kOutcomeFinished[] = "finished";
-inline constexpr char kOutcomeHalted[] = "halted";  // no source lattice within the placements allowed
+inline constexpr char kOutcomeHalted[] =
+    "halted";  // no source lattice within the placements allowed
 inline constexpr char kOutcomeStopped[] = "stopped";  // ended on request
 inline constexpr char kOutcomeFailed[] = "failed";    // an error ended it
 

@@ -132,8 +132,8 @@ TEST(PowerFit, ExactPowerLawsGiveTheirExponent) {
 }
 
 TEST(Exponents, ExactPowerLawsOnEveryClusterHaveNoSpread) {
-  const Exponents e = fit_exponents(power_law_clusters({0.65, 0.65, 0.65}, {1, 1, 1}, 200),
-                                    default_fit_range(200));
+  const Exponents e =
+      fit_exponents(power_law_clusters({0.65, 0.65, 0.65}, {1, 1, 1}, 200), default_fit_range(200));
   EXPECT_EQ(e.range, (FitRange{20, 200}));
   EXPECT_NEAR(*e.slope_S, 0.65, 1e-12);
   EXPECT_NEAR(*e.d_s, 1.3, 1e-12);
