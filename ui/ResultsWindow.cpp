@@ -29,7 +29,7 @@
 namespace {
 
 const QColor kMeanColour(0, 0, 128);
-const QColor kBandColour(0, 0, 128, 60);
+const QColor kBandColour(0, 0, 160, 110);
 const QColor kFitColour(200, 0, 0);
 const QColor kBarColour(0, 128, 128, 140);
 
@@ -345,13 +345,13 @@ void ResultsWindow::draw_walk_chart(QChart* chart, QLogValueAxis* x, QLogValueAx
   const auto se_of = [R2](const StepRow& r) { return R2 ? r.R2_se : r.S_se; };
 
   auto* mean = new QLineSeries;
-  mean->setName(R2 ? QStringLiteral("сярэдняе R² па кластарах")
-                   : QStringLiteral("сярэдняе S па кластарах"));
+  mean->setName(QStringLiteral("сярэдняе"));
   mean->setPen(QPen(kMeanColour, 2));
   auto* upper = new QLineSeries;
   auto* lower = new QLineSeries;
   double low = 0;
   double high = 0;
+  double widest = 0;  // the largest error relative to its mean
   for (const std::size_t k : shown_steps(rows.size())) {
     const StepRow& r = rows[k - 1];
     const auto m = mean_of(r);
@@ -360,13 +360,15 @@ void ResultsWindow::draw_walk_chart(QChart* chart, QLogValueAxis* x, QLogValueAx
     const double se = se_of(r).value_or(0);
     upper->append(double(k), *m + se);
     lower->append(double(k), std::max(*m - se, *m * 0.5));
+    widest = std::max(widest, se / *m);
     low = low > 0 ? std::min(low, *m) : *m;
     high = std::max(high, *m + se);
   }
   auto* band = new QAreaSeries(upper, lower);
   upper->setParent(band);
   lower->setParent(band);
-  band->setName(QStringLiteral("± стандартная хібнасць"));
+  // On log axes an error of a few per cent is a hair's breadth: say how wide.
+  band->setName(QStringLiteral("± хібнасць (да %1 %)").arg(100 * widest, 0, 'g', 2));
   band->setBrush(kBandColour);
   band->setPen(Qt::NoPen);
 
@@ -381,7 +383,7 @@ void ResultsWindow::draw_walk_chart(QChart* chart, QLogValueAxis* x, QLogValueAx
       fitted->append(k, std::exp(fit->intercept) * std::pow(k, fit->slope));
     const auto slope = R2 ? e.slope_R2 : e.slope_S;
     const auto slope_se = R2 ? e.slope_R2_se : e.slope_S_se;
-    fitted->setName(QStringLiteral("падгонка k^%1").arg(qs(value_with_error(slope, slope_se))));
+    fitted->setName(QStringLiteral("k^%1").arg(qs(value_with_error(slope, slope_se))));
   } else {
     fitted->setName(QStringLiteral("падгонка: мала крокаў"));
   }
@@ -436,7 +438,7 @@ void ResultsWindow::draw_histogram() {
 
   std::vector<QAbstractSeries*> series{bars};
   if (t.mean) {
-    const double top = most * 1.1;
+    const double top = most + 0.5;
     if (t.se) {
       auto* se_top = new QLineSeries;
       se_top->append(*t.mean - *t.se, top);
@@ -466,8 +468,15 @@ void ResultsWindow::draw_histogram() {
   }
   const double margin = (high - low) * 0.1;
   c_x_->setRange(low - margin, high + margin);
-  c_y_->setRange(0, std::max(1.0, most * 1.15));
-  c_y_->setTickCount(std::min(most + 2, 6));
+  // Enough decimals that the ticks differ.
+  const int decimals =
+      std::max(3, 1 + static_cast<int>(std::ceil(-std::log10((high - low + 2 * margin) / 4))));
+  c_x_->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
+  // Whole numbers of attempts on the count axis.
+  const int top = most + 1;
+  const int step = (top + 4) / 5;
+  c_y_->setRange(0, step * ((top + step - 1) / step));
+  c_y_->setTickCount((top + step - 1) / step + 1);
 }
 
 QStringList ResultsWindow::save_charts(const QString& dir) {
