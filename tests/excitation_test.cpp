@@ -24,7 +24,7 @@
 #include "results/Exponents.h"
 #include "results/StepStatistics.h"
 #include "results/WalkTally.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 namespace {
 
@@ -464,6 +464,7 @@ class ExperimentTest : public ::testing::Test {
                        .surface = surface,
                        .pKlast_map = lat->pKlast_map,
                        .N_ClustS = N_ClustS,
+                       .gauge = gauge,
                        .decimal_separator = decimal_separator};
     accepted_cluster(st, ctx);
   }
@@ -474,6 +475,7 @@ class ExperimentTest : public ::testing::Test {
   FakeWindow window;
   Surface surface;
   std::uint16_t N_ClustS = 0;
+  Gauge gauge;
 };
 
 // clang-format off
@@ -530,12 +532,14 @@ TEST_F(ExperimentTest, TheWindowOfActiveElementsIncludesBothBounds) {
     p.ad_kol_act_adz = c.ad;
     p.da_kol_act_adz = c.da;
     excitation_setup(st, p);
+    gauge = Gauge{};
     window = FakeWindow();
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     hand_over(rng);
     EXPECT_EQ(N_ClustS, c.accepted ? 1 : 0);
-    EXPECT_EQ(window.gauge_position(), c.accepted ? 1 : 0);
+    EXPECT_EQ(gauge.position, c.accepted ? 1 : 0);
+    EXPECT_EQ(window.gauge.position, gauge.position) << "the window shows the gauge";
     EXPECT_EQ(window.titles.size(), c.accepted ? 1u : 0u);
     EXPECT_EQ(st.agul_kol_uzb, c.accepted ? 6 : 0);
     EXPECT_EQ(window.picture_changes, c.accepted ? 1 : 0);
@@ -572,8 +576,7 @@ TEST_F(ExperimentTest, TitleShowsTheGaugeProgressInWholePercent) {
     params.MaxN_UsbS = 0;
     set_up(make_lattice(kSmallCluster), params);
     window = FakeWindow();
-    window.set_gauge_max(c.gauge_max);
-    window.set_gauge_position(0);
+    gauge = Gauge{c.gauge_max, 0};
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     for (std::size_t k = 0; k < c.titles.size(); ++k) hand_over(rng);

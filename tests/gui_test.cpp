@@ -33,7 +33,7 @@
 #include "results/ClustersFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
-#include "shell/Controls.h"
+#include "runapi/Controls.h"
 #include "shell/Unit1.h"
 #include "ui/ColourBar.h"
 #include "ui/MainWindow.h"
@@ -669,12 +669,13 @@ void GuiTest::gauge_shows_its_percentage() {
   } cases[] = {{3, 1, "33%"}, {4, 4, "100%"}, {4, 6, "100%"}, {0, 0, "0%"}, {0, 2, "0%"}};
   auto* gauge = find<QProgressBar>("Razlik_Gauge");
   for (const auto& c : cases) {
-    window_->set_gauge_max(c.max);
-    window_->set_gauge_position(0);
-    for (int i = 0; i < c.advances; ++i) window_->advance_gauge();
+    Gauge g;
+    g.set_max(c.max);
+    g.set_position(0);
+    for (int i = 0; i < c.advances; ++i) g.advance();
+    window_->show_gauge(g);
     QCOMPARE(gauge->text(), c.text);
-    QCOMPARE(window_->gauge_position(), std::min(c.advances, c.max));
-    QCOMPARE(window_->gauge_max(), c.max);
+    QCOMPARE(g.position, std::min(c.advances, c.max));
   }
 }
 

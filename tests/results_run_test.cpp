@@ -16,7 +16,7 @@
 #include "results/ClustersFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
-#include "shell/EditNames.h"
+#include "runapi/EditNames.h"
 
 namespace {
 
