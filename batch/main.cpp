@@ -9,10 +9,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "batch/AttemptsFile.h"
@@ -49,6 +52,7 @@ struct Options {
   std::string attempts;
   std::string out;
   std::optional<std::uint32_t> seed;
+  std::optional<std::tm> local_time;
   bool pause = false;
 };
 
@@ -90,6 +94,19 @@ void add_options(CLI::App& app, Options& o) {
          "millisecond of the day, 0..86399999)")
       ->type_name("N")
       ->check(CLI::Range(0u, 86399999u));
+  app.add_option_function<std::string>(
+         "--local-time",
+         [&o](const std::string& text) {
+           std::tm t{};
+           std::istringstream in(text);
+           in >> std::get_time(&t, "%Y-%m-%dT%H:%M:%S");
+           if (in.fail() || in.peek() != std::char_traits<char>::eof())
+             throw CLI::ValidationError("--local-time", "expected YYYY-MM-DDTHH:MM:SS: " + text);
+           o.local_time = t;
+         },
+         "the local time the run description shows at the start and the end of the run, so that "
+         "a seeded run gives the same Descript.txt every time")
+      ->type_name("YYYY-MM-DDTHH:MM:SS");
   app.add_flag("--pause", o.pause, "keep the pauses between pictures (half a second each)");
 }
 
@@ -109,6 +126,7 @@ int run(const Options& o) {
 
   RunEnvironment env;
   if (o.seed) env.utc_clock = [seed = *o.seed] { return seed; };
+  if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
 
   TerminalWindow::Settings settings;

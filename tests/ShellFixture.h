@@ -49,9 +49,8 @@ class ShellFixture : public ::testing::Test {
       t.tm_sec = 9;
       return t;
     };
+    env.formats = formats;
     env.formats.decimal_separator = separator;
-    env.formats.long_time_format = "%H:%M:%S";
-    env.formats.short_date_format = "%d.%m.%Y";
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
     form = std::make_unique<TForm1>(w, env);
   }
@@ -72,5 +71,6 @@ class ShellFixture : public ::testing::Test {
   FakeWindow w;
   std::uint32_t clock_ms = 12345678;
   char separator = '.';
+  UserFormats formats{'.', "%H:%M:%S", "%d.%m.%Y"};
   std::unique_ptr<TForm1> form;
 };

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
 #include "shell/RunTexts.h"
@@ -26,15 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& name) {
-  std::ifstream f(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void write_file(const fs::path& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
 
 std::vector<std::string> split(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;
@@ -59,12 +51,6 @@ std::string option_for(Control edit) {
   return "--" + name;
 }
 
-struct Finished {
-  int exit_code = -1;  // the signal's number, negated, when it was killed
-  std::string out;
-  std::string err;
-};
-
 // Walks short enough for a run of a few seconds; the panels keep their
 // defaults otherwise.
 const std::vector<std::string> kShortWalks = {"--NaxN_Uzb", "10",          "--MaxN_kroku",
@@ -88,19 +74,7 @@ class Batch : public ShellFixture {
   // Standard error goes to a file: it is not a terminal. With LC_ALL=C the
   // numbers in the files are written with a point, as in the recording window.
   Finished run(const std::vector<std::string>& args, const std::string& input = "") {
-    write_file(dir_ / "stdin.txt", input);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      redirect("stdin.txt", STDIN_FILENO, O_RDONLY);
-      redirect("stdout.txt", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-      redirect("stderr.txt", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-      exec(args);
-    }
-    Finished f;
-    f.exit_code = wait_for(pid);
-    f.out = read_file(dir_ / "stdout.txt");
-    f.err = read_file(dir_ / "stderr.txt");
-    return f;
+    return run_child(PERCSIM_BATCH_EXE, args, dir_, input);
   }
 
   // Runs the companion with standard error on a pseudo-terminal and returns
@@ -112,10 +86,10 @@ class Batch : public ShellFixture {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(master);
-      redirect("/dev/null", STDIN_FILENO, O_RDONLY);
-      redirect("/dev/null", STDOUT_FILENO, O_WRONLY);
-      redirect(slave_name.c_str(), STDERR_FILENO, O_RDWR | O_NOCTTY);
-      exec(args);
+      child_process::redirect("/dev/null", STDIN_FILENO, O_RDONLY);
+      child_process::redirect("/dev/null", STDOUT_FILENO, O_WRONLY);
+      child_process::redirect(slave_name.c_str(), STDERR_FILENO, O_RDWR | O_NOCTTY);
+      child_process::exec(PERCSIM_BATCH_EXE, args);
     }
     Finished f;
     char buf[4096];
@@ -130,7 +104,7 @@ class Batch : public ShellFixture {
       }
     }
     ::close(master);
-    f.exit_code = wait_for(pid);
+    f.exit_code = child_process::wait_for(pid);
     return f;
   }
 
@@ -155,33 +129,6 @@ class Batch : public ShellFixture {
     return w.errors.empty() ? std::string() : w.errors.front();
   }
 
- private:
-  [[noreturn]] static void exec(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string exe = PERCSIM_BATCH_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::setenv("LC_ALL", "C", 1);
-    ::execv(exe.c_str(), argv.data());
-    ::_exit(127);
-  }
-
-  static void redirect(const char* path, int fd, int flags) {
-    const int f = ::open(path, flags, 0644);
-    if (f < 0) ::_exit(126);
-    ::dup2(f, fd);
-    ::close(f);
-  }
-
-  static int wait_for(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
-  }
 };
 
 TEST_F(Batch, TheDefaultsFinishAndWriteTheRunFilesIntoOut) {

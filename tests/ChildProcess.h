@@ -1,0 +1,85 @@
+#pragma once
+// Runs a program of the project as a child process, the way a user's shell
+// would: standard input from a text, standard output and error captured in
+// files of a directory, LC_ALL=C so that numbers and dates follow the C locale.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+struct Finished {
+  int exit_code = -1;  // the signal's number, negated, when it was killed
+  std::string out;
+  std::string err;
+};
+
+inline std::string read_file(const std::filesystem::path& name) {
+  std::ifstream f(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void write_file(const std::filesystem::path& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+namespace child_process {
+
+[[noreturn]] inline void exec(const std::string& exe, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string name = exe;
+  argv.push_back(name.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::setenv("LC_ALL", "C", 1);
+  ::execv(exe.c_str(), argv.data());
+  ::_exit(127);
+}
+
+inline void redirect(const char* path, int fd, int flags) {
+  const int f = ::open(path, flags, 0644);
+  if (f < 0) ::_exit(126);
+  ::dup2(f, fd);
+  ::close(f);
+}
+
+inline int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+}
+
+}  // namespace child_process
+
+// Runs exe with args in the working directory; its standard streams go through
+// files in `dir`.
+inline Finished run_child(const std::string& exe, const std::vector<std::string>& args,
+                          const std::filesystem::path& dir, const std::string& input = "") {
+  using namespace child_process;
+  const std::string in = (dir / "stdin.txt").string();
+  const std::string out = (dir / "stdout.txt").string();
+  const std::string err = (dir / "stderr.txt").string();
+  write_file(in, input);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    redirect(in.c_str(), STDIN_FILENO, O_RDONLY);
+    redirect(out.c_str(), STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+    redirect(err.c_str(), STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+    exec(exe, args);
+  }
+  Finished f;
+  f.exit_code = wait_for(pid);
+  f.out = read_file(out);
+  f.err = read_file(err);
+  return f;
+}
