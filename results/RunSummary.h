@@ -32,7 +32,8 @@ struct SummaryCounts {
 
 // How a run ended, as the summary names it.
 inline constexpr char kOutcomeFinished[] = "finished";
-inline constexpr char kOutcomeHalted[] = "halted";  // no source lattice within the placements allowed
+inline constexpr char kOutcomeHalted[] =
+    "halted";  // no source lattice within the placements allowed
 inline constexpr char kOutcomeStopped[] = "stopped";  // ended on request
 inline constexpr char kOutcomeFailed[] = "failed";    // an error ended it
 
@@ -54,4 +55,7 @@ struct RunSummary {
   ThresholdEstimate threshold;
   Exponents exponents;
   std::vector<std::string> files;
+  // The run directories a merged result was made of; empty for a run, whose
+  // summary then has no "merged_from".
+  std::vector<std::string> merged_from;
 };
