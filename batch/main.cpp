@@ -52,6 +52,9 @@ constexpr char kFooter[] =
     "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
     "runs made before (percsim-batch merge --help).";
 
+constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
+constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
+
 constexpr char kMergeDescription[] =
     "Merges runs made with the same parameters and other seeds into one result, as if one run had "
     "made all their clusters: Sdim_clusters.csv (the clusters numbered on), Sdim_stats.csv, and "
@@ -198,8 +201,8 @@ struct MergeOptions {
 };
 
 CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
-  CLI::App* merge = app.add_subcommand("merge", kMergeDescription);
-  merge->footer(kMergeFooter);
+  CLI::App* merge = app.add_subcommand("merge", kMergeSummary);
+  merge->footer(std::string(kMergeDescription) + "\n" + kMergeFooter);
   merge->add_option("DIR", o.runs, "the run directories")->required();
   merge->add_option("--out", o.out, "the directory of the merged result, created if missing")
       ->type_name("DIR")
@@ -241,8 +244,8 @@ struct TableOptions {
 };
 
 CLI::App* add_table_command(CLI::App& app, TableOptions& o) {
-  CLI::App* table = app.add_subcommand("table", kTableDescription);
-  table->footer(kTableFooter);
+  CLI::App* table = app.add_subcommand("table", kTableSummary);
+  table->footer(std::string(kTableDescription) + "\n" + kTableFooter);
   table->add_option("DIR", o.directories, "the run or merged-result directories, one row each")
       ->required();
   table->add_option("--out", o.out, "the CSV file to write")->type_name("FILE")->required();
