@@ -17,7 +17,7 @@ batch=$(realpath "$1")
 checkout=$(realpath "$2")
 source "$checkout/tests/sweep/checks.sh"
 
-daemons=(munged slurmctld slurmd sbatch squeue scontrol mungekey)
+daemons=(munged mungekey slurmctld slurmd sbatch squeue sinfo scontrol scancel)
 missing() {
   local c
   for c in "${daemons[@]}"; do
@@ -94,7 +94,7 @@ socket=$tmp/run/munge.socket
 mungekey --create --keyfile="$tmp/munge/munge.key"
 munged --foreground --socket="$socket" --key-file="$tmp/munge/munge.key" \
   --pid-file="$tmp/run/munged.pid" --log-file="$tmp/log/munged.log" \
-  --seed-file="$tmp/munge/munged.seed" &
+  --seed-file="$tmp/munge/munged.seed" >"$tmp/log/munged.out" 2>&1 &
 pids+=($!)
 wait_for 20 test -S "$socket" || fail "munged did not create its socket"
 
