@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The sweep both sweep tests make, and the checks of what it leaves: sourced by
 # slurm_sweep_test.sh and parallel_sweep_test.sh.
 

@@ -24,6 +24,22 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/percsim-parallel.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
+# Descriptions that are refused, with the line at fault named.
+while IFS='|' read -r text message; do
+  printf '%b' "$text" >"$tmp/bad.txt"
+  if "$checkout/scripts/sweep" count "$tmp/bad.txt" >"$tmp/bad.out" 2>&1; then
+    fail "the description '$text' was taken"
+  fi
+  grep -qF "$message" "$tmp/bad.out" || fail "'$text': $(cat "$tmp/bad.out")"
+done <<'EOF'
+edit h_l\nvalue 4\n|unknown key 'value'
+edit h_l\nseeds 2\n|no 'values'
+edit h_l\nvalues 4 ../x\n|cannot name a directory
+edit h_l\nvalues 4\nseeds 0\n|not a positive count
+values 4\n|'edit' names no option
+edit h_l\nvalues 4\nfirst_seed 86399999\nseeds 2\n|pass 86399999
+EOF
+
 write_sweep "$tmp/sweep.txt" "$batch" sweep
 "$checkout/scripts/sweep-parallel" "$tmp/sweep.txt" -j2 >"$tmp/first.out" 2>&1 ||
   fail "sweep-parallel: $(cat "$tmp/first.out")"
