@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "results/ClustersFile.h"
 #include "results/RunResults.h"
+#include "results/ShortestText.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 
@@ -37,7 +38,7 @@ std::optional<std::string> first_different_name(const std::vector<std::pair<std:
 
 std::string value_text(const SummaryNumber& v) {
   if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+  if (const auto* d = std::get_if<double>(&v)) return shortest_text(*d);
   return "null";
 }
 
