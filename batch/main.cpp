@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "batch/TerminalWindow.h"
 #include "results/FitRange.h"
 #include "results/SummaryFile.h"
+#include "results/SummaryText.h"
 #include "shell/InitialTexts.h"
 #include "shell/Unit1.h"
 
@@ -43,8 +45,9 @@ constexpr int kStopped = 3;   // an error stopped the run
 constexpr char kDescription[] =
     "Makes the run of the window program from the command line. The options are typed into the "
     "edits of the five panels (each defaults to the text the window shows at start), the panels "
-    "are confirmed in their order and the run is started. Descript.txt, Sdim_av.dat and the images "
-    "go to the working directory, or to --out.";
+    "are confirmed in their order and the run is started. Descript.txt, Sdim_av.dat, the result "
+    "files (Sdim_clusters.csv, Sdim_stats.csv, summary.json) and the images go to the working "
+    "directory, or to --out; a paragraph with the threshold and the exponents ends the output.";
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
@@ -84,6 +87,8 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<std::tm> local_time;
   bool pause = false;
+  std::optional<FitRange> fit_range;
+  ImagesKept images = ImagesKept::all;
 };
 
 // Whether the lattice-size panel proposes the edit's text, as it does for the
@@ -138,6 +143,26 @@ void add_options(CLI::App& app, Options& o) {
          "a seeded run gives the same Descript.txt every time")
       ->type_name("YYYY-MM-DDTHH:MM:SS");
   app.add_flag("--pause", o.pause, "keep the pauses between pictures (half a second each)");
+  app.add_option_function<std::string>(
+         "--fit-range", [&o](const std::string& text) { o.fit_range = parse_fit_range(text); },
+         "fit the exponents over the steps K1..K2 (default: the last decade, MaxN_kroku/10 .. "
+         "MaxN_kroku)")
+      ->type_name("K1:K2")
+      ->check([](const std::string& text) {
+        try {
+          parse_fit_range(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  const std::map<std::string, ImagesKept> images{
+      {"all", ImagesKept::all}, {"final", ImagesKept::final_views}, {"none", ImagesKept::none}};
+  app.add_option("--images", o.images,
+                 "which images to save: all (as the window does), final (only Matrix, MaxClust "
+                 "and All) or none")
+      ->transform(CLI::CheckedTransformer(images, CLI::ignore_case))
+      ->default_str("all");
 }
 
 int run(const Options& o) {
@@ -158,6 +183,7 @@ int run(const Options& o) {
   if (o.seed) env.utc_clock = [seed = *o.seed] { return seed; };
   if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+  env.images = o.images;
 
   TerminalWindow::Settings settings;
   settings.ask_source_lattice = o.ask_source_lattice;
@@ -169,6 +195,8 @@ int run(const Options& o) {
 
   TForm1 form(window, env);
   if (attempts) form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+  form.recorder.set_seed(o.seed);
+  form.recorder.set_fit_range(o.fit_range);
 
   // The panels in their order. The first refused entry ends the program:
   // unlike in the window, nobody is there to correct it and confirm again.
@@ -188,6 +216,8 @@ int run(const Options& o) {
 
   form.Main_Processes_BattonClick();
   window.finish_progress();
+  if (const auto summary = form.recorder.last_summary())
+    std::cout << summary_paragraph(*summary) << std::endl;
   if (window.errors_in_run() > 0) return kStopped;
   if (window.errors_before_run() > 0) return kRejected;
   return kFinished;

@@ -30,6 +30,8 @@ struct FinalViewInputs {
   const ByteMatrix* pKlast_map = nullptr;
   // Outlines the checking elements at the given cell size.
   std::function<void(int scale)> draw_check_elements;
+  // Whether the three views are saved as images, or only painted.
+  bool save_images = true;
 };
 
 // Paints and saves "Matrix", "MaxClust" and "All" at one pixel per element;

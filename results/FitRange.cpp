@@ -24,7 +24,8 @@ FitRange parse_fit_range(std::string_view text) {
     return v;
   };
   if (colon == std::string_view::npos)
-    throw ConversionError("The fit range '" + std::string(text) + "' is not two step numbers K1:K2");
+    throw ConversionError("The fit range '" + std::string(text) +
+                          "' is not two step numbers K1:K2");
   const FitRange r{number(text.substr(0, colon)), number(text.substr(colon + 1))};
   if (r.from < 1 || r.from >= r.to)
     throw RangeError("The fit range '" + std::string(text) +

@@ -9,9 +9,9 @@
 std::string stats_csv_text(const StepStatistics& stats) {
   std::string text = std::string(kStatsHeader) + '\n';
   for (const StepRow& r : stats.rows) {
-    text += std::to_string(r.k) + ',' + std::to_string(r.clusters) + ',' +
-            shortest_text(r.S_mean) + ',' + shortest_text(r.S_se) + ',' +
-            shortest_text(r.R2_mean) + ',' + shortest_text(r.R2_se) + '\n';
+    text += std::to_string(r.k) + ',' + std::to_string(r.clusters) + ',' + shortest_text(r.S_mean) +
+            ',' + shortest_text(r.S_se) + ',' + shortest_text(r.R2_mean) + ',' +
+            shortest_text(r.R2_se) + '\n';
   }
   return text;
 }

@@ -18,16 +18,14 @@ std::string value_with_error(const std::optional<double>& value,
   if (!value) return "n/a";
   if (!error || !(*error > 0) || !std::isfinite(*error)) return printed("%.*g", *value, 5);
   // Decimals that show the error's first two significant digits.
-  const int decimals =
-      std::max(0, 1 - static_cast<int>(std::floor(std::log10(*error))));
+  const int decimals = std::max(0, 1 - static_cast<int>(std::floor(std::log10(*error))));
   return printed("%.*f", *value, decimals) + " ± " + printed("%.*f", *error, decimals);
 }
 
 std::string summary_paragraph(const RunSummary& s) {
   std::string text = "The run " + s.outcome + " after " + std::to_string(s.counts.attempts) +
-                     " percolation attempts and " + std::to_string(s.counts.walks) +
-                     " walks on " + std::to_string(s.counts.counted_clusters) +
-                     " counted clusters. ";
+                     " percolation attempts and " + std::to_string(s.counts.walks) + " walks on " +
+                     std::to_string(s.counts.counted_clusters) + " counted clusters. ";
   const SampleSummary& t = s.threshold.concentration;
   if (t.n == 0) {
     text += "No attempt percolated, so there is no threshold. ";

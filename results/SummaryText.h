@@ -13,4 +13,5 @@ std::string summary_paragraph(const RunSummary& summary);
 // A value with its error for reading, not for reading back: the error to two
 // significant digits and the value to the same last decimal ("0.5927 ± 0.0013");
 // without an error, the value to 5 significant digits; without a value, "n/a".
-std::string value_with_error(const std::optional<double>& value, const std::optional<double>& error);
+std::string value_with_error(const std::optional<double>& value,
+                             const std::optional<double>& error);

@@ -18,7 +18,7 @@ inline constexpr std::string_view kThresholdNote =
     "mean is biased low";
 
 struct ThresholdEstimate {
-  SampleSummary concentration;        // n, mean, sd, se
+  SampleSummary concentration;         // n, mean, sd, se
   std::vector<double> concentrations;  // every spanning concentration, in the order of the attempts
 };
 

@@ -17,6 +17,7 @@
 #include "percolation/Attempt.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
+#include "shell/EditNames.h"
 #include "shell/RunTexts.h"
 #include "shell/Unit1.h"
 #include "source/Analysis.h"
@@ -58,8 +59,29 @@ void TForm1::Main_Processes_BattonClick() {
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Confirm the excitation panel before starting a run");
     RunningFlag flag(running_);
-    run();
+    std::vector<std::pair<std::string, std::string>> edits;
+    for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
+    recorder.run_started(
+        std::move(edits),
+        {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
+         {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
+        p.MaxN_kroku);
+    try {
+      run();
+    } catch (...) {
+      // What the run has is still written; the failure is what the user sees.
+      try {
+        write_results(kOutcomeFailed);
+      } catch (...) {
+      }
+      throw;
+    }
+    write_results(kOutcomeFinished);
   });
+}
+
+void TForm1::write_results(const char* outcome) {
+  recorder.write_files(std::filesystem::path(), outcome, p);
 }
 
 void TForm1::run() {
@@ -69,6 +91,8 @@ void TForm1::run() {
 
   w.set_enabled(Control::Main_Processes_Batton, false);
   open_descript(descript_, env_.formats, env_.local_clock());
+  recorder.file_written("Descript.txt");
+  const bool attempt_images = env_.images == ImagesKept::all;
   w.set_gauge_position(0);
   excitation.agul_kol_uzb = 0;
   excitation.N_Uzb = 0;
@@ -95,6 +119,7 @@ void TForm1::run() {
 
     for (bool ok = false; !ok;) {
       place_holes(BhM, p, rng);
+      recorder.placement_made();
       inc_u16(try_BhM_build, "try_BhM_build");
       w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
       AnalysisContext actx{BhM, BhM_reach, p, kol_hole1, w, PoleScreen, env_.pause, sep};
@@ -105,10 +130,15 @@ void TForm1::run() {
       if (try_BhM_build > p.max_try_BhM_build) {
         w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
                            kHaltAfterNumber);
+        try {
+          write_results(kOutcomeHalted);
+        } catch (...) {
+        }
         std::exit(1);
       }
     }
 
+    recorder.source_lattice_built();
     black_square();
     pole->Fill(BhM, p.kol_hole_side, p.h_l);
     pole->LinkNeighbours();
@@ -123,6 +153,7 @@ void TForm1::run() {
       while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
         AttemptContext actx{*pole,      p,         rng,        w,        PoleScreen, *chEl,
                             pKlast_map, BhM_reach, excitation, N_ClustS, sep};
+        actx.save_images = attempt_images;
         AttemptOutcome outcome;
         const std::uint16_t clusters_before = N_ClustS;
         accepted = percolation_attempt(actx, &outcome) == 1;
@@ -142,6 +173,7 @@ void TForm1::run() {
         w.set_text(Control::agul_kol_sprob_BclustLabel,
                    "(" + int_text(agul_kol_sprob_Bclust) + ")");
         record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+        recorder.attempt_made(record);
         if (on_attempt) on_attempt(record);
         if (try_pKlast_build > p.max_try_pKlast_build) {
           pKlast_limit_hit = true;
@@ -156,6 +188,7 @@ void TForm1::run() {
 
   pole.reset();
   write_averages(*excitation.S_av, *excitation.R2_av);
+  recorder.file_written("Sdim_av.dat");
   excitation.S_av.reset();
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
@@ -168,6 +201,9 @@ void TForm1::run() {
       p.L,         p.kol_hole_side,
       p.h_l,       &BhM_reach,
       &pKlast_map, [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); }};
+  views.save_images = env_.images != ImagesKept::none;
   FinalViews(PoleScreen, views);
+  if (views.save_images)
+    for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);
   w.picture_changed();
 }

@@ -9,9 +9,14 @@
 #include "base/UserFormats.h"
 #include "shell/BusyDelay.h"
 
+// Which images a run saves: all of them, only the three final views
+// ("Matrix", "MaxClust", "All"), or none.
+enum class ImagesKept { all, final_views, none };
+
 struct RunEnvironment {
   UtcMillisClock utc_clock = utc_millisecond_of_day;
   LocalTimeClock local_clock = local_now;
   UserFormats formats = UserFormats::from_environment();
   PauseSetting pause;
+  ImagesKept images = ImagesKept::all;
 };

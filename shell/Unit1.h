@@ -22,6 +22,7 @@
 #include "lattice/Pole_U.h"
 #include "percolation/chElS_U.h"
 #include "shell/RunEnvironment.h"
+#include "shell/RunRecorder.h"
 #include "shell/SimParams.h"
 #include "shell/Window.h"
 
@@ -73,6 +74,10 @@ class TForm1 {
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
 
+  // What the run's result files are made from; the results window reads it
+  // while a run goes on.
+  RunRecorder recorder;
+
   // ---- Program-wide state ----
   TSimParams p;
 
@@ -108,6 +113,8 @@ class TForm1 {
   void guarded(const std::function<void()>& body);
 
   void run();  // the body of the start button
+  // Writes the result files of the run that ended as `outcome`.
+  void write_results(const char* outcome);
 
   Window& window_;
   RunEnvironment env_;

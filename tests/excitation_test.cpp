@@ -76,8 +76,8 @@ int marked_cells(const ByteMatrix& map) {
   return n;
 }
 
-std::vector<float> values(const TDataS& s) {
-  std::vector<float> v;
+std::vector<double> values(const TDataS& s) {
+  std::vector<double> v;
   for (std::size_t k = 0; k < s.count(); ++k) v.push_back(s.value(k));
   return v;
 }
@@ -120,17 +120,17 @@ TEST(DataSeries, PresetGivesOneNodeAtLeastWithTheCursorOnTheLast) {
     s.Preset(c.n, 0.5f);
     EXPECT_EQ(s.count(), c.count);
     EXPECT_EQ(s.cursor(), c.count - 1u);
-    EXPECT_EQ(values(s), std::vector<float>(c.count, 0.5f));
+    EXPECT_EQ(values(s), std::vector<double>(c.count, 0.5f));
   }
 
   TDataS fresh;
-  EXPECT_EQ(values(fresh), std::vector<float>{0.0f});
+  EXPECT_EQ(values(fresh), std::vector<double>{0.0f});
   fresh.Append(2.5f);
-  EXPECT_EQ(values(fresh), (std::vector<float>{0.0f, 2.5f}));
+  EXPECT_EQ(values(fresh), (std::vector<double>{0.0f, 2.5f}));
   EXPECT_EQ(fresh.cursor(), 1u);
 }
 
-TEST(DataSeries, AverageNextKeepsTheRunningMeanAsTheNearestFloat) {
+TEST(DataSeries, AverageNextKeepsTheRunningMeanInDouble) {
   TDataS s;
   s.Preset(1, 5.0f);
   s.Rewind();
@@ -147,7 +147,7 @@ TEST(DataSeries, AverageNextKeepsTheRunningMeanAsTheNearestFloat) {
     third.Rewind();
     third.AverageNext(k, xs[k - 1]);
   }
-  EXPECT_EQ(third.value(0), static_cast<float>(7.0 / 3.0));
+  EXPECT_EQ(third.value(0), 7.0 / 3.0);
 
   // Weights beyond 16 bits: 70000 ones and one 70002 have the mean 2.
   TDataS wide;
@@ -160,6 +160,22 @@ TEST(DataSeries, AverageNextKeepsTheRunningMeanAsTheNearestFloat) {
   EXPECT_THROW(wide.AverageNext(0, 1.0f), DivisionError);
 }
 
+// Ten million walks near 1000: a mean kept in float loses every update below
+// half its step (3e-5 there) and drifts by more than 1; in double it stays
+// within 1e-9 of the exact mean.
+TEST(DataSeries, RunningMeanOfTenMillionValuesStaysExact) {
+  constexpr std::int64_t kValues = 10'000'000;
+  TDataS s;
+  std::int64_t sum = 0;
+  for (std::int64_t k = 1; k <= kValues; ++k) {
+    const std::int64_t x = 990 + (k * 7919) % 23;  // whole numbers 990..1012, as walks give
+    sum += x;
+    s.Rewind();
+    s.AverageNext(k, static_cast<double>(x));
+  }
+  EXPECT_NEAR(s.value(0), static_cast<double>(sum) / kValues, 1e-9);
+}
+
 TEST(DataSeries, PutNextRunsTheCursorOffTheLastNode) {
   TDataS s;
   s.Preset(3, 0.0f);
@@ -169,7 +185,7 @@ TEST(DataSeries, PutNextRunsTheCursorOffTheLastNode) {
     s.PutNext(x);
   }
   EXPECT_TRUE(s.at_end());
-  EXPECT_EQ(values(s), (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(values(s), (std::vector<double>{1.0f, 2.0f, 3.0f}));
   EXPECT_THROW(s.PutNext(4.0f), RangeError);
 }
 
@@ -270,8 +286,8 @@ TEST_F(WalkTest, BackAndForthBetweenTwoCells) {
   const auto pos = positions();
   for (std::size_t k = 0; k < pos.size(); ++k) EXPECT_EQ(pos[k], k % 2 == 0 ? B : A) << k;
   // The start counts as visited only once a step enters it.
-  EXPECT_EQ(values(*st.S_uzb), (std::vector<float>{1, 2, 2, 2, 2, 2, 2, 2}));
-  EXPECT_EQ(values(*st.R2_uzb), (std::vector<float>{1, 0, 1, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(values(*st.S_uzb), (std::vector<double>{1, 2, 2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(values(*st.R2_uzb), (std::vector<double>{1, 0, 1, 0, 1, 0, 1, 0}));
   EXPECT_EQ(st.cul_col_sliadou, 2);
   EXPECT_EQ(st.N_Kroku, 8);
   EXPECT_EQ(marked_cells(st.karta_sliadou), 2);
@@ -502,7 +518,7 @@ TEST_F(ExperimentTest, SetUpStartsAFreshListMapAndSeries) {
     const std::size_t nodes = MaxN_kroku == 0 ? 1 : MaxN_kroku;
     EXPECT_EQ(st.krokS.node_count(), nodes);
     for (const TDataS* s : {st.S_uzb.get(), st.R2_uzb.get(), st.S_av.get(), st.R2_av.get()})
-      EXPECT_EQ(values(*s), std::vector<float>(nodes, 0.0f));
+      EXPECT_EQ(values(*s), std::vector<double>(nodes, 0.0f));
   }
 }
 
@@ -616,8 +632,8 @@ TEST_F(ExperimentTest, MeansAreOverEveryWalkOfTheRun) {
   EXPECT_EQ(marked_cells(st.karta_sliadou), st.cul_col_sliadou);
   EXPECT_EQ(S2.back(), st.cul_col_sliadou);
   for (std::size_t k = 0; k < S1.size(); ++k) {
-    EXPECT_EQ(st.S_av->value(k), static_cast<float>((S1[k] + double{S2[k]}) / 2)) << k;
-    EXPECT_EQ(st.R2_av->value(k), static_cast<float>((R1[k] + double{R2[k]}) / 2)) << k;
+    EXPECT_EQ(st.S_av->value(k), (S1[k] + S2[k]) / 2) << k;
+    EXPECT_EQ(st.R2_av->value(k), (R1[k] + R2[k]) / 2) << k;
   }
   EXPECT_EQ(st.agul_kol_uzb, 2);
 }
@@ -629,8 +645,8 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
   RandomGenerator rng(constant_clock());
   hand_over(rng);
   EXPECT_EQ(st.agul_kol_uzb, 4);
-  EXPECT_EQ(values(*st.S_av), std::vector<float>{0.0f});
-  EXPECT_EQ(values(*st.R2_av), std::vector<float>{0.0f});
+  EXPECT_EQ(values(*st.S_av), std::vector<double>{0.0f});
+  EXPECT_EQ(values(*st.R2_av), std::vector<double>{0.0f});
 }
 
 // On a lattice without holes whose every element is in the cluster the walk is
