@@ -1,6 +1,8 @@
 #include "batch/Merge.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -15,6 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Values the run itself rewrites for every source lattice it accepts (the
+// holes that lattice ended with, its elements and the window of active
+// elements on it), so that the summary holds those of the run's last lattice:
+// results of the run, not parameters, and different from seed to seed.
+constexpr std::array<std::string_view, 6> kValuesOfTheLastLattice = {
+    "kol_hole", "kol_adz_full", "H_c", "H_c_last", "ad_kol_act_adz", "da_kol_act_adz"};
+
+bool compared(const std::string& name) {
+  return name != "seed" && std::find(kValuesOfTheLastLattice.begin(), kValuesOfTheLastLattice.end(),
+                                     name) == kValuesOfTheLastLattice.end();
+}
+
 // A named value of a summary's edits or values, for comparing two runs.
 template <typename T>
 const T* find_named(const std::vector<std::pair<std::string, T>>& list, const std::string& name) {
@@ -27,12 +41,12 @@ template <typename T>
 std::optional<std::string> first_different_name(const std::vector<std::pair<std::string, T>>& a,
                                                 const std::vector<std::pair<std::string, T>>& b) {
   for (const auto& [name, value] : a) {
-    if (name == "seed") continue;
+    if (!compared(name)) continue;
     const T* other = find_named(b, name);
     if (other == nullptr || !(*other == value)) return name;
   }
   for (const auto& [name, value] : b)
-    if (name != "seed" && find_named(a, name) == nullptr) return name;
+    if (compared(name) && find_named(a, name) == nullptr) return name;
   return std::nullopt;
 }
 

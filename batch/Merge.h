@@ -8,8 +8,11 @@
 // Sdim_stats.csv, summary.json); its summary names the runs it was made of.
 //
 // Runs are mergeable when their edits (as typed) and the values they used are
-// the same; the seed is what tells them apart. A run that did not finish is
-// refused unless unfinished runs are allowed.
+// the same; the seed is what tells them apart. The values a run rewrites for
+// every source lattice it accepts (kol_hole, kol_adz_full, H_c, H_c_last,
+// ad_kol_act_adz, da_kol_act_adz) are those of its last lattice, a result of
+// the run, and are not compared; the merged summary keeps the first run's. A run that did not
+// finish is refused unless unfinished runs are allowed.
 
 #include <filesystem>
 #include <optional>
@@ -50,7 +53,7 @@ struct MergedResult {
 };
 
 // The first parameter in which two runs differ, named as "edits.h_l" or
-// "values.kol_hole" (the edits first, each in the order of a's summary, then
+// "values.H_c0" (the edits first, each in the order of a's summary, then
 // those only b has); nothing when they agree. The seed is not a parameter.
 std::optional<std::string> first_difference(const RunSummary& a, const RunSummary& b);
 

@@ -42,6 +42,7 @@ struct SyntheticRun {
   std::string h_l = "4";
   std::uint32_t seed = 1;
   std::string outcome = kOutcomeFinished;
+  double H_c0 = 0.35;  // a value used, not typed
   std::vector<ClusterMeans> clusters;
   std::vector<double> concentrations;
 };
@@ -52,7 +53,9 @@ RunSummary summary_of(const SyntheticRun& r) {
   s.edits = {{"L0", "60"}, {"h_l", r.h_l}, {"MaxN_kroku", "20"}};
   s.values = {{"L", std::int64_t{60}},
               {"h_l", std::int64_t{std::stoi(r.h_l)}},
-              {"H_c0", 0.35},
+              {"H_c0", r.H_c0},
+              // Of the run's last source lattice: differs from seed to seed.
+              {"kol_hole", std::int64_t{80 + r.seed}},
               {"MaxN_kroku", std::int64_t{kSteps}}};
   s.check_boxes = {{"BHM_CheckBox", false}};
   s.seed = r.seed;
@@ -224,6 +227,8 @@ TEST_F(Sweep, MergeRefusals) {
                         .outcome = kOutcomeStopped,
                         .clusters = {{{statistic(2, 1, 1)}}},
                         .concentrations = {}});
+  write_run("H_c0",
+            {.seed = 16, .H_c0 = 0.36, .clusters = {{{statistic(2, 1, 1)}}}, .concentrations = {}});
   fs::create_directories(dir_ / "empty");
   const struct Case {
     const char* name;
@@ -232,6 +237,7 @@ TEST_F(Sweep, MergeRefusals) {
     const char* message;  // a text of the message on standard error
   } cases[] = {
       {"another h_l", {runs[0], "h_l 6"}, 2, "edits.h_l is \"4\" in"},
+      {"another value used", {runs[0], "H_c0"}, 2, "values.H_c0 is 0.35 in"},
       {"a run that was stopped", {runs[0], "stopped"}, 2, "did not finish (stopped)"},
       {"a directory without a run", {runs[0], "empty"}, 2, "empty"},
       {"a directory that is not there", {runs[0], "nowhere"}, 2, "nowhere"},
