@@ -24,7 +24,7 @@ void TDataS::AverageNext(std::int64_t k, double x) {
                         std::to_string(k));
   if (cur_ >= values_.size()) past_the_end();
   const double v = values_[cur_];
-  values_[cur_] = (static_cast<double>(k - 1) * v + x) / static_cast<double>(k);
+  values_[cur_] = static_cast<float>((static_cast<double>(k - 1) * v + x) / static_cast<double>(k));
   ++cur_;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A data series: an ordered list of values, one per step number, walked with a
-// cursor. The values are kept in double: a walk's values are whole numbers,
-// and a running mean over millions of walks keeps every walk's share (a
-// float's half step near 1000 is 3e-5, and updates below it would be lost);
-// the averages file rounds them only when it writes them. The values are kept in one array and the
-// cursor is an index into it; the node count and the cursor behave as those of a linked list whose
-// new series already holds one node of 0.0.
+// cursor. The values are held in double; a walk's values are whole numbers.
+// The running means of Sdim_av.dat are 32-bit float means: AverageNext rounds
+// every update to the nearest float. Past about a million walks near 1000 an
+// update falls below half a float step (3e-5) and is lost; the exact per-step
+// means over clusters are those of Sdim_stats.csv, summed in double. The values are kept in one
+// array and the cursor is an index into it; the node count and the cursor behave as those of a
+// linked list whose new series already holds one node of 0.0.
 
 #include <cstdint>
 #include <vector>
@@ -31,8 +32,8 @@ class TDataS {
     ++cur_;
   }
 
-  // Replaces the cursor node's value v by ((k - 1) v + x) / k, then moves the
-  // cursor on.
+  // Replaces the cursor node's value v by ((k - 1) v + x) / k, computed in
+  // double and stored as the nearest float, then moves the cursor on.
   // The weight k is at least 1 (the run passes the 32-bit walk count).
   void AverageNext(std::int64_t k, double x);
 

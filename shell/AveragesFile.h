@@ -3,8 +3,7 @@
 // distinct cells visited after k steps and the mean squared distance from the
 // start after k steps over all walks of the run. One line a step:
 // k, four spaces, S_av in 8 characters with 3 decimals, four spaces, R2_av
-// likewise; ASCII, CR LF. The means are held in double and rounded to their
-// 3 decimals only here.
+// likewise; ASCII, CR LF.
 
 #include "excitation/TypeS_U.h"
 

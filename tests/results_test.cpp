@@ -227,6 +227,28 @@ TEST(WalkTally, SumsWalksByClusterAndStatistic) {
   EXPECT_DOUBLE_EQ(w.clusters[0].S_mean(1), 7.0 / 3);
 }
 
+// Ten million walks near 1000, as a long run makes on its clusters: a running
+// mean kept in float loses every update below half its step (3e-5 there) and
+// drifts by more than 1; the tally's double sums of whole numbers stay exact.
+TEST(WalkTally, TenMillionWalksGiveTheExactMean) {
+  constexpr std::uint64_t kWalks = 10'000'000;
+  WalkTally tally;
+  tally.reset(1);
+  std::uint64_t sum = 0;
+  std::vector<double> S(1);
+  const std::vector<double> R2{4};
+  for (std::uint64_t n = 1; n <= kWalks; ++n) {
+    const std::uint64_t x = 990 + (n * 7919) % 23;  // whole numbers 990..1012
+    sum += x;
+    S[0] = static_cast<double>(x);
+    tally.add_walk(S, R2);
+  }
+  const ClusterWalkStats w = tally.snapshot();
+  EXPECT_EQ(w.clusters[0].statistics[0].walks, kWalks);
+  EXPECT_EQ(w.clusters[0].statistics[0].S_mean[0],
+            static_cast<double>(sum) / static_cast<double>(kWalks));
+}
+
 TEST(ResultFiles, ClustersFileIsExactAndReadsBack) {
   ClusterWalkStats w = three_clusters();
   w.clusters[1].statistics[0].S_mean[0] = 1.0 / 3;
