@@ -2,6 +2,7 @@
 // The failures a button handler can end with. Each is raised where it happens
 // and caught at the boundary of the handler, which shows its message.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -46,4 +47,13 @@ class IoError : public SimError {
 class RunError : public SimError {
  public:
   using SimError::SimError;
+};
+
+// Not a failure but the end of the program with exit code 1: the build-limit
+// halt, after its message has been shown, and a cell of 0 pixels, which cannot
+// show the lattice, without one. It is not a SimError, so that no handler shows
+// it as an error; the front ends end the program.
+class ProgramHalt : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the program halts with exit code 1"; }
 };

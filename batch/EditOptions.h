@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
-#include "shell/Controls.h"
-#include "shell/EditNames.h"
+#include "runapi/Controls.h"
+#include "runapi/EditNames.h"
 
 struct EditOption {
   std::string_view name;  // the option without its leading "--"

@@ -1,6 +1,5 @@
 #include "batch/TerminalWindow.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 #include "base/NumberText.h"
@@ -35,7 +34,8 @@ void TerminalWindow::set_text(Control control, const std::string& text) {
 }
 
 void TerminalWindow::set_enabled(Control button, bool enabled) {
-  // The first step of a run, and nothing else, disables the start button.
+  // The first step of a run, and nothing else, disables the start button; the
+  // progress line is drawn from then on.
   if (button == Control::Main_Processes_Batton && !enabled) run_begun_ = true;
 }
 
@@ -45,22 +45,16 @@ bool TerminalWindow::checked(Control check_box) const {
   return false;
 }
 
-void TerminalWindow::set_gauge_position(int position) {
-  // Like the window's gauge, the position stays within 0..maximum.
-  gauge_position_ = std::clamp(position, 0, std::max(gauge_max_, 0));
+void TerminalWindow::show_gauge(const Gauge& gauge) {
+  gauge_ = gauge;
   if (run_begun_) update_progress();
-}
-
-void TerminalWindow::advance_gauge() {
-  set_gauge_position(gauge_position_ + 1);
 }
 
 void TerminalWindow::update_progress() {
   if (!progress_.due()) return;
   // A label the run has not written yet shows a dash.
   const auto field = [&](Control c) { return shown(c).empty() ? std::string("-") : shown(c); };
-  const std::string percent =
-      gauge_max_ > 0 ? int_text(static_cast<long long>(gauge_position_) * 100 / gauge_max_) : "--";
+  const std::string percent = gauge_.max > 0 ? int_text(gauge_.percent()) : "--";
   progress_.show(percent + " %  source lattice " + field(Control::N_MatrixLabel) + "  placement " +
                  field(Control::try_BhM_build_Label) + "  attempts " +
                  field(Control::agul_kol_sprob_BclustLabel) + " next " +
@@ -93,6 +87,5 @@ void TerminalWindow::show_information(const std::string& text) {
 }
 
 void TerminalWindow::show_error(const std::string& text) {
-  ++(run_begun_ ? errors_in_run_ : errors_before_run_);
   message(text);
 }

@@ -6,10 +6,6 @@
 // the error stream with the window's own texts; the yes/no question is asked on
 // the terminal. While a run goes on, a progress line on the error stream shows
 // the gauge's percentage and the counters of the run.
-//
-// It also tells main how the run ended: the run has begun once its first step
-// disables the start button, so an error shown before that refused an entry,
-// and one shown after it stopped the run.
 
 #include <array>
 #include <istream>
@@ -17,7 +13,7 @@
 #include <string>
 
 #include "batch/ProgressLine.h"
-#include "shell/Window.h"
+#include "runapi/Window.h"
 
 class TerminalWindow : public Window {
  public:
@@ -34,11 +30,7 @@ class TerminalWindow : public Window {
   void set_enabled(Control button, bool enabled) override;
   bool checked(Control check_box) const override;
 
-  void set_gauge_max(int max) override { gauge_max_ = max; }
-  void set_gauge_position(int position) override;
-  void advance_gauge() override;
-  int gauge_position() const override { return gauge_position_; }
-  int gauge_max() const override { return gauge_max_; }
+  void show_gauge(const Gauge& gauge) override;
 
   // The progress line shows the gauge's percentage itself.
   void set_application_title(const std::string&) override {}
@@ -48,10 +40,6 @@ class TerminalWindow : public Window {
   void show_error(const std::string& message) override;
 
   void picture_changed() override {}
-
-  bool run_begun() const { return run_begun_; }
-  int errors_before_run() const { return errors_before_run_; }
-  int errors_in_run() const { return errors_in_run_; }
 
   // Removes the progress line once the run is over.
   void finish_progress() { progress_.clear(); }
@@ -66,9 +54,6 @@ class TerminalWindow : public Window {
   std::ostream& messages_;
   ProgressLine progress_;
   std::array<std::string, kControlCount> texts_;
-  int gauge_max_ = 100;
-  int gauge_position_ = 0;
+  Gauge gauge_;
   bool run_begun_ = false;
-  int errors_before_run_ = 0;
-  int errors_in_run_ = 0;
 };

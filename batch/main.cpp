@@ -29,18 +29,34 @@
 #include "results/FitRange.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
-#include "shell/InitialTexts.h"
+#include "runapi/InitialTexts.h"
 #include "shell/Unit1.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The exit codes of the program; the build-limit halt ends it with 1 from
-// inside the run.
+// The exit codes of the program.
 constexpr int kFinished = 0;
+constexpr int kHalted = 1;    // no source lattice within the build limit, as the window ends
 constexpr int kRejected = 2;  // an option, or an entry a panel or the start button refused
 constexpr int kStopped = 3;   // an error stopped the run
+
+int exit_code(Ended how) {
+  switch (how) {
+    case Ended::done:
+    case Ended::finished:
+      return kFinished;
+    case Ended::halted:
+      return kHalted;
+    case Ended::refused:
+      return kRejected;
+    case Ended::stopped:
+    case Ended::failed:
+      return kStopped;
+  }
+  return kStopped;
+}
 
 constexpr char kDescription[] =
     "Makes the run of the window program from the command line. The options are typed into the "
@@ -168,12 +184,9 @@ void add_options(CLI::App& app, Options& o) {
 int run(const Options& o) {
   std::unique_ptr<AttemptsFile> attempts;
   try {
-    // The attempts file is named from the directory the program was started
-    // in; the run writes its own files into the working directory, --out.
-    const fs::path attempts_path = o.attempts.empty() ? fs::path() : fs::absolute(o.attempts);
+    // The attempts file is named from the working directory, like --out.
     if (!o.out.empty()) fs::create_directories(o.out);
-    if (!attempts_path.empty()) attempts = std::make_unique<AttemptsFile>(attempts_path);
-    if (!o.out.empty()) fs::current_path(o.out);
+    if (!o.attempts.empty()) attempts = std::make_unique<AttemptsFile>(o.attempts);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return kRejected;
@@ -183,6 +196,7 @@ int run(const Options& o) {
   if (o.seed) env.utc_clock = [seed = *o.seed] { return seed; };
   if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+  env.output_dir = o.out;
   env.images = o.images;
 
   TerminalWindow::Settings settings;
@@ -200,9 +214,8 @@ int run(const Options& o) {
 
   // The panels in their order. The first refused entry ends the program:
   // unlike in the window, nobody is there to correct it and confirm again.
-  const auto confirm = [&](void (TForm1::*handler)()) {
-    (form.*handler)();
-    return window.errors_before_run() == 0;
+  const auto confirm = [&](HandlerOutcome (TForm1::*handler)()) {
+    return (form.*handler)().how == Ended::done;
   };
   if (!confirm(&TForm1::L_ButtonClick)) return kRejected;
   // The lattice-size panel has proposed the check lines; what the user typed
@@ -214,13 +227,11 @@ int run(const Options& o) {
                        &TForm1::Uzb_ButtonClick})
     if (!confirm(handler)) return kRejected;
 
-  form.Main_Processes_BattonClick();
+  const HandlerOutcome outcome = form.Main_Processes_BattonClick();
   window.finish_progress();
   if (const auto summary = form.recorder.last_summary())
     std::cout << summary_paragraph(*summary) << std::endl;
-  if (window.errors_in_run() > 0) return kStopped;
-  if (window.errors_before_run() > 0) return kRejected;
-  return kFinished;
+  return exit_code(outcome.how);
 }
 
 struct MergeOptions {

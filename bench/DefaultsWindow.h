@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "shell/InitialTexts.h"
-#include "shell/Window.h"
+#include "runapi/InitialTexts.h"
+#include "runapi/Window.h"
 
 class DefaultsWindow : public Window {
  public:
@@ -22,11 +22,7 @@ class DefaultsWindow : public Window {
   }
   void set_enabled(Control, bool) override {}
   bool checked(Control c) const override { return c == Control::dl_min_pameryCheckBox; }
-  void set_gauge_max(int m) override { max_ = m; }
-  void set_gauge_position(int p) override { position_ = p; }
-  void advance_gauge() override { ++position_; }
-  int gauge_position() const override { return position_; }
-  int gauge_max() const override { return max_; }
+  void show_gauge(const Gauge&) override {}
   void set_application_title(const std::string&) override {}
   bool ask_yes_no(const std::string&) override { return true; }
   void show_information(const std::string&) override {}
@@ -37,6 +33,4 @@ class DefaultsWindow : public Window {
 
  private:
   std::map<Control, std::string> texts_;
-  int max_ = 1;
-  int position_ = 0;
 };

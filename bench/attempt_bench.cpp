@@ -54,6 +54,7 @@ struct Setup {
   DefaultsWindow window;
   RandomGenerator rng{utc_millisecond_of_day};
   std::uint16_t N_ClustS = 0;
+  Gauge gauge;
 };
 
 void run_attempts(benchmark::State& state, bool images, bool painting = true) {
@@ -65,8 +66,19 @@ void run_attempts(benchmark::State& state, bool images, bool painting = true) {
   if (!painting) s.pole->SetCanvas(nullptr, 1);  // merges repaint nothing
   std::int64_t activations = 0;
   for (auto _ : state) {
-    AttemptContext ctx{*s.pole,       s.p,          s.rng,        s.window,   s.surface, *s.chEl,
-                       *s.pKlast_map, *s.BhM_reach, s.excitation, s.N_ClustS, '.',       images};
+    AttemptContext ctx{.pole = *s.pole,
+                       .p = s.p,
+                       .rng = s.rng,
+                       .window = s.window,
+                       .surface = s.surface,
+                       .chEl = *s.chEl,
+                       .pKlast_map = *s.pKlast_map,
+                       .BhM_reach = *s.BhM_reach,
+                       .excitation = s.excitation,
+                       .N_ClustS = s.N_ClustS,
+                       .gauge = s.gauge,
+                       .decimal_separator = '.',
+                       .save_images = images};
     benchmark::DoNotOptimize(percolation_attempt(ctx));
     activations += s.pole->kol_act_adz;
     state.PauseTiming();

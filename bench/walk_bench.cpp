@@ -21,7 +21,7 @@
 #include "base/Random.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "display/UF_Save.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -11,12 +10,12 @@
 namespace {
 
 // Cells of one and two pixels show only a colour: `size` 1 sets the pixel
-// (x, y), 2 the four pixels from it. A size of 0 ends the program: it cannot
+// (x, y), 2 the four pixels from it. A size of 0 halts the program: it cannot
 // show the lattice. Returns false for sizes of 3 and more, which are drawn.
 bool small_square(Surface& s, int x, int y, int size, Colour c) {
   switch (size) {
     case 0:
-      std::exit(1);
+      throw ProgramHalt();
     case 1:
       s.set_pixel(x, y, c);
       return true;
@@ -75,8 +74,9 @@ std::string snapshot_file_name(const std::string& name) {
   return name.substr(0, 8) + ".bmp";
 }
 
-void SaveSnapshot(int w, int h, const Surface& s, const std::string& name) {
-  const std::string file = snapshot_file_name(name);
+void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
+                  const std::filesystem::path& dir) {
+  const std::string file = (dir / snapshot_file_name(name)).string();
   const std::uint32_t row_bytes = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
   const std::uint32_t image_bytes = row_bytes * static_cast<std::uint32_t>(h);
   std::vector<unsigned char> out;

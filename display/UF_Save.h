@@ -7,6 +7,7 @@
 // so row and column 0 of the picture stay outside the lattice.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "display/Colour.h"
@@ -14,7 +15,7 @@
 
 // The cell of element (i, j), `size` pixels square: one pixel or four pixels in
 // the fill colour for sizes 1 and 2, a bordered square for 3 and more. A size
-// of 0 ends the program with exit status 1.
+// of 0 halts the program (ProgramHalt: exit status 1, no message).
 inline void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int size);
 
 // The block of hole position (I, J), `size` (= h_l x Scale) pixels square,
@@ -36,9 +37,11 @@ void PaintGrid(Surface& s, int n, int size);
 std::string snapshot_file_name(const std::string& name);
 
 // Writes the top-left w x h pixels of the surface as a 24-bit BMP file named by
-// snapshot_file_name(name) in the working directory, replacing an existing
-// file. A file that cannot be written is an input/output error.
-void SaveSnapshot(int w, int h, const Surface& s, const std::string& name);
+// snapshot_file_name(name) in the directory `dir` (empty: the working
+// directory), replacing an existing file. A file that cannot be written is an
+// input/output error.
+void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
+                  const std::filesystem::path& dir = {});
 
 // The square of `size` pixels with its top-left pixel at (x, y), painted as a cell.
 void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size);

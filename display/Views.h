@@ -3,6 +3,7 @@
 // largest cluster of the last attempt, and the three end-of-run images.
 // The picture side is L x Scale + 1 pixels (the lattice and row and column 0).
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,8 @@ struct FinalViewInputs {
   const ByteMatrix* pKlast_map = nullptr;
   // Outlines the checking elements at the given cell size.
   std::function<void(int scale)> draw_check_elements;
+  // Where the images go (empty: the working directory).
+  std::filesystem::path dir;
   // Whether the three views are saved as images, or only painted.
   bool save_images = true;
 };

@@ -91,13 +91,11 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
 
   if (kol_act_adz < p.ad_kol_act_adz || kol_act_adz > p.da_kol_act_adz) return;
 
-  ctx.window.advance_gauge();
+  ctx.gauge.advance();
+  ctx.window.show_gauge(ctx.gauge);
   inc_u16(ctx.N_ClustS, "N_ClustS");
-  const int gauge_max = ctx.window.gauge_max();
-  if (gauge_max == 0) throw DivisionError("Division by zero: the gauge maximum is 0");
-  const std::int64_t percent =
-      static_cast<std::int64_t>(ctx.window.gauge_position()) * 100 / gauge_max;
-  ctx.window.set_application_title(" зроблена " + int_text(percent) + " % ");
+  if (ctx.gauge.max == 0) throw DivisionError("Division by zero: the gauge maximum is 0");
+  ctx.window.set_application_title(" зроблена " + int_text(ctx.gauge.percent()) + " % ");
   ShowInt(ctx.window, Control::N_ClustSLabel, ctx.N_ClustS);
   excitations_on_cluster(st, ctx);
 }

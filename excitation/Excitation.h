@@ -13,8 +13,8 @@
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
 #include "results/WalkTally.h"
-#include "shell/SimParams.h"
-#include "shell/Window.h"
+#include "runapi/SimParams.h"
+#include "runapi/Window.h"
 
 struct ExcitationState {
   // Counters.
@@ -58,6 +58,7 @@ struct ClusterContext {
   Surface& surface;
   const ByteMatrix& pKlast_map;
   std::uint16_t& N_ClustS;
+  Gauge& gauge;
   char decimal_separator;
 };
 

@@ -19,7 +19,7 @@ struct Attempt {
   void save(const std::string& name) {
     if (!ctx.save_images) return;
     const int side = ctx.p.L * ctx.p.Scale + 1;
-    SaveSnapshot(side, side, ctx.surface, name);
+    SaveSnapshot(side, side, ctx.surface, name, ctx.output_dir);
   }
 
   // Draws positions (i first, then j) until a passive element is found, paints
@@ -78,8 +78,10 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     if (e->klast->N_adz > a.pKlast->N_adz || a.pKlast->N_adz == 0) a.pKlast = e->klast;
     if (a.Pran_flag == 0) a.percolation_test();
     ++pole.kol_act_adz;
-    const double c = static_cast<double>(pole.kol_act_adz) / p.kol_adz_full * 100.0;
-    if (c > next_kanc) {
+    // Past n per cent, compared in integers: the quotient in floating point
+    // can land a hair above n one activation early.
+    if (static_cast<std::int64_t>(pole.kol_act_adz) * 100 >
+        static_cast<std::int64_t>(next_kanc) * p.kol_adz_full) {
       a.save("kanc" + int_text(next_kanc));
       ++next_kanc;
     }
@@ -108,9 +110,16 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
       if (check_line_test(ctx.chEl, pole, a.pKlast)) {
         check_verdict = verdict_text::kMatches;
         a.show(Control::Stan_by_Zver_El_Label, check_verdict);
-        ClusterContext cc{pole,           a.pKlast,     p,
-                          ctx.rng,        ctx.window,   ctx.surface,
-                          ctx.pKlast_map, ctx.N_ClustS, ctx.decimal_separator};
+        ClusterContext cc{.pole = pole,
+                          .pKlast = a.pKlast,
+                          .p = p,
+                          .rng = ctx.rng,
+                          .window = ctx.window,
+                          .surface = ctx.surface,
+                          .pKlast_map = ctx.pKlast_map,
+                          .N_ClustS = ctx.N_ClustS,
+                          .gauge = ctx.gauge,
+                          .decimal_separator = ctx.decimal_separator};
         accepted_cluster(ctx.excitation, cc);
         accepted = 1;
       } else {

@@ -9,6 +9,7 @@
 // excitation experiment.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "base/Grid400.h"
@@ -17,8 +18,8 @@
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
 #include "percolation/chElS_U.h"
-#include "shell/SimParams.h"
-#include "shell/Window.h"
+#include "runapi/SimParams.h"
+#include "runapi/Window.h"
 
 struct AttemptContext {
   TPole& pole;
@@ -31,7 +32,10 @@ struct AttemptContext {
   const ByteMatrix& BhM_reach;
   ExcitationState& excitation;
   std::uint16_t& N_ClustS;
+  Gauge& gauge;
   char decimal_separator;
+  // Where the images go (empty: the working directory).
+  std::filesystem::path output_dir = {};
   // The images of the attempt; only benchmarks leave them out.
   bool save_images = true;
 };

@@ -6,7 +6,7 @@
 #include "base/Grid400.h"
 #include "display/Surface.h"
 #include "lattice/Pole_U.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 // Zeros the map over 1..L x 1..L, then repaints the source lattice view over
 // the picture the attempt left.

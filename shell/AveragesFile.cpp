@@ -9,9 +9,9 @@
 #include "base/Errors.h"
 #include "base/NumberText.h"
 
-void write_averages(TDataS& S_av, TDataS& R2_av) {
+void write_averages(TDataS& S_av, TDataS& R2_av, const std::filesystem::path& dir) {
   constexpr const char* kFileName = "Sdim_av.dat";
-  std::ofstream file(kFileName, std::ios::binary | std::ios::trunc);
+  std::ofstream file(dir / kFileName, std::ios::binary | std::ios::trunc);
   if (!file) throw IoError(std::string("Cannot create ") + kFileName + ": " + std::strerror(errno));
   S_av.Rewind();
   R2_av.Rewind();

@@ -5,8 +5,10 @@
 // k, four spaces, S_av in 8 characters with 3 decimals, four spaces, R2_av
 // likewise; ASCII, CR LF.
 
+#include <filesystem>
+
 #include "excitation/TypeS_U.h"
 
 // Writes the file, replacing an earlier one; the walk over the lines follows
 // S_av. A file that cannot be created or written is an input/output error.
-void write_averages(TDataS& S_av, TDataS& R2_av);
+void write_averages(TDataS& S_av, TDataS& R2_av, const std::filesystem::path& dir);

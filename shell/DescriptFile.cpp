@@ -30,10 +30,11 @@ std::string concentration(double count, double full) {
 
 }  // namespace
 
-void open_descript(std::ofstream& file, const UserFormats& formats, const std::tm& start) {
+void open_descript(std::ofstream& file, const UserFormats& formats, const std::tm& start,
+                   const std::filesystem::path& dir) {
   if (file.is_open()) file.close();
   file.clear();
-  file.open(kFileName, std::ios::binary | std::ios::trunc);
+  file.open(dir / kFileName, std::ios::binary | std::ios::trunc);
   if (!file) throw IoError(std::string("Cannot create ") + kFileName + ": " + std::strerror(errno));
   write_line(file, std::string(descript_text::kStartLine) + time_text(formats, start));
   file.flush();

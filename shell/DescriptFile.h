@@ -4,10 +4,11 @@
 // ends. Windows-1251 text, lines ended by CR LF, replaced by every run.
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include "base/UserFormats.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 // What the report shows besides the parameters.
 struct DescriptReport {
@@ -20,7 +21,8 @@ struct DescriptReport {
 // Creates the file, replacing an earlier one, and writes the opening line. The
 // line is on disk when this returns. A file that cannot be created or written
 // is an input/output error.
-void open_descript(std::ofstream& file, const UserFormats& formats, const std::tm& start);
+void open_descript(std::ofstream& file, const UserFormats& formats, const std::tm& start,
+                   const std::filesystem::path& dir);
 
 // Writes lines 2 to 26 and closes the file.
 void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptReport& r,

@@ -7,8 +7,6 @@
 // source lattice up. The walks run inside the attempts. At the end the
 // averages file and the report are written and the final images saved.
 
-#include <cstdlib>
-
 #include "base/Checked.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
@@ -17,7 +15,7 @@
 #include "percolation/Attempt.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
-#include "shell/EditNames.h"
+#include "runapi/EditNames.h"
 #include "shell/RunTexts.h"
 #include "shell/Unit1.h"
 #include "source/Analysis.h"
@@ -39,9 +37,9 @@ class RunningFlag {
 
 }  // namespace
 
-void TForm1::Main_Processes_BattonClick() {
-  if (running_) return;
-  guarded([&] {
+HandlerOutcome TForm1::Main_Processes_BattonClick() {
+  if (running_) return {Ended::refused, {}};
+  const HandlerOutcome ready = guarded([&] {
     // The rest of the run relies on these; a run that started without them
     // would read outside the lattice or never end.
     if (p.L == 0) throw RangeError("The lattice side is 0: confirm the lattice size panel again");
@@ -58,30 +56,35 @@ void TForm1::Main_Processes_BattonClick() {
           "limits panel again");
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Confirm the excitation panel before starting a run");
-    RunningFlag flag(running_);
-    std::vector<std::pair<std::string, std::string>> edits;
-    for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
-    recorder.run_started(
-        std::move(edits),
-        {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
-         {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
-        p.MaxN_kroku);
-    try {
-      run();
-    } catch (...) {
-      // What the run has is still written; the failure is what the user sees.
-      try {
-        write_results(kOutcomeFailed);
-      } catch (...) {
-      }
-      throw;
-    }
-    write_results(kOutcomeFinished);
   });
+  if (ready.how != Ended::done) return ready;
+  RunningFlag flag(running_);
+  std::vector<std::pair<std::string, std::string>> edits;
+  for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
+  recorder.run_started(
+      std::move(edits),
+      {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
+       {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
+      p.MaxN_kroku);
+  const HandlerOutcome ended = guarded([&] { run(); }, Ended::finished, Ended::failed);
+  return write_results(ended);
 }
 
-void TForm1::write_results(const char* outcome) {
-  recorder.write_files(std::filesystem::path(), outcome, p);
+HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
+  const auto write = [&] {
+    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
+  };
+  if (ended.how == Ended::finished) {
+    const HandlerOutcome written = guarded(write, Ended::finished, Ended::failed);
+    return written.how == Ended::finished ? ended : written;
+  }
+  // A run that ended early still leaves what it has; the reason it ended is
+  // what the user is told.
+  try {
+    write();
+  } catch (const std::exception&) {
+  }
+  return ended;
 }
 
 void TForm1::run() {
@@ -90,10 +93,11 @@ void TForm1::run() {
   const char sep = env_.formats.decimal_separator;
 
   w.set_enabled(Control::Main_Processes_Batton, false);
-  open_descript(descript_, env_.formats, env_.local_clock());
+  open_descript(descript_, env_.formats, env_.local_clock(), env_.output_dir);
   recorder.file_written("Descript.txt");
   const bool attempt_images = env_.images == ImagesKept::all;
-  w.set_gauge_position(0);
+  gauge.set_position(0);
+  w.show_gauge(gauge);
   excitation.agul_kol_uzb = 0;
   excitation.N_Uzb = 0;
   excitation.N_UzbS = 0;
@@ -122,7 +126,14 @@ void TForm1::run() {
       recorder.placement_made();
       inc_u16(try_BhM_build, "try_BhM_build");
       w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
-      AnalysisContext actx{BhM, BhM_reach, p, kol_hole1, w, PoleScreen, env_.pause, sep};
+      AnalysisContext actx{.BhM = BhM,
+                           .BhM_reach = BhM_reach,
+                           .p = p,
+                           .kol_hole1 = kol_hole1,
+                           .window = w,
+                           .surface = PoleScreen,
+                           .pause = env_.pause,
+                           .decimal_separator = sep};
       ok = analyse_BhM(actx) == 1;
       if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
       if (ok && w.checked(Control::BHM_CheckBox)) ok = w.ask_yes_no(kSourceLatticeQuestion);
@@ -130,11 +141,7 @@ void TForm1::run() {
       if (try_BhM_build > p.max_try_BhM_build) {
         w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
                            kHaltAfterNumber);
-        try {
-          write_results(kOutcomeHalted);
-        } catch (...) {
-        }
-        std::exit(1);
+        throw ProgramHalt();
       }
     }
 
@@ -151,9 +158,20 @@ void TForm1::run() {
       pKlast_limit_hit = false;
       w.set_text(Control::try_pKlast_build_Label, kDots10);
       while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
-        AttemptContext actx{*pole,      p,         rng,        w,        PoleScreen, *chEl,
-                            pKlast_map, BhM_reach, excitation, N_ClustS, sep};
-        actx.save_images = attempt_images;
+        AttemptContext actx{.pole = *pole,
+                            .p = p,
+                            .rng = rng,
+                            .window = w,
+                            .surface = PoleScreen,
+                            .chEl = *chEl,
+                            .pKlast_map = pKlast_map,
+                            .BhM_reach = BhM_reach,
+                            .excitation = excitation,
+                            .N_ClustS = N_ClustS,
+                            .gauge = gauge,
+                            .decimal_separator = sep,
+                            .output_dir = env_.output_dir,
+                            .save_images = attempt_images};
         AttemptOutcome outcome;
         const std::uint16_t clusters_before = N_ClustS;
         accepted = percolation_attempt(actx, &outcome) == 1;
@@ -187,7 +205,7 @@ void TForm1::run() {
   }
 
   pole.reset();
-  write_averages(*excitation.S_av, *excitation.R2_av);
+  write_averages(*excitation.S_av, *excitation.R2_av, env_.output_dir);
   recorder.file_written("Sdim_av.dat");
   excitation.S_av.reset();
   excitation.S_uzb.reset();
@@ -198,9 +216,13 @@ void TForm1::run() {
                                    env_.local_clock()},
                     env_.formats);
   FinalViewInputs views{
-      p.L,         p.kol_hole_side,
-      p.h_l,       &BhM_reach,
-      &pKlast_map, [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); }};
+      .L = p.L,
+      .kol_hole_side = p.kol_hole_side,
+      .h_l = p.h_l,
+      .BhM_reach = &BhM_reach,
+      .pKlast_map = &pKlast_map,
+      .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
+      .dir = env_.output_dir};
   views.save_images = env_.images != ImagesKept::none;
   FinalViews(PoleScreen, views);
   if (views.save_images)

@@ -36,6 +36,19 @@ std::vector<std::pair<std::string, SummaryNumber>> values_used(const TSimParams&
 
 }  // namespace
 
+const char* outcome_name(Ended how) {
+  switch (how) {
+    case Ended::halted:
+      return kOutcomeHalted;
+    case Ended::stopped:
+      return kOutcomeStopped;
+    case Ended::failed:
+      return kOutcomeFailed;
+    default:
+      return kOutcomeFinished;
+  }
+}
+
 void RunRecorder::set_seed(std::optional<std::uint32_t> seed) {
   std::lock_guard lock(mutex_);
   seed_ = seed;

@@ -23,9 +23,14 @@
 #include "results/FitRange.h"
 #include "results/RunSummary.h"
 #include "results/WalkTally.h"
-#include "shell/SimParams.h"
+#include "runapi/Outcome.h"
+#include "runapi/SimParams.h"
 
 struct AttemptRecord;
+
+// How the summary names the way a run ended: "finished", "halted", "stopped"
+// or "failed".
+const char* outcome_name(Ended how);
 
 // What the results window shows of the run in progress (or of the last run).
 struct LiveResults {

@@ -10,7 +10,7 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
-#include "shell/ActiveBounds.h"
+#include "runapi/ActiveBounds.h"
 #include "source/Holes.h"
 
 namespace {
@@ -32,18 +32,25 @@ TForm1::TForm1(Window& window, RunEnvironment env)
 
 TForm1::~TForm1() = default;
 
-void TForm1::guarded(const std::function<void()>& body) {
+HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success, Ended failure) {
+  const auto failed = [&](const std::string& message) {
+    window_.show_error(message);
+    return HandlerOutcome{failure, message};
+  };
   try {
     body();
+    return {success, {}};
+  } catch (const ProgramHalt&) {
+    return {Ended::halted, {}};
   } catch (const std::bad_alloc&) {
-    window_.show_error("Out of memory");
+    return failed("Out of memory");
   } catch (const std::exception& e) {
-    window_.show_error(e.what());
+    return failed(e.what());
   }
 }
 
-void TForm1::L_ButtonClick() {
-  guarded([&] {
+HandlerOutcome TForm1::L_ButtonClick() {
+  return guarded([&] {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
@@ -91,8 +98,8 @@ void TForm1::L_ButtonClick() {
   });
 }
 
-void TForm1::H_ButtonClick() {
-  guarded([&] {
+HandlerOutcome TForm1::H_ButtonClick() {
+  return guarded([&] {
     window_.set_enabled(Control::Button5, true);
     window_.set_enabled(Control::H_Button, false);
     if (p.kol_hole_pos >= 1) {
@@ -123,8 +130,8 @@ void TForm1::H_ButtonClick() {
   });
 }
 
-void TForm1::Button5Click() {
-  guarded([&] {
+HandlerOutcome TForm1::Button5Click() {
+  return guarded([&] {
     window_.set_enabled(Control::Ruh_Button, true);
     window_.set_enabled(Control::Button5, false);
     set_active_bounds(p, window_, env_.formats.decimal_separator);
@@ -137,8 +144,8 @@ void TForm1::Button5Click() {
   });
 }
 
-void TForm1::Ruh_ButtonClick() {
-  guarded([&] {
+HandlerOutcome TForm1::Ruh_ButtonClick() {
+  return guarded([&] {
     window_.set_enabled(Control::Ruh_Button, false);
     window_.set_enabled(Control::Uzb_Button, true);
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
@@ -148,8 +155,9 @@ void TForm1::Ruh_ButtonClick() {
                "MaxN_Matrix * kol_clustS_zad");
     if (gauge_max < 0)
       throw RangeError("The progress gauge cannot count to " + int_text(gauge_max));
-    window_.set_gauge_max(gauge_max);
-    window_.set_gauge_position(0);
+    gauge.set_max(gauge_max);
+    gauge.set_position(0);
+    window_.show_gauge(gauge);
     p.max_try_BhM_build = read_u16(window_, Control::max_try_BhM_buildEdit);
     window_.set_text(Control::max_try_BhM_buildLabel, window_.text(Control::max_try_BhM_buildEdit));
     const std::uint16_t max_try = read_u16(window_, Control::max_try_pKlast_buildEdit);
@@ -165,8 +173,8 @@ void TForm1::Ruh_ButtonClick() {
   });
 }
 
-void TForm1::Uzb_ButtonClick() {
-  guarded([&] {
+HandlerOutcome TForm1::Uzb_ButtonClick() {
+  return guarded([&] {
     window_.set_enabled(Control::Main_Processes_Batton, true);
     window_.set_enabled(Control::Uzb_Button, false);
     p.MaxN_UsbS = read_u16(window_, Control::MaxN_UsbSEdit);
@@ -180,34 +188,35 @@ void TForm1::Uzb_ButtonClick() {
   });
 }
 
-void TForm1::Button7Click() {
+HandlerOutcome TForm1::Button7Click() {
   window_.set_enabled(Control::L_Button, true);
+  return {};
 }
 
-void TForm1::Button1Click() {
-  guarded([&] {
+HandlerOutcome TForm1::Button1Click() {
+  return guarded([&] {
     BlankView(PoleScreen, p.L, p.Scale);
     SourceView(PoleScreen, BhM_reach, p.kol_hole_side, p.h_l, p.Scale);
     window_.picture_changed();
   });
 }
 
-void TForm1::Button2Click() {
-  guarded([&] {
+HandlerOutcome TForm1::Button2Click() {
+  return guarded([&] {
     PKlastView(PoleScreen, pKlast_map, p.L, p.Scale, colours::kRed);
     window_.picture_changed();
   });
 }
 
-void TForm1::Button3Click() {
-  guarded([&] {
+HandlerOutcome TForm1::Button3Click() {
+  return guarded([&] {
     BlankView(PoleScreen, p.L, p.Scale);
     window_.picture_changed();
   });
 }
 
-void TForm1::Button4Click() {
-  guarded([&] {
+HandlerOutcome TForm1::Button4Click() {
+  return guarded([&] {
     if (chEl) draw_check_elements(*chEl, PoleScreen, p.Scale);
     window_.picture_changed();
   });

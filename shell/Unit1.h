@@ -6,7 +6,8 @@
 //
 // Every handler catches the program's failures at its boundary: the error
 // message is shown, what the handler did before stays done, and the program
-// keeps running.
+// keeps running. Every handler returns how it ended; after a halt the front
+// end ends the program with exit code 1.
 
 #include <cstdint>
 #include <fstream>
@@ -21,10 +22,12 @@
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
 #include "percolation/chElS_U.h"
-#include "shell/RunEnvironment.h"
+#include "runapi/Gauge.h"
+#include "runapi/Outcome.h"
+#include "runapi/RunEnvironment.h"
+#include "runapi/SimParams.h"
+#include "runapi/Window.h"
 #include "shell/RunRecorder.h"
-#include "shell/SimParams.h"
-#include "shell/Window.h"
 
 // What one percolation attempt ended with, for observers of a run.
 struct AttemptRecord {
@@ -47,23 +50,25 @@ class TForm1 {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // The five panels and the button that opens the first one again.
-  void L_ButtonClick();
-  void H_ButtonClick();
-  void Button5Click();
-  void Ruh_ButtonClick();
-  void Uzb_ButtonClick();
-  void Button7Click();
+  // The five panels and the button that opens the first one again: done, or
+  // refused with the message shown.
+  HandlerOutcome L_ButtonClick();
+  HandlerOutcome H_ButtonClick();
+  HandlerOutcome Button5Click();
+  HandlerOutcome Ruh_ButtonClick();
+  HandlerOutcome Uzb_ButtonClick();
+  HandlerOutcome Button7Click();
 
-  // The start button: one whole run.
-  void Main_Processes_BattonClick();
+  // The start button: one whole run. Refused when the panels do not allow a
+  // run (nothing was started), else finished, halted or failed.
+  HandlerOutcome Main_Processes_BattonClick();
 
   // The view buttons.
-  void Button1Click();    // source lattice
-  void Button2Click();    // last percolation cluster
-  void Button3Click();    // blank
-  void Button4Click();    // checking elements
-  void Button6Click() {}  // has no action
+  HandlerOutcome Button1Click();  // source lattice
+  HandlerOutcome Button2Click();  // last percolation cluster
+  HandlerOutcome Button3Click();  // blank
+  HandlerOutcome Button4Click();  // checking elements
+  HandlerOutcome Button6Click() { return {}; }  // has no action
 
   // Whether a run is in progress (the window refuses to close meanwhile).
   bool running() const { return running_; }
@@ -80,6 +85,9 @@ class TForm1 {
 
   // ---- Program-wide state ----
   TSimParams p;
+
+  // The run's progress: accepted clusters walked on, of those wanted.
+  Gauge gauge;
 
   // Run counters.
   std::uint16_t N_Matrix = 0;
@@ -109,12 +117,15 @@ class TForm1 {
   RandomGenerator rng;
 
  private:
-  // Runs a handler's body; a failure shows its message and ends the handler.
-  void guarded(const std::function<void()>& body);
+  // Runs a handler's body: `success` when it returns; `failure` with the
+  // message shown when it throws; halted when the program is to end.
+  HandlerOutcome guarded(const std::function<void()>& body, Ended success = Ended::done,
+                         Ended failure = Ended::refused);
 
   void run();  // the body of the start button
-  // Writes the result files of the run that ended as `outcome`.
-  void write_results(const char* outcome);
+  // Writes the result files of a run that ended as `ended`; a finished run
+  // whose result files cannot be written has failed.
+  HandlerOutcome write_results(const HandlerOutcome& ended);
 
   Window& window_;
   RunEnvironment env_;

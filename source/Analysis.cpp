@@ -7,7 +7,7 @@
 #include "base/NumberText.h"
 #include "base/Real48.h"
 #include "display/Views.h"
-#include "shell/ActiveBounds.h"
+#include "runapi/ActiveBounds.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "base/Grid400.h"
 #include "display/Surface.h"
-#include "shell/BusyDelay.h"
-#include "shell/SimParams.h"
-#include "shell/Window.h"
+#include "runapi/BusyDelay.h"
+#include "runapi/SimParams.h"
+#include "runapi/Window.h"
 
 struct AnalysisContext {
   ByteMatrix& BhM;

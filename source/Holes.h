@@ -7,7 +7,7 @@
 
 #include "base/Grid400.h"
 #include "base/Random.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 // The number of holes H_c0 asks for on kol_hole_pos positions.
 std::int32_t wanted_holes(double H_c0, std::int32_t kol_hole_pos);

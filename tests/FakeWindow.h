@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/InitialTexts.h"
-#include "shell/Window.h"
+#include "runapi/InitialTexts.h"
+#include "runapi/Window.h"
 
 class FakeWindow : public Window {
  public:
@@ -27,11 +27,7 @@ class FakeWindow : public Window {
     const auto it = checks.find(c);
     return it != checks.end() && it->second;
   }
-  void set_gauge_max(int m) override { gauge_max_ = m; }
-  void set_gauge_position(int p) override { gauge_position_ = p; }
-  void advance_gauge() override { ++gauge_position_; }
-  int gauge_position() const override { return gauge_position_; }
-  int gauge_max() const override { return gauge_max_; }
+  void show_gauge(const Gauge& g) override { gauge = g; }
   void set_application_title(const std::string& t) override { titles.push_back(t); }
   bool ask_yes_no(const std::string& q) override {
     questions.push_back(q);
@@ -69,10 +65,8 @@ class FakeWindow : public Window {
   std::vector<std::string> errors;
   std::vector<std::string> titles;
   int picture_changes = 0;
+  Gauge gauge{0, 0};  // as last shown
   // Called with every information message (a halting run ends right after it).
   std::function<void(const std::string&)> on_information;
 
- private:
-  int gauge_max_ = 100;
-  int gauge_position_ = 0;
 };

@@ -177,12 +177,11 @@ TEST(Painting, GridOfThreeByThreeSquaresOfFivePixels) {
 
 // A cell of no pixels (Scale 0 on a lattice wider than the paint box) ends
 // the program with exit status 1.
-TEST(PaintingDeathTest, ASizeOfZeroEndsTheProgramWithStatus1) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(Painting, ASizeOfZeroHaltsTheProgram) {
   Surface s;
-  EXPECT_EXIT(PaintCell(s, kRed, kRed, 1, 1, 0), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(PaintBlock(s, kRed, kRed, 1, 1, 0), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(PaintMark(s, kRed, 1, 1, 0), ::testing::ExitedWithCode(1), "");
+  EXPECT_THROW(PaintCell(s, kRed, kRed, 1, 1, 0), ProgramHalt);
+  EXPECT_THROW(PaintBlock(s, kRed, kRed, 1, 1, 0), ProgramHalt);
+  EXPECT_THROW(PaintMark(s, kRed, 1, 1, 0), ProgramHalt);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,10 @@
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
-#include "shell/SimParams.h"
+#include "results/Exponents.h"
+#include "results/StepStatistics.h"
+#include "results/WalkTally.h"
+#include "runapi/SimParams.h"
 
 namespace {
 
@@ -461,6 +464,7 @@ class ExperimentTest : public ::testing::Test {
                        .surface = surface,
                        .pKlast_map = lat->pKlast_map,
                        .N_ClustS = N_ClustS,
+                       .gauge = gauge,
                        .decimal_separator = decimal_separator};
     accepted_cluster(st, ctx);
   }
@@ -471,6 +475,7 @@ class ExperimentTest : public ::testing::Test {
   FakeWindow window;
   Surface surface;
   std::uint16_t N_ClustS = 0;
+  Gauge gauge;
 };
 
 // clang-format off
@@ -527,12 +532,14 @@ TEST_F(ExperimentTest, TheWindowOfActiveElementsIncludesBothBounds) {
     p.ad_kol_act_adz = c.ad;
     p.da_kol_act_adz = c.da;
     excitation_setup(st, p);
+    gauge = Gauge{};
     window = FakeWindow();
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     hand_over(rng);
     EXPECT_EQ(N_ClustS, c.accepted ? 1 : 0);
-    EXPECT_EQ(window.gauge_position(), c.accepted ? 1 : 0);
+    EXPECT_EQ(gauge.position, c.accepted ? 1 : 0);
+    EXPECT_EQ(window.gauge.position, gauge.position) << "the window shows the gauge";
     EXPECT_EQ(window.titles.size(), c.accepted ? 1u : 0u);
     EXPECT_EQ(st.agul_kol_uzb, c.accepted ? 6 : 0);
     EXPECT_EQ(window.picture_changes, c.accepted ? 1 : 0);
@@ -569,8 +576,7 @@ TEST_F(ExperimentTest, TitleShowsTheGaugeProgressInWholePercent) {
     params.MaxN_UsbS = 0;
     set_up(make_lattice(kSmallCluster), params);
     window = FakeWindow();
-    window.set_gauge_max(c.gauge_max);
-    window.set_gauge_position(0);
+    gauge = Gauge{c.gauge_max, 0};
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     for (std::size_t k = 0; k < c.titles.size(); ++k) hand_over(rng);
@@ -650,6 +656,44 @@ TEST_F(ExperimentTest, MeanSquaredDistanceAfterKStepsIsK) {
   }
   EXPECT_EQ(st.S_av->value(0), 1.0f);
   EXPECT_EQ(st.R2_av->value(0), 1.0f);
+}
+
+// The error bars are honest: on a lattice whose every element is in the
+// cluster, R2(k) = k exactly for the simple random walk, so the per-step means
+// over clusters lie within about three of their standard errors of k, the
+// fitted d_w within three of its errors of 2, and the errors are small enough
+// for that to say something.
+TEST_F(ExperimentTest, ErrorBarsOnAFullLatticeCoverTheExactMeans) {
+  // A walk that touches the edge is begun again, which pulls R2 of long walks
+  // below k (about 1.5 % at 200 steps on this lattice); 100 steps keep that
+  // well inside the error bars.
+  TSimParams params = walk_params(400, 100, 5, 5);
+  params.MaxN_UsbS = 4;
+  params.NaxN_Uzb = 250;
+  set_up(full_lattice(400), params);
+  WalkTally tally;
+  tally.reset(params.MaxN_kroku);
+  st.tally = &tally;
+  RandomGenerator rng(constant_clock());
+  constexpr int kClusters = 12;
+  for (int c = 0; c < kClusters; ++c) hand_over(rng);
+
+  const ClusterWalkStats walks = tally.snapshot();
+  ASSERT_EQ(walks.clusters.size(), std::size_t{kClusters});
+  ASSERT_EQ(walks.walks(), kClusters * 4u * 250u);
+  const StepStatistics stats = step_statistics(walks);
+  for (const std::size_t k : {1u, 10u, 25u, 50u, 75u, 100u}) {
+    SCOPED_TRACE(k);
+    const StepRow& row = stats.rows[k - 1];
+    ASSERT_TRUE(row.R2_mean && row.R2_se);
+    EXPECT_LE(std::abs(*row.R2_mean - double(k)), 3 * *row.R2_se + 1e-12);
+    EXPECT_LT(*row.R2_se, 0.03 * double(k));
+  }
+  const Exponents e = fit_exponents(walks, default_fit_range(params.MaxN_kroku));
+  ASSERT_TRUE(e.d_w && e.d_w_se && e.slope_R2_se);
+  EXPECT_NEAR(*e.d_w, 2.0, 3 * *e.d_w_se);
+  EXPECT_LT(*e.d_w_se, 0.05);
+  EXPECT_NEAR(*e.slope_R2, 1.0, 3 * *e.slope_R2_se);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "percolation/ClusterMap.h"
 #include "percolation/VerdictTexts.h"
 #include "percolation/chElS_U.h"
-#include "shell/SimParams.h"
+#include "runapi/SimParams.h"
 
 using namespace test_lattice;
 
@@ -157,8 +157,18 @@ class AttemptRig {
   void script_tag(char c) { script(cells_of(rows_, c)); }
 
   std::uint8_t attempt() {
-    AttemptContext ctx{*pole,      p,         rng,         w,        surface, *chEl,
-                       pKlast_map, BhM_reach, *excitation, N_ClustS, '.',     true};
+    AttemptContext ctx{.pole = *pole,
+                       .p = p,
+                       .rng = rng,
+                       .window = w,
+                       .surface = surface,
+                       .chEl = *chEl,
+                       .pKlast_map = pKlast_map,
+                       .BhM_reach = BhM_reach,
+                       .excitation = *excitation,
+                       .N_ClustS = N_ClustS,
+                       .gauge = gauge,
+                       .decimal_separator = '.'};
     return percolation_attempt(ctx, &outcome);
   }
 
@@ -195,6 +205,7 @@ class AttemptRig {
   ByteMatrix BhM_reach;
   std::unique_ptr<ExcitationState> excitation;
   std::uint16_t N_ClustS = 0;
+  Gauge gauge;
   AttemptOutcome outcome;
 };
 
@@ -468,7 +479,7 @@ TEST_F(AttemptTest, VerdictsAndTheHandOverToTheWalks) {
     // The walks ran on the cluster when it was counted.
     EXPECT_EQ(rig.N_ClustS, c.N_ClustS);
     EXPECT_EQ(rig.excitation->agul_kol_uzb, c.N_ClustS);
-    EXPECT_EQ(rig.w.gauge_position(), c.N_ClustS);
+    EXPECT_EQ(rig.gauge.position, c.N_ClustS);
 
     // The view: the source lattice with the largest cluster red or aqua.
     const Colour cluster_colour = c.result == 1 ? colours::kRed : colours::kAqua;

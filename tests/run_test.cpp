@@ -81,7 +81,7 @@ class Runs : public ShellFixture {
     set(Control::d_krok_iEdit, "2");
     set(Control::d_krok_jEdit, "2");
   }
-  void start() { form->Main_Processes_BattonClick(); }
+  HandlerOutcome start() { return form->Main_Processes_BattonClick(); }
 };
 
 TEST_F(Runs, DescriptionOfARunWithHoles) {
@@ -270,7 +270,7 @@ TEST_F(Runs, AcceptedOnTheFirstAttemptCompletesTheSourceLattice) {
   EXPECT_FALSE(form->pKlast_limit_hit);
   EXPECT_EQ(form->kol_pKlast_limit_hit, 0);
   EXPECT_EQ(form->N_Matrix, 1);
-  EXPECT_EQ(w.gauge_position(), 1);
+  EXPECT_EQ(w.gauge.position, 1);
   EXPECT_EQ(w.titles.back(), " зроблена 100 % ");
   EXPECT_EQ(w.text(Control::N_ClustSLabel), "1");
 }
@@ -306,40 +306,39 @@ TEST_F(Runs, AcceptOnTheLastAllowedAttemptStillGivesTheSourceLatticeUp) {
   // was built under the same number.
   EXPECT_EQ(records[2].N_Matrix, 0);
   EXPECT_EQ(records[2].try_pKlast_build, 1);
-  EXPECT_GE(w.gauge_position(), 2);
+  // Two clusters were counted, but the gauge stops at its maximum of one.
+  EXPECT_EQ(w.gauge.position, 1);
+  EXPECT_EQ(w.gauge.max, 1);
   EXPECT_EQ(form->N_Matrix, 1);
 }
 
-TEST_F(Runs, BuildLimitHaltsWithExitCodeOne) {
-  // The halting process tells its message and how many placements it made.
-  w.on_information = [this](const std::string& m) {
-    std::cerr << "[" << m << "] after " << w.text(Control::try_BhM_build_Label)
-              << " placements and " << w.questions.size() << " questions\n";
-  };
+TEST_F(Runs, BuildLimitHalts) {
   const struct {
     const char* limit;
-    const char* expected;
-  } cases[] = {{"0",
-                "\\[зроблена 0 няу\"далых спроб пабудовы крынiчнай матрыцы\\] after 1 placements "
-                "and 1 questions"},
-               {"5",
-                "\\[зроблена 5 няу\"далых спроб пабудовы крынiчнай матрыцы\\] after 6 placements "
-                "and 6 questions"}};
+    const char* message;
+    const char* placements;
+  } cases[] = {{"0", "зроблена 0 няу\"далых спроб пабудовы крынiчнай матрыцы", "1"},
+               {"5", "зроблена 5 няу\"далых спроб пабудовы крынiчнай матрыцы", "6"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     set(Control::L0_Edit, "40");
     set(Control::max_try_BhM_buildEdit, c.limit);
     w.answers = std::deque<bool>(10, false);  // every placement rejected
+    w.questions.clear();
+    w.informations.clear();
     confirm_all();
-    EXPECT_EXIT(
-        {
-          start();
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), c.expected);
+    EXPECT_EQ(start().how, Ended::halted);
+    EXPECT_EQ(w.informations, std::vector<std::string>{c.message});
+    EXPECT_EQ(w.text(Control::try_BhM_build_Label), c.placements);
+    EXPECT_EQ(std::to_string(w.questions.size()), c.placements);
+    EXPECT_TRUE(w.errors.empty());
+    EXPECT_FALSE(form->running());
     // The opening line is on disk before the halt.
     const std::string descript = read_file("Descript.txt");
     EXPECT_EQ(descript, utf8_to_cp1251(" Пачатак працы у\" = 14:05:09") + "\r\n");
+    // So is the summary, with what the run had done.
+    const std::string summary = read_file("summary.json");
+    EXPECT_NE(summary.find("\"outcome\": \"halted\""), std::string::npos) << summary;
     form->Button7Click();
   }
 }

@@ -91,7 +91,7 @@ TEST_F(Panels, ARejectedEntryStopsThePanelWhereItStands) {
 
 TEST_F(Panels, EachConfirmationOpensTheNextPanel) {
   const struct {
-    void (TForm1::*click)();
+    HandlerOutcome (TForm1::*click)();
     Control own;
     Control next;
   } chain[] = {{&TForm1::L_ButtonClick, Control::L_Button, Control::H_Button},
@@ -101,7 +101,7 @@ TEST_F(Panels, EachConfirmationOpensTheNextPanel) {
                {&TForm1::Uzb_ButtonClick, Control::Uzb_Button, Control::Main_Processes_Batton}};
   for (const auto& step : chain) {
     SCOPED_TRACE(std::string(control_name(step.own)));
-    (form.get()->*step.click)();
+    EXPECT_EQ((form.get()->*step.click)().how, Ended::done);
     EXPECT_FALSE(w.is_enabled(step.own));
     EXPECT_TRUE(w.is_enabled(step.next));
   }
@@ -176,10 +176,10 @@ TEST_F(Panels, RunLimitsSetTheGaugeAndRefuseEndlessLimits) {
   form->Button5Click();
   set(Control::MaxN_Matrix_Edit, "3");
   set(Control::kol_clustS_zad_Edit, "2");
-  w.set_gauge_position(4);
+  form->gauge.set_position(4);
   form->Ruh_ButtonClick();
-  EXPECT_EQ(w.gauge_max(), 6);
-  EXPECT_EQ(w.gauge_position(), 0);
+  EXPECT_EQ(w.gauge.max, 6);
+  EXPECT_EQ(w.gauge.position, 0);
   EXPECT_EQ(w.text(Control::max_try_BhM_buildLabel), "10000");
   EXPECT_EQ(w.text(Control::max_try_pKlast_buildLabel), "500");
   EXPECT_EQ(form->agul_kol_sprob_Bclust, 0);

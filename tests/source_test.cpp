@@ -15,8 +15,8 @@
 #include "base/Real48.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
-#include "shell/BusyDelay.h"
-#include "shell/SimParams.h"
+#include "runapi/BusyDelay.h"
+#include "runapi/SimParams.h"
 #include "source/Analysis.h"
 #include "source/Holes.h"
 

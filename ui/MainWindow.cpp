@@ -20,11 +20,12 @@
 #include <string>
 
 #include "base/Errors.h"
-#include "shell/InitialTexts.h"
+#include "runapi/InitialTexts.h"
 #include "shell/Unit1.h"
 #include "ui/Captions.h"
 #include "ui/ColourBar.h"
 #include "ui/PaintBox.h"
+#include "ui/ResultsWindow.h"
 
 using namespace captions;
 
@@ -523,7 +524,7 @@ void MainWindow::build_middle_column() {
   gauge_->setFormat(QStringLiteral("%p%"));
   const int gauge_x = right_of(gauge_caption, 6);
   gauge_->setGeometry(gauge_x, 534, kMiddleX + kMiddleWidth - gauge_x, 16);
-  show_gauge();
+  show_gauge(Gauge{});
 }
 
 void MainWindow::build_right_column() {
@@ -577,6 +578,11 @@ void MainWindow::build_right_column() {
     (new ColourBar(sizes[i].colour, this))->setGeometry(kRightX + 148, y + 1, 28, 11);
   }
 
+  // The window of results: exponents, error bars, the threshold.
+  auto* results = button(this, "Вынікі разліку…", kRightX + 2, 396, button_width, 22);
+  results->setObjectName(QStringLiteral("Results_Button"));
+  connect(results, &QPushButton::clicked, this, [this] { open_results(); });
+
   // A step counter and its button, both without any action.
   auto* steps = new QSpinBox(this);
   steps->setObjectName(QStringLiteral("SpinEdit_Kolkasc_Krokau"));
@@ -614,7 +620,7 @@ void MainWindow::build_right_column() {
 void MainWindow::connect_buttons() {
   const struct {
     Control button;
-    void (TForm1::*handler)();
+    HandlerOutcome (TForm1::*handler)();
   } handlers[] = {{Control::L_Button, &TForm1::L_ButtonClick},
                   {Control::H_Button, &TForm1::H_ButtonClick},
                   {Control::Button5, &TForm1::Button5Click},
@@ -630,14 +636,14 @@ void MainWindow::connect_buttons() {
     auto* push_button = static_cast<QPushButton*>(control(h.button));
     connect(push_button, &QPushButton::clicked, this, [this, handler = h.handler] {
       if (form_->running()) return;
-      (*form_.*handler)();
+      end_program_after(((*form_).*handler)());
     });
   }
   auto* start = static_cast<QPushButton*>(control(Control::Main_Processes_Batton));
   connect(start, &QPushButton::clicked, this, [this] {
     if (form_->running()) return;
     since_shown_.invalidate();
-    form_->Main_Processes_BattonClick();
+    const HandlerOutcome outcome = form_->Main_Processes_BattonClick();
     HeldInputDiscarder discarder;
     qApp->installEventFilter(&discarder);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -645,7 +651,20 @@ void MainWindow::connect_buttons() {
     // Show the picture the run ended with.
     picture_stale_ = false;
     paint_box_->update();
+    end_program_after(outcome);
   });
+}
+
+ResultsWindow* MainWindow::open_results() {
+  if (results_ == nullptr) results_ = new ResultsWindow(form_->recorder, this);
+  results_->show();
+  results_->raise();
+  results_->activateWindow();
+  return results_;
+}
+
+void MainWindow::end_program_after(const HandlerOutcome& outcome) {
+  if (outcome.how == Ended::halted) QCoreApplication::exit(1);
 }
 
 std::string MainWindow::text(Control c) const {
@@ -680,29 +699,10 @@ bool MainWindow::checked(Control c) const {
   return check_box != nullptr && check_box->isChecked();
 }
 
-void MainWindow::set_gauge_max(int max) {
-  if (max < 0) {
-    throw RangeError("Gauge maximum " + std::to_string(max) +
-                     " is outside the range 0..2147483647");
-  }
-  gauge_max_ = max;
-  gauge_position_ = std::min(gauge_position_, gauge_max_);
-  show_gauge();
-}
-
-void MainWindow::set_gauge_position(int position) {
-  gauge_position_ = std::clamp(position, 0, gauge_max_);
-  show_gauge();
-}
-
-void MainWindow::advance_gauge() {
-  set_gauge_position(gauge_position_ + 1);
-}
-
-void MainWindow::show_gauge() {
+void MainWindow::show_gauge(const Gauge& gauge) {
   // A gauge without a maximum shows 0 % (a progress bar would show "busy").
-  gauge_->setRange(0, std::max(gauge_max_, 1));
-  gauge_->setValue(gauge_max_ > 0 ? gauge_position_ : 0);
+  gauge_->setRange(0, std::max(gauge.max, 1));
+  gauge_->setValue(gauge.max > 0 ? gauge.position : 0);
   keep_showing();
 }
 

@@ -13,12 +13,14 @@
 #include <array>
 #include <memory>
 
-#include "shell/Controls.h"
-#include "shell/RunEnvironment.h"
-#include "shell/Window.h"
+#include "runapi/Controls.h"
+#include "runapi/Outcome.h"
+#include "runapi/RunEnvironment.h"
+#include "runapi/Window.h"
 
 class QProgressBar;
 class PaintBox;
+class ResultsWindow;
 class TForm1;
 
 class MainWindow : public QWidget, public Window {
@@ -33,16 +35,17 @@ class MainWindow : public QWidget, public Window {
   // The program behind the window.
   TForm1& program() { return *form_; }
 
+  // Opens (or raises) the window of results; it follows the runs of this
+  // window and can show earlier run directories.
+  ResultsWindow* open_results();
+  ResultsWindow* results_window() const { return results_; }
+
   // Window
   std::string text(Control edit) const override;
   void set_text(Control control, const std::string& text) override;
   void set_enabled(Control button, bool enabled) override;
   bool checked(Control check_box) const override;
-  void set_gauge_max(int max) override;
-  void set_gauge_position(int position) override;
-  void advance_gauge() override;
-  int gauge_position() const override { return gauge_position_; }
-  int gauge_max() const override { return gauge_max_; }
+  void show_gauge(const Gauge& gauge) override;
   void set_application_title(const std::string& title) override;
   bool ask_yes_no(const std::string& question) override;
   void show_information(const std::string& message) override;
@@ -61,7 +64,8 @@ class MainWindow : public QWidget, public Window {
   QWidget* control(Control c) const { return controls_[static_cast<std::size_t>(c)]; }
   void name_control(Control c, QWidget* widget);
 
-  void show_gauge();
+  // The window program ends with exit code 1 after a halt.
+  void end_program_after(const HandlerOutcome& outcome);
   // Lets the window repaint what changed, at most every few tens of
   // milliseconds, while a run holds the thread.
   void keep_showing();
@@ -69,10 +73,9 @@ class MainWindow : public QWidget, public Window {
   std::array<QWidget*, kControlCount> controls_{};
   PaintBox* paint_box_ = nullptr;
   QProgressBar* gauge_ = nullptr;
-  int gauge_max_ = 100;
-  int gauge_position_ = 0;
   QElapsedTimer since_shown_;
   bool picture_stale_ = false;
 
   std::unique_ptr<TForm1> form_;
+  ResultsWindow* results_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "shell/BusyDelay.h"
+#include "runapi/BusyDelay.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "shell/ActiveBounds.h"
+#include "runapi/ActiveBounds.h"
 
 #include "base/Checked.h"
 #include "base/NumberText.h"

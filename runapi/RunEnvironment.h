@@ -1,13 +1,16 @@
 #pragma once
 // What a run takes from its surroundings: the clock the generator reseeds
 // from, the local clock of the run description, the user's number, time and
-// date formats, and the length of the pause between pictures. The window
-// program uses the real ones; tests and the command-line companion fix them.
+// date formats, the length of the pause between pictures and the directory the
+// run's files go to. The window program uses the real ones and the working
+// directory; tests and the command-line companion fix them.
+
+#include <filesystem>
 
 #include "base/Clock.h"
 #include "base/Random.h"
 #include "base/UserFormats.h"
-#include "shell/BusyDelay.h"
+#include "runapi/BusyDelay.h"
 
 // Which images a run saves: all of them, only the three final views
 // ("Matrix", "MaxClust", "All"), or none.
@@ -18,5 +21,6 @@ struct RunEnvironment {
   LocalTimeClock local_clock = local_now;
   UserFormats formats = UserFormats::from_environment();
   PauseSetting pause;
+  std::filesystem::path output_dir;  // empty: the working directory
   ImagesKept images = ImagesKept::all;
 };

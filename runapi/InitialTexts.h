@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/Controls.h"
+#include "runapi/Controls.h"
 
 struct InitialEditText {
   Control edit;

@@ -7,8 +7,8 @@
 // Both the percolation-conditions panel and the source lattice analysis compute
 // them this way, reading the edits afresh each time.
 
-#include "shell/SimParams.h"
-#include "shell/Window.h"
+#include "runapi/SimParams.h"
+#include "runapi/Window.h"
 
 // Reads Xc_Edit and dXc_Edit, sets the two bounds from p.kol_adz_full and shows
 // them in ad_kol_act_adzLabel, da_kol_act_adzLabel, ad_Conc_critLabel and

@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "shell/Controls.h"
+#include "runapi/Controls.h"
+#include "runapi/Gauge.h"
 
 class Window {
  public:
@@ -21,12 +22,8 @@ class Window {
   virtual void set_enabled(Control button, bool enabled) = 0;
   virtual bool checked(Control check_box) const = 0;
 
-  // The progress gauge Razlik_Gauge.
-  virtual void set_gauge_max(int max) = 0;
-  virtual void set_gauge_position(int position) = 0;
-  virtual void advance_gauge() = 0;  // by one
-  virtual int gauge_position() const = 0;
-  virtual int gauge_max() const = 0;
+  // Shows the run's gauge in Razlik_Gauge (the run keeps it).
+  virtual void show_gauge(const Gauge& gauge) = 0;
 
   // The text shown for the program by the desktop.
   virtual void set_application_title(const std::string& title) = 0;

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "shell/Window.h"
+#include "runapi/Window.h"
 
 struct PauseSetting {
   std::chrono::nanoseconds pause_of_40000 = std::chrono::milliseconds(500);
