@@ -13,7 +13,7 @@
 
 class TDataS {
  public:
-  // Create: one node holding 0.0, the cursor on it.
+  // One node holding 0.0, the cursor on it.
   TDataS();
 
   // On a new series: n nodes (one for n <= 1) all holding x; the cursor stands
