@@ -326,6 +326,15 @@ int main(int argc, char** argv) {
   }
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
+  // The options of a run would be silently dropped by merge and table.
+  if (merge_command->parsed() || table_command->parsed()) {
+    for (const CLI::Option* opt : app.get_options())
+      if (opt->count() > 0) {
+        std::cerr << opt->get_name() << " is an option of a run, not of "
+                  << (merge_command->parsed() ? "merge" : "table") << std::endl;
+        return kRejected;
+      }
+  }
 
   try {
     if (merge_command->parsed()) return merge(merge_options);

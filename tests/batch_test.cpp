@@ -128,7 +128,6 @@ class Batch : public ShellFixture {
     }
     return w.errors.empty() ? std::string() : w.errors.front();
   }
-
 };
 
 TEST_F(Batch, TheDefaultsFinishAndWriteTheRunFilesIntoOut) {
@@ -270,6 +269,9 @@ TEST_F(Batch, CommandLine) {
       {"an argument without an option", {"200"}, 2, ""},
       {"a seed beyond the last millisecond of the day", {"--seed", "86400000"}, 2, ""},
       {"a seed that is not a number", {"--seed", "x"}, 2, ""},
+      {"an option of a run before merge", {"--h_l", "4", "merge", ".", "--out", "m"}, 2, ""},
+      {"merge without runs", {"merge", "--out", "m"}, 2, ""},
+      {"table without its file", {"table", "."}, 2, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
