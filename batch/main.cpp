@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -172,12 +171,16 @@ void add_options(CLI::App& app, Options& o) {
           return std::string(e.what());
         }
       });
-  const std::map<std::string, ImagesKept> images{
-      {"all", ImagesKept::all}, {"final", ImagesKept::final_views}, {"none", ImagesKept::none}};
-  app.add_option("--images", o.images,
-                 "which images to save: all (as the window does), final (only Matrix, MaxClust "
-                 "and All) or none")
-      ->transform(CLI::CheckedTransformer(images, CLI::ignore_case))
+  app.add_option_function<std::string>(
+         "--images",
+         [&o](const std::string& which) {
+           o.images = which == "none"    ? ImagesKept::none
+                      : which == "final" ? ImagesKept::final_views
+                                         : ImagesKept::all;
+         },
+         "which images to save: all (as the window does), final (only Matrix, MaxClust and All) "
+         "or none")
+      ->check(CLI::IsMember({"all", "final", "none"}))
       ->default_str("all");
 }
 

@@ -13,9 +13,9 @@
 #include "display/UF_Save.h"
 #include "display/Views.h"
 #include "percolation/Attempt.h"
+#include "runapi/EditNames.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
-#include "runapi/EditNames.h"
 #include "shell/RunTexts.h"
 #include "shell/Unit1.h"
 #include "source/Analysis.h"
@@ -61,19 +61,16 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   RunningFlag flag(running_);
   std::vector<std::pair<std::string, std::string>> edits;
   for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
-  recorder.run_started(
-      std::move(edits),
-      {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
-       {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
-      p.MaxN_kroku);
+  recorder.run_started(std::move(edits),
+                       {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
+                        {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
+                       p.MaxN_kroku);
   const HandlerOutcome ended = guarded([&] { run(); }, Ended::finished, Ended::failed);
   return write_results(ended);
 }
 
 HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
-  const auto write = [&] {
-    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
-  };
+  const auto write = [&] { recorder.write_files(env_.output_dir, outcome_name(ended.how), p); };
   if (ended.how == Ended::finished) {
     const HandlerOutcome written = guarded(write, Ended::finished, Ended::failed);
     return written.how == Ended::finished ? ended : written;

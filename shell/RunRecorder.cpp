@@ -115,33 +115,38 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
                                     const TSimParams& p) {
   const ClusterWalkStats walks = walks_.snapshot();
   RunSummary s;
+  std::vector<double> spanning;
+  FitRange range;
   {
     std::lock_guard lock(mutex_);
     running_ = false;
     ++events_;
-    const RunResults results = analyse_run(walks, spanning_, fit_range_for(steps_));
-    write_clusters_csv(dir / kClustersFileName, walks);
-    files_.push_back(kClustersFileName);
-    write_stats_csv(dir / kStatsFileName, results.steps);
-    files_.push_back(kStatsFileName);
-    files_.push_back(kSummaryFileName);
-
+    spanning = spanning_;
+    range = fit_range_for(steps_);
     s.program_version = PERCSIM_VERSION;
     s.edits = edits_;
-    s.values = values_used(p);
     s.check_boxes = check_boxes_;
     s.seed = seed_;
     s.clock = seed_ ? kClockStanding : kClockReal;
     s.start_utc = start_utc_;
-    s.end_utc = iso_utc_text(now_());
-    s.outcome = outcome;
     s.counts = counts_;
-    s.counts.walks = walks.walks();
-    s.counts.steps = s.counts.walks * steps_;
-    s.threshold = results.threshold;
-    s.exponents = results.exponents;
     s.files = files_;
   }
+  // The files are written without holding the lock, so that the results
+  // window is never kept waiting on the disk.
+  const RunResults results = analyse_run(walks, std::move(spanning), range);
+  s.values = values_used(p);
+  s.outcome = outcome;
+  s.counts.walks = walks.walks();
+  s.counts.steps = s.counts.walks * walks.steps;
+  s.threshold = results.threshold;
+  s.exponents = results.exponents;
+  write_clusters_csv(dir / kClustersFileName, walks);
+  s.files.push_back(kClustersFileName);
+  write_stats_csv(dir / kStatsFileName, results.steps);
+  s.files.push_back(kStatsFileName);
+  s.files.push_back(kSummaryFileName);
+  s.end_utc = iso_utc_text(now_());
   write_summary(dir / kSummaryFileName, s);
   std::lock_guard lock(mutex_);
   last_summary_ = s;

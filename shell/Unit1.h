@@ -64,10 +64,10 @@ class TForm1 {
   HandlerOutcome Main_Processes_BattonClick();
 
   // The view buttons.
-  HandlerOutcome Button1Click();  // source lattice
-  HandlerOutcome Button2Click();  // last percolation cluster
-  HandlerOutcome Button3Click();  // blank
-  HandlerOutcome Button4Click();  // checking elements
+  HandlerOutcome Button1Click();                // source lattice
+  HandlerOutcome Button2Click();                // last percolation cluster
+  HandlerOutcome Button3Click();                // blank
+  HandlerOutcome Button4Click();                // checking elements
   HandlerOutcome Button6Click() { return {}; }  // has no action
 
   // Whether a run is in progress (the window refuses to close meanwhile).

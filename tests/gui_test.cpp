@@ -774,6 +774,13 @@ void GuiTest::results_window_follows_a_run_and_shows_it_after() {
                QStringLiteral("спроб %1").arg(summary.threshold.concentration.n)),
            qPrintable(results->threshold_text()));
 
+  // The run's own directory, read back from its files, shows the same.
+  const auto d_w_live = results->results().exponents.d_w;
+  QVERIFY(results->load_directory(dir.path()));
+  QCOMPARE(results->results().exponents.d_w, d_w_live);
+  QCOMPARE(results->results().threshold.concentrations, summary.threshold.concentrations);
+  results->show_live();
+
   // The fit range typed into the fields is the one the window's runs use.
   find<QSpinBox>("FitToEdit")->setValue(30);
   auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));

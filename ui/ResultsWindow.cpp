@@ -247,7 +247,9 @@ void ResultsWindow::take_live() {
   concentrations_ = std::move(live.spanning_concentrations);
   range_ = live.fit_range;
   source_->setText(live.running ? QStringLiteral("Бягучы разлік (ідзе)")
-                                : QStringLiteral("Апошні разлік гэтага акна"));
+                   : live.walks.steps > 0 || !live.walks.clusters.empty()
+                       ? QStringLiteral("Апошні разлік гэтага акна")
+                       : QStringLiteral("Гэта акно яшчэ не рабіла разліку"));
   show_range_in_fields();
   recompute();
 }
