@@ -17,11 +17,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/Errors.h"
 #include "batch/AttemptsFile.h"
 #include "batch/EditOptions.h"
+#include "batch/Merge.h"
+#include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
 #include "results/FitRange.h"
+#include "results/SummaryFile.h"
 #include "results/SummaryText.h"
 #include "runapi/InitialTexts.h"
 #include "shell/Unit1.h"
@@ -61,7 +66,31 @@ constexpr char kDescription[] =
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
-    "placements; 2 an option or an entry was refused; 3 an error stopped the run.";
+    "placements; 2 an option or an entry was refused; 3 an error stopped the run.\n"
+    "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
+    "runs made before (percsim-batch merge --help).";
+
+constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
+constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
+
+constexpr char kMergeDescription[] =
+    "Merges runs made with the same parameters and other seeds into one result, as if one run had "
+    "made all their clusters: Sdim_clusters.csv (the clusters numbered on), Sdim_stats.csv, and "
+    "summary.json with the exponents fitted again over all clusters, the threshold over all "
+    "attempts and the runs merged. Runs whose edits or values differ are refused, naming the first "
+    "that differs.";
+
+constexpr char kMergeFooter[] =
+    "Exit codes: 0 merged; 2 the runs were refused (other parameters, a run that did not finish, a "
+    "directory without a run's files) or an option was; 3 the result could not be written.";
+
+constexpr char kTableDescription[] =
+    "Writes the sweep table: one CSV row per run or merged result, with its edits as typed, its "
+    "clusters and walks, the threshold and d_s and d_w with their errors.";
+
+constexpr char kTableFooter[] =
+    "Exit codes: 0 written; 2 a directory holds no run summary, or an option was refused; 3 the "
+    "table could not be written.";
 
 struct Options {
   std::array<std::string, kEditOptions.size()> edit_texts;
@@ -208,6 +237,79 @@ int run(const Options& o) {
   return exit_code(outcome.how);
 }
 
+struct MergeOptions {
+  std::vector<std::string> runs;
+  std::string out;
+  bool allow_unfinished = false;
+  std::string fit_range;
+};
+
+CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
+  CLI::App* merge = app.add_subcommand("merge", kMergeSummary);
+  merge->footer(std::string(kMergeDescription) + "\n" + kMergeFooter);
+  merge->add_option("DIR", o.runs, "the run directories")->required();
+  merge->add_option("--out", o.out, "the directory of the merged result, created if missing")
+      ->type_name("DIR")
+      ->required();
+  merge->add_flag("--allow-unfinished", o.allow_unfinished,
+                  "merge runs that halted, were stopped or failed, with what they have");
+  merge
+      ->add_option("--fit-range", o.fit_range,
+                   "the steps the exponents are fitted over (default: the runs' own range)")
+      ->type_name("K1:K2");
+  return merge;
+}
+
+int merge(const MergeOptions& o) {
+  MergeSettings settings;
+  settings.allow_unfinished = o.allow_unfinished;
+  try {
+    if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
+    const std::vector<fs::path> runs(o.runs.begin(), o.runs.end());
+    const MergedResult merged = merge_run_directories(runs, o.out, settings);
+    std::cout << "Merged " << merged.summary.merged_from.size() << " runs, "
+              << merged.walks.clusters.size() << " clusters, into " << o.out << std::endl;
+    return kFinished;
+  } catch (const MergeRefused& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  } catch (const ConversionError& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  } catch (const RangeError& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  }
+}
+
+struct TableOptions {
+  std::vector<std::string> directories;
+  std::string out;
+};
+
+CLI::App* add_table_command(CLI::App& app, TableOptions& o) {
+  CLI::App* table = app.add_subcommand("table", kTableSummary);
+  table->footer(std::string(kTableDescription) + "\n" + kTableFooter);
+  table->add_option("DIR", o.directories, "the run or merged-result directories, one row each")
+      ->required();
+  table->add_option("--out", o.out, "the CSV file to write")->type_name("FILE")->required();
+  return table;
+}
+
+int table(const TableOptions& o) {
+  std::vector<TableEntry> entries;
+  for (const std::string& d : o.directories) {
+    try {
+      entries.emplace_back(d, read_summary(fs::path(d) / kSummaryFileName));
+    } catch (const SimError& e) {
+      std::cerr << d << ": " << e.what() << std::endl;
+      return kRejected;
+    }
+  }
+  write_sweep_table(entries, o.out);
+  return kFinished;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +317,11 @@ int main(int argc, char** argv) {
   app.footer(kFooter);
   Options options;
   add_options(app, options);
+  MergeOptions merge_options;
+  CLI::App* merge_command = add_merge_command(app, merge_options);
+  TableOptions table_options;
+  CLI::App* table_command = add_table_command(app, table_options);
+  app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -222,8 +329,19 @@ int main(int argc, char** argv) {
   }
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
+  // The options of a run would be silently dropped by merge and table.
+  if (merge_command->parsed() || table_command->parsed()) {
+    for (const CLI::Option* opt : app.get_options())
+      if (opt->count() > 0) {
+        std::cerr << opt->get_name() << " is an option of a run, not of "
+                  << (merge_command->parsed() ? "merge" : "table") << std::endl;
+        return kRejected;
+      }
+  }
 
   try {
+    if (merge_command->parsed()) return merge(merge_options);
+    if (table_command->parsed()) return table(table_options);
     return run(options);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;

@@ -55,4 +55,7 @@ struct RunSummary {
   ThresholdEstimate threshold;
   Exponents exponents;
   std::vector<std::string> files;
+  // The run directories a merged result was made of; empty for a run, whose
+  // summary then has no "merged_from".
+  std::vector<std::string> merged_from;
 };

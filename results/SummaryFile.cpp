@@ -78,6 +78,7 @@ std::string summary_json_text(const RunSummary& s) {
                     {"method", e.method},
                     {"se_from", std::string(error_source_name(e.se_from))}};
   j["files"] = s.files;
+  if (!s.merged_from.empty()) j["merged_from"] = s.merged_from;
   return j.dump(2) + '\n';
 }
 
@@ -125,6 +126,8 @@ RunSummary summary_from_json_text(const std::string& text) {
     s.exponents.method = e.at("method").get<std::string>();
     s.exponents.se_from = parse_error_source(e.at("se_from").get<std::string>());
     s.files = j.at("files").get<std::vector<std::string>>();
+    if (const auto it = j.find("merged_from"); it != j.end())
+      s.merged_from = it->get<std::vector<std::string>>();
   } catch (const nlohmann::json::exception& e) {
     throw ConversionError(std::string(kSummaryFileName) + " is not a run summary: " + e.what());
   }

@@ -10,7 +10,7 @@
 //  "threshold": {"n", "mean", "sd", "se", "concentrations": [...], "note"},
 //  "exponents": {"fit_from", "fit_to", "slope_S", "slope_S_se", "slope_R2",
 //                "slope_R2_se", "d_s", "d_s_se", "d_w", "d_w_se", "method", "se_from"},
-//  "files": [...]}
+//  "files": [...], "merged_from": [...] (only in a merged result)}
 
 #include <filesystem>
 #include <string>
