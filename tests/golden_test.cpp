@@ -84,6 +84,8 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
       ++compared;
     }
     EXPECT_GT(compared, 0) << "no expected files in " << case_dir_;
+    for (const char* name : {"Descript.txt", "Sdim_av.dat", "attempts.csv", "All.bmp"})
+      EXPECT_TRUE(fs::exists(case_dir_ / name)) << name << " is missing from " << case_dir_;
   }
 
   // The run through TForm1 and the recording window, in the companion's order:
