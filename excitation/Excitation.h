@@ -13,6 +13,7 @@
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"
+#include "runapi/StopRequest.h"
 #include "runapi/Window.h"
 
 struct ExcitationState {
@@ -55,6 +56,8 @@ struct ClusterContext {
   std::uint16_t& N_ClustS;
   Gauge& gauge;
   char decimal_separator;
+  // Checked at every walk step; none: the walks run to their end.
+  const StopRequest* stop = nullptr;
 };
 
 // Called by the percolation attempt on a cluster that percolated, has at least
@@ -65,6 +68,9 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx);
 // contact). Expects a map without marks; leaves the marks of the walk, its
 // positions in the step list, its values in S_uzb and R2_uzb and its start in
 // i0, j0, and sets walked_since_setup. A cluster with no admissible start cell
-// is a RunError, raised after a bounded search, never a hang.
+// is a RunError, raised after a bounded search, never a hang; so is a walk that
+// touches the edge early on every one of a bounded number of new starts. A
+// stop request raises RunStopped at the next step, before the walk is folded
+// into any mean.
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-                  RandomGenerator& rng);
+                  RandomGenerator& rng, const StopRequest* stop = nullptr);

@@ -6,6 +6,10 @@
 // kol_clustS_zad accepted clusters are found or the attempt limit gives the
 // source lattice up. The walks run inside the attempts. At the end the
 // averages file and the report are written and the final images saved.
+//
+// A stop request takes effect at the next placement, activation, walk step or
+// pause: the run then skips to its end and writes its files with what it has
+// (the means of the walks completed, the counts reached).
 
 #include "base/Checked.h"
 #include "base/Errors.h"
@@ -13,6 +17,7 @@
 #include "display/UF_Save.h"
 #include "display/Views.h"
 #include "percolation/Attempt.h"
+#include "runapi/ActiveBounds.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
 #include "shell/RunTexts.h"
@@ -25,13 +30,13 @@ namespace {
 // Clears the running flag however the run ends.
 class RunningFlag {
  public:
-  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  explicit RunningFlag(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
   ~RunningFlag() { flag_ = false; }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
 
  private:
-  bool& flag_;
+  std::atomic<bool>& flag_;
 };
 
 }  // namespace
@@ -41,6 +46,11 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   const HandlerOutcome ready = guarded([&] {
     // The rest of the run relies on these; a run that started without them
     // would read outside the lattice or never end.
+    for (const bool confirmed : panel_confirmed_)
+      if (!confirmed)
+        throw RangeError(
+            "Разлік пачынаецца толькі са значэнняў, пацверджаных усімі пяцю панэлямі: пацвердзіце "
+            "іх па чарзе.");
     if (p.L == 0) throw RangeError("The lattice side is 0: confirm the lattice size panel again");
     if (!chEl || !check_elements_fit(*chEl, p.L))
       throw RangeError("The checking elements do not fit the lattice of side " + int_text(p.L) +
@@ -56,12 +66,21 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Confirm the excitation panel before starting a run");
   });
-  if (ready.how != Ended::done) return ready;
+  // Whether it starts or not, the panels are to be confirmed again before the
+  // next run: a refused start leaves the start button as a run does.
+  panel_confirmed_.fill(false);
+  if (ready.how != Ended::done) {
+    window_.set_enabled(Control::Main_Processes_Batton, false);
+    return ready;
+  }
   RunningFlag flag(running_);
-  return guarded([&] { run(); }, Ended::finished, Ended::failed);
+  bool stopped = false;
+  HandlerOutcome outcome = guarded([&] { stopped = run(); }, Ended::finished, Ended::failed);
+  if (outcome.how == Ended::finished && stopped) outcome.how = Ended::stopped;
+  return outcome;
 }
 
-void TForm1::run() {
+bool TForm1::run() {
   using namespace run_text;
   Window& w = window_;
   const char sep = env_.formats.decimal_separator;
@@ -87,89 +106,105 @@ void TForm1::run() {
     w.picture_changed();
   };
 
-  while (N_Matrix < p.MaxN_Matrix) {
-    w.set_text(Control::N_MatrixLabel, int_text(N_Matrix));
-    pKlast_limit_hit = false;
-    try_BhM_build = 0;
-    w.set_text(Control::try_BhM_build_Label, kDots5);
-
-    for (bool ok = false; !ok;) {
-      place_holes(BhM, p, rng);
-      inc_u16(try_BhM_build, "try_BhM_build");
-      w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
-      AnalysisContext actx{.BhM = BhM,
-                           .BhM_reach = BhM_reach,
-                           .p = p,
-                           .kol_hole1 = kol_hole1,
-                           .window = w,
-                           .surface = PoleScreen,
-                           .pause = env_.pause,
-                           .decimal_separator = sep};
-      ok = analyse_BhM(actx) == 1;
-      if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
-      if (ok && w.checked(Control::BHM_CheckBox)) ok = w.ask_yes_no(kSourceLatticeQuestion);
-      if (!ok) clear_BhM(BhM, p);
-      if (try_BhM_build > p.max_try_BhM_build) {
-        w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
-                           kHaltAfterNumber);
-        throw ProgramHalt();
-      }
-    }
-
-    black_square();
-    pole->Fill(BhM, p.kol_hole_side, p.h_l);
-    pole->LinkNeighbours();
-
-    N_ClustS = 0;
-    w.set_text(Control::N_ClustSLabel, kDots5);
-    while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
-      try_pKlast_build = 1;
-      bool accepted = false;
+  bool stopped = false;
+  try {
+    while (N_Matrix < p.MaxN_Matrix) {
+      w.set_text(Control::N_MatrixLabel, int_text(N_Matrix));
       pKlast_limit_hit = false;
-      w.set_text(Control::try_pKlast_build_Label, kDots10);
-      while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
-        AttemptContext actx{.pole = *pole,
-                            .p = p,
-                            .rng = rng,
-                            .window = w,
-                            .surface = PoleScreen,
-                            .chEl = *chEl,
-                            .pKlast_map = pKlast_map,
-                            .BhM_reach = BhM_reach,
-                            .excitation = excitation,
-                            .N_ClustS = N_ClustS,
-                            .gauge = gauge,
-                            .decimal_separator = sep,
-                            .output_dir = env_.output_dir};
-        AttemptOutcome outcome;
-        const std::uint16_t clusters_before = N_ClustS;
-        accepted = percolation_attempt(actx, &outcome) == 1;
-        draw_check_elements(*chEl, PoleScreen, p.Scale);
-        w.picture_changed();
-        AttemptRecord record{
-            N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
-            p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
-            outcome.verdict, outcome.check_verdict};
-        pole->ClearClusters();
-        BusyDelay(40000, env_.pause, w);
-        BusyDelay(40000, env_.pause, w);
-        black_square();
-        inc_u16(try_pKlast_build, "try_pKlast_build");
-        w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
-        inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
-        w.set_text(Control::agul_kol_sprob_BclustLabel,
-                   "(" + int_text(agul_kol_sprob_Bclust) + ")");
-        record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
-        if (on_attempt) on_attempt(record);
-        if (try_pKlast_build > p.max_try_pKlast_build) {
-          pKlast_limit_hit = true;
-          inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
+      try_BhM_build = 0;
+      w.set_text(Control::try_BhM_build_Label, kDots5);
+
+      for (bool ok = false; !ok;) {
+        stop_point(&stop_);
+        place_holes(BhM, p, rng);
+        inc_u16(try_BhM_build, "try_BhM_build");
+        w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
+        AnalysisContext actx{.BhM = BhM,
+                             .BhM_reach = BhM_reach,
+                             .p = p,
+                             .kol_hole1 = kol_hole1,
+                             .window = w,
+                             .surface = PoleScreen,
+                             .pause = env_.pause,
+                             .decimal_separator = sep,
+                             .stop = &stop_};
+        ok = analyse_BhM(actx) == 1;
+        if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
+        if (ok && w.checked(Control::BHM_CheckBox)) {
+          stop_point(&stop_);  // nobody is to be asked about a run that was stopped
+          ok = w.ask_yes_no(kSourceLatticeQuestion);
+        }
+        if (!ok) clear_BhM(BhM, p);
+        if (try_BhM_build > p.max_try_BhM_build) {
+          w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
+                             kHaltAfterNumber);
+          throw ProgramHalt();
         }
       }
+
+      // The bounds of this source lattice are known now: a window that no cluster
+      // can meet would give every lattice up for ever.
+      if (const std::string why = unmeetable_bounds(p); !why.empty()) throw RunError(why);
+
+      black_square();
+      pole->Fill(BhM, p.kol_hole_side, p.h_l);
+      pole->LinkNeighbours();
+
+      N_ClustS = 0;
+      w.set_text(Control::N_ClustSLabel, kDots5);
+      while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
+        try_pKlast_build = 1;
+        bool accepted = false;
+        pKlast_limit_hit = false;
+        w.set_text(Control::try_pKlast_build_Label, kDots10);
+        while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
+          stop_point(&stop_);
+          AttemptContext actx{.pole = *pole,
+                              .p = p,
+                              .rng = rng,
+                              .window = w,
+                              .surface = PoleScreen,
+                              .chEl = *chEl,
+                              .pKlast_map = pKlast_map,
+                              .BhM_reach = BhM_reach,
+                              .excitation = excitation,
+                              .N_ClustS = N_ClustS,
+                              .gauge = gauge,
+                              .decimal_separator = sep,
+                              .output_dir = env_.output_dir,
+                              .stop = &stop_};
+          AttemptOutcome outcome;
+          const std::uint16_t clusters_before = N_ClustS;
+          accepted = percolation_attempt(actx, &outcome) == 1;
+          draw_check_elements(*chEl, PoleScreen, p.Scale);
+          w.picture_changed();
+          AttemptRecord record{
+              N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
+              p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
+              outcome.verdict, outcome.check_verdict};
+          pole->ClearClusters();
+          BusyDelay(40000, env_.pause, w, &stop_);
+          BusyDelay(40000, env_.pause, w, &stop_);
+          black_square();
+          inc_u16(try_pKlast_build, "try_pKlast_build");
+          w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
+          inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
+          w.set_text(Control::agul_kol_sprob_BclustLabel,
+                     "(" + int_text(agul_kol_sprob_Bclust) + ")");
+          record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+          if (on_attempt) on_attempt(record);
+          if (try_pKlast_build > p.max_try_pKlast_build) {
+            pKlast_limit_hit = true;
+            inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
+          }
+        }
+      }
+      if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
+      pole->ClearElements();
+      clear_BhM(BhM, p);
     }
-    if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
-    pole->ClearElements();
-    clear_BhM(BhM, p);
+  } catch (const RunStopped&) {
+    stopped = true;
   }
 
   pole.reset();
@@ -192,4 +227,5 @@ void TForm1::run() {
       .dir = env_.output_dir};
   FinalViews(PoleScreen, views);
   w.picture_changed();
+  return stopped;
 }

@@ -40,6 +40,8 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return {success, {}};
   } catch (const ProgramHalt&) {
     return {Ended::halted, {}};
+  } catch (const RunStopped&) {
+    return {Ended::stopped, {}};
   } catch (const std::bad_alloc&) {
     return failed("Out of memory");
   } catch (const std::exception& e) {
@@ -47,8 +49,20 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
   }
 }
 
+HandlerOutcome TForm1::confirm_panel(std::size_t k, const std::function<void()>& body) {
+  for (std::size_t later = k; later < panel_confirmed_.size(); ++later)
+    panel_confirmed_[later] = false;
+  window_.set_enabled(Control::Main_Processes_Batton, false);
+  const HandlerOutcome outcome = guarded(body);
+  panel_confirmed_[k] = outcome.how == Ended::done;
+  bool all = true;
+  for (const bool confirmed : panel_confirmed_) all = all && confirmed;
+  if (all) window_.set_enabled(Control::Main_Processes_Batton, true);
+  return outcome;
+}
+
 HandlerOutcome TForm1::L_ButtonClick() {
-  return guarded([&] {
+  return confirm_panel(0, [&] {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
@@ -97,14 +111,18 @@ HandlerOutcome TForm1::L_ButtonClick() {
 }
 
 HandlerOutcome TForm1::H_ButtonClick() {
-  return guarded([&] {
+  return confirm_panel(1, [&] {
     window_.set_enabled(Control::Button5, true);
     window_.set_enabled(Control::H_Button, false);
     if (p.kol_hole_pos >= 1) {
       p.H_c_max =
           to_real48(static_cast<double>(read_integer(window_, Control::H_c_maxEdit)) * 0.001);
-      const double H_c0 =
-          to_real48(static_cast<double>(read_integer(window_, Control::H_c0_Edit)) * 0.001);
+      const std::int64_t H_c0_entered = read_integer(window_, Control::H_c0_Edit);
+      // A negative concentration would count more elements than the lattice has.
+      if (H_c0_entered < 0)
+        throw RangeError("Канцэнтрацыя выразаў H_c0 не можа быць адмоўнай: " +
+                         window_.text(Control::H_c0_Edit));
+      const double H_c0 = to_real48(static_cast<double>(H_c0_entered) * 0.001);
       const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
       // The placement could never finish otherwise: the centre position is never a hole.
       if (!holes_fit(holes, p.kol_hole_pos))
@@ -129,12 +147,27 @@ HandlerOutcome TForm1::H_ButtonClick() {
 }
 
 HandlerOutcome TForm1::Button5Click() {
-  return guarded([&] {
+  return confirm_panel(2, [&] {
     window_.set_enabled(Control::Ruh_Button, true);
     window_.set_enabled(Control::Button5, false);
-    set_active_bounds(p, window_, env_.formats.decimal_separator);
+    const char sep = env_.formats.decimal_separator;
+    const ConcentrationWindow conc = set_active_bounds(p, window_, sep);
+    // Without holes the panels leave kol_adz_full 0 until the analysis; the
+    // lattice then has all L x L elements.
+    const std::int32_t elements =
+        p.kol_hole_pos >= 1 ? p.kol_adz_full : static_cast<std::int32_t>(p.L) * p.L;
+    if (const std::string why = unmeetable_window(conc, elements, p.L, sep); !why.empty())
+      throw RangeError(why);
     p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
     p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
+    // The square at the centre is a hole position and its border: holes as
+    // large as the lattice leave it no room, whatever the check lines.
+    const int square = p.h_l + 2;
+    const int square_start = p.L / 2 - square / 2;
+    if (p.kol_hole_pos >= 1 && (square_start < 1 || square_start + square - 1 > p.L))
+      throw RangeError("Выразы з бокам h_l = " + int_text(p.h_l) + " завялікія для сеткі з бокам " +
+                       int_text(p.L) + ": цэнтральны зверачны квадрат з бокам h_l + 2 = " +
+                       int_text(square) + " не змяшчаецца ў ёй. Увядзіце меншы h_l.");
     chEl.reset();
     chEl = build_check_elements(
         p.L, to_u16(p.h_l + 2, "h_l + 2"), p.L_of_chL, to_u16(p.h_l * 4, "h_l * 4"),
@@ -143,7 +176,7 @@ HandlerOutcome TForm1::Button5Click() {
 }
 
 HandlerOutcome TForm1::Ruh_ButtonClick() {
-  return guarded([&] {
+  return confirm_panel(3, [&] {
     window_.set_enabled(Control::Ruh_Button, false);
     window_.set_enabled(Control::Uzb_Button, true);
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
@@ -172,8 +205,8 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
 }
 
 HandlerOutcome TForm1::Uzb_ButtonClick() {
-  return guarded([&] {
-    window_.set_enabled(Control::Main_Processes_Batton, true);
+  // The start button is enabled once the entries are read (by confirm_panel).
+  return confirm_panel(4, [&] {
     window_.set_enabled(Control::Uzb_Button, false);
     p.MaxN_UsbS = read_u16(window_, Control::MaxN_UsbSEdit);
     p.NaxN_Uzb = read_u16(window_, Control::NaxN_UzbEdit);
