@@ -20,6 +20,7 @@
 #include "base/Grid400.h"
 #include "base/Random.h"
 #include "excitation/Excitation.h"
+#include "excitation/Walk.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"
 

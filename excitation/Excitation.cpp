@@ -8,6 +8,8 @@
 #include "base/Real48.h"
 #include "display/Colour.h"
 #include "display/Views.h"
+#include "excitation/Walk.h"
+#include "runapi/ActiveBounds.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
       to_real48(static_cast<double>(kol_act_adz) / static_cast<double>(p.kol_adz_full));
   ctx.window.set_text(Control::try_Ccr_Label, general_real_text(ratio, ctx.decimal_separator));
 
-  if (kol_act_adz < p.ad_kol_act_adz || kol_act_adz > p.da_kol_act_adz) return;
+  if (!within_active_bounds(kol_act_adz, p)) return;
 
   ctx.gauge.advance();
   ctx.window.show_gauge(ctx.gauge);

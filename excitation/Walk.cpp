@@ -14,7 +14,7 @@
 #include <string>
 
 #include "base/Errors.h"
-#include "excitation/Excitation.h"
+#include "excitation/Walk.h"
 
 namespace {
 

@@ -79,10 +79,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     if (e->klast->N_adz > a.pKlast->N_adz || a.pKlast->N_adz == 0) a.pKlast = e->klast;
     if (a.Pran_flag == 0) a.percolation_test();
     ++pole.kol_act_adz;
-    // Past n per cent, compared in integers: the quotient in floating point
-    // can land a hair above n one activation early.
-    if (static_cast<std::int64_t>(pole.kol_act_adz) * 100 >
-        static_cast<std::int64_t>(next_kanc) * p.kol_adz_full) {
+    if (passed_percent(pole.kol_act_adz, p.kol_adz_full, next_kanc)) {
       a.save("kanc" + int_text(next_kanc));
       ++next_kanc;
     }
@@ -98,40 +95,27 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
                         Control::Stan_CCr_Label, Control::try_Ccr_Label})
     a.show(label, verdict_text::kThirtyDots);
 
-  const char* verdict = verdict_text::kExceeded;
-  const char* check_verdict = verdict_text::kThirtyDots;
-  if (a.Pran_flag == 1) {
-    a.show(Control::Stan_Pran_Label, verdict_text::kHappened);
-    if (pole.kol_act_adz < p.ad_kol_act_adz) {
-      verdict = verdict_text::kTooSmall;
-      a.show(Control::Stan_CCr_Label, verdict);
-    } else {
-      verdict = verdict_text::kWithin;
-      a.show(Control::Stan_CCr_Label, verdict);
-      if (check_line_test(ctx.chEl, pole, a.pKlast)) {
-        check_verdict = verdict_text::kMatches;
-        a.show(Control::Stan_by_Zver_El_Label, check_verdict);
-        ClusterContext cc{.pole = pole,
-                          .pKlast = a.pKlast,
-                          .p = p,
-                          .rng = ctx.rng,
-                          .window = ctx.window,
-                          .surface = ctx.surface,
-                          .pKlast_map = ctx.pKlast_map,
-                          .N_ClustS = ctx.N_ClustS,
-                          .gauge = ctx.gauge,
-                          .decimal_separator = ctx.decimal_separator,
-                          .stop = ctx.stop};
-        accepted_cluster(ctx.excitation, cc);
-        accepted = 1;
-      } else {
-        check_verdict = verdict_text::kDoesNotMatch;
-        a.show(Control::Stan_by_Zver_El_Label, check_verdict);
-      }
-    }
-  } else {
-    a.show(Control::Stan_Pran_Label, verdict_text::kNotHappened);
-    a.show(Control::Stan_CCr_Label, verdict);
+  const AttemptVerdict verdict =
+      judge_attempt(a.Pran_flag == 1, pole.kol_act_adz, p.ad_kol_act_adz,
+                    [&] { return check_line_test(ctx.chEl, pole, a.pKlast); });
+  a.show(Control::Stan_Pran_Label, percolation_text(verdict));
+  a.show(Control::Stan_CCr_Label, concentration_text(verdict));
+  if (verdict.reaches_checking_elements)
+    a.show(Control::Stan_by_Zver_El_Label, check_text(verdict));
+  if (verdict.accepted) {
+    ClusterContext cc{.pole = pole,
+                      .pKlast = a.pKlast,
+                      .p = p,
+                      .rng = ctx.rng,
+                      .window = ctx.window,
+                      .surface = ctx.surface,
+                      .pKlast_map = ctx.pKlast_map,
+                      .N_ClustS = ctx.N_ClustS,
+                      .gauge = ctx.gauge,
+                      .decimal_separator = ctx.decimal_separator,
+                      .stop = ctx.stop};
+    accepted_cluster(ctx.excitation, cc);
+    accepted = 1;
   }
 
   PKlastView(ctx.surface, ctx.pKlast_map, p.L, p.Scale,
@@ -143,8 +127,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   if (outcome != nullptr) {
     outcome->percolated = a.Pran_flag == 1;
     outcome->pKlast = a.pKlast;
-    outcome->verdict = verdict;
-    outcome->check_verdict = check_verdict;
+    outcome->verdict = concentration_text(verdict);
+    outcome->check_verdict = check_text(verdict);
   }
   return accepted;
 }

@@ -35,3 +35,9 @@ std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t element
 // da_kol_act_adz or above kol_adz_full, or da_kol_act_adz below L. The text
 // shows the bounds.
 std::string unmeetable_bounds(const TSimParams& p);
+
+// Whether a cluster of `active` elements lies within the window of active
+// elements, both bounds included: only such an accepted cluster is walked on.
+constexpr bool within_active_bounds(std::int32_t active, const TSimParams& p) {
+  return active >= p.ad_kol_act_adz && active <= p.da_kol_act_adz;
+}

@@ -101,8 +101,7 @@ bool TForm1::run() {
   w.set_text(Control::N_MatrixLabel, kDots5);
 
   const auto black_square = [&] {
-    PoleScreen.fill_colour = colours::kBlack;
-    PoleScreen.rectangle(0, 0, p.L * p.Scale + 1, p.L * p.Scale + 1);
+    BlankView(PoleScreen, p.L, p.Scale);
     w.picture_changed();
   };
 

@@ -100,8 +100,7 @@ HandlerOutcome TForm1::L_ButtonClick() {
     window_.set_text(Control::L_to_ChLineEdit, int_text(Round(p.L * 0.375)));
     window_.set_text(Control::L_of_chLineEdit, int_text(Round(p.L * 0.25)));
 
-    PoleScreen.fill_colour = colours::kBlack;
-    PoleScreen.rectangle(0, 0, p.L * p.Scale + 1, p.L * p.Scale + 1);
+    BlankView(PoleScreen, p.L, p.Scale);
     window_.picture_changed();
 
     const int c = p.L / 2;

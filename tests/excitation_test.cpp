@@ -18,6 +18,7 @@
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
+#include "excitation/Walk.h"
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"

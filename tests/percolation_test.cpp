@@ -26,6 +26,7 @@
 #include "lattice/Pole_U.h"
 #include "percolation/Attempt.h"
 #include "percolation/ClusterMap.h"
+#include "percolation/Verdict.h"
 #include "percolation/VerdictTexts.h"
 #include "percolation/chElS_U.h"
 #include "runapi/SimParams.h"
@@ -218,6 +219,62 @@ const Picture kCross = {"###.#####", "###.#####", "###.#####", "###.#####", "...
 
 // ---------------------------------------------------------------------------
 // Checking elements
+
+// ---------------------------------------------------------------------------
+// The decisions of an attempt
+
+TEST(Verdict, APercentageIsPassedOnlyBeyondItsExactShare) {
+  const struct {
+    std::int32_t active, full;
+    int n;
+    bool passed;
+  } cases[] = {
+      // 2800 / 40000 x 100 is a hair above 7 in floating point.
+      {.active = 2800, .full = 40000, .n = 7, .passed = false},
+      {.active = 2801, .full = 40000, .n = 7, .passed = true},
+      {.active = 5600, .full = 40000, .n = 14, .passed = false},
+      {.active = 11200, .full = 40000, .n = 28, .passed = false},
+      {.active = 22000, .full = 40000, .n = 55, .passed = false},
+      {.active = 22400, .full = 40000, .n = 56, .passed = false},
+      {.active = 22401, .full = 40000, .n = 56, .passed = true},
+      {.active = 3, .full = 7, .n = 42, .passed = true},
+      {.active = 2147483647 / 100, .full = 2147483647, .n = 1, .passed = false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.active) + " of " + std::to_string(c.full));
+    EXPECT_EQ(passed_percent(c.active, c.full, c.n), c.passed);
+  }
+}
+
+TEST(Verdict, AnAttemptIsJudgedByPercolationConcentrationAndCheckingElements) {
+  const struct {
+    const char* name;
+    bool percolated;
+    std::int32_t active;
+    bool reaches;
+    Concentration concentration;
+    bool asked;
+    bool accepted;
+  } cases[] = {
+      {"no percolation", false, 900, true, Concentration::exceeded, false, false},
+      {"percolated too early", true, 499, true, Concentration::too_small, false, false},
+      {"within, all reached", true, 500, true, Concentration::within, true, true},
+      {"within, an element missed", true, 700, false, Concentration::within, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool asked = false;
+    const AttemptVerdict v = judge_attempt(c.percolated, c.active, 500, [&] {
+      asked = true;
+      return c.reaches;
+    });
+    EXPECT_EQ(v.percolated, c.percolated);
+    EXPECT_EQ(v.concentration, c.concentration);
+    EXPECT_EQ(asked, c.asked) << "the checking elements are asked only within the window";
+    EXPECT_EQ(v.reaches_checking_elements.has_value(), c.asked);
+    EXPECT_EQ(v.accepted, c.accepted);
+  }
+}
 
 TEST(CheckElements, TheExampleOfALattice200WithHolesOf4) {
   const CheckElements el = build_check_elements(200, 6, 50, 16, 17, 75);

@@ -19,6 +19,7 @@
 #include "runapi/SimParams.h"
 #include "source/Analysis.h"
 #include "source/Holes.h"
+#include "source/Reach.h"
 
 using namespace test_lattice;
 
@@ -197,7 +198,14 @@ class AnalysisTest : public ::testing::Test {
   }
 
   std::uint8_t analyse() {
-    AnalysisContext ctx{BhM, BhM_reach, p, kol_hole1, w, surface, pause, '.'};
+    AnalysisContext ctx{.BhM = BhM,
+                        .BhM_reach = BhM_reach,
+                        .p = p,
+                        .kol_hole1 = kol_hole1,
+                        .window = w,
+                        .surface = surface,
+                        .pause = pause,
+                        .decimal_separator = '.'};
     return analyse_BhM(ctx);
   }
 
@@ -259,22 +267,32 @@ TEST_F(AnalysisTest, TheReachedRegionMustTouchAllFourEdges) {
   const struct {
     const char* name;
     Picture positions;
-    std::uint8_t result;
+    std::int32_t unreached;
+    bool accepted;
   } cases[] = {
-      {"a band from I = 1 to I = 7",
-       {".......", "#######", ".......", "#######", ".......", ".......", "......."},
-       0},
-      {"a band from J = 1 to J = 7",
-       {".#.#...", ".#.#...", ".#.#...", ".#.#...", ".#.#...", ".#.#...", ".#.#..."},
-       0},
-      {"both bands crossing at the centre",
-       {".#.#...", "##.####", ".......", "##.####", ".#.#...", ".#.#...", ".#.#..."},
-       1},
+      {.name = "a band from I = 1 to I = 7",
+       .positions = {".......", "#######", ".......", "#######", ".......", ".......", "......."},
+       .unreached = 42,
+       .accepted = false},
+      {.name = "a band from J = 1 to J = 7",
+       .positions = {".#.#...", ".#.#...", ".#.#...", ".#.#...", ".#.#...", ".#.#...", ".#.#..."},
+       .unreached = 42,
+       .accepted = false},
+      {.name = "both bands crossing at the centre",
+       .positions = {".#.#...", "##.####", ".......", "##.####", ".#.#...", ".#.#...", ".#.#..."},
+       .unreached = 36,
+       .accepted = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     load(c.positions, 1, 1.0);
-    EXPECT_EQ(analyse(), c.result);
+    const PlacementVerdict v = judge_placement(BhM, BhM_reach, p);
+    EXPECT_EQ(v.touches_all_edges, c.accepted);
+    EXPECT_EQ(v.accepted, c.accepted);
+    EXPECT_EQ(v.kol_hole1, c.unreached);
+    EXPECT_EQ(v.H_c_last, to_real48(c.unreached / 49.0));
+    EXPECT_EQ(fill_pockets(BhM, BhM_reach, 7), c.unreached - p.kol_hole);
+    EXPECT_EQ(ones_in_table(BhM), c.unreached) << "holes and pockets are holes now";
   }
 }
 
