@@ -1,11 +1,9 @@
 #include "display/UF_Save.h"
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 
 namespace {
 
@@ -110,9 +108,7 @@ void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
     }
     for (; written < row_bytes; ++written) out.push_back(0);
   }
-  std::ofstream f(file, std::ios::binary | std::ios::trunc);
-  if (!f) throw IoError("Cannot create the image file " + file + ": " + std::strerror(errno));
-  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  f.close();
-  if (!f) throw IoError("Cannot write the image file " + file);
+  // Written beside its name and renamed into place: an interrupted run never
+  // leaves a truncated image where a good one was.
+  replace_file(file, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }

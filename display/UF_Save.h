@@ -38,8 +38,8 @@ std::string snapshot_file_name(const std::string& name);
 
 // Writes the top-left w x h pixels of the surface as a 24-bit BMP file named by
 // snapshot_file_name(name) in the directory `dir` (empty: the working
-// directory), replacing an existing file. A file that cannot be written is an
-// input/output error.
+// directory), replacing an existing file only once the new one is whole. A
+// file that cannot be written is an input/output error.
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
                   const std::filesystem::path& dir = {});
 
