@@ -377,6 +377,20 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
   EXPECT_EQ(b.pixel(1, 1), kRed);
 }
 
+TEST_F(SnapshotTest, AFailedWriteLeavesThePreviousImageWhole) {
+  Surface s;
+  SaveSnapshot(40, 40, s, "kanc0");
+  const Bmp before = read_bmp("kanc0.bmp");
+  // The new image cannot be written beside the old one.
+  std::filesystem::create_directory("kanc0.bmp.part");
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "kanc0"), IoError);
+  EXPECT_EQ(read_bmp("kanc0.bmp").bytes, before.bytes);
+  std::filesystem::remove("kanc0.bmp.part");
+  SaveSnapshot(3, 3, s, "kanc0");
+  EXPECT_EQ(read_bmp("kanc0.bmp").width(), 3);
+  EXPECT_FALSE(std::filesystem::exists("kanc0.bmp.part"));
+}
+
 TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsAnInputOutputError) {
   Surface s;
   // A directory stands where the image should go.
