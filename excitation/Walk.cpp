@@ -51,10 +51,10 @@ struct WalkArea {
 
   [[noreturn]] void no_start(int i0, int j0) const {
     throw RunError(
-        "No element of the cluster can start an excitation: none lies in rows and "
-        "columns 2.." +
-        std::to_string(L - 2) + " farther than d_krok_i = " + std::to_string(d_krok_i) +
-        " and d_krok_j = " + std::to_string(d_krok_j) + " from the previous start (" +
+        "Ніводзін элемент кластара не можа пачаць узбуджэнне: ніводзін не ляжыць у радках і "
+        "слупках 2.." +
+        std::to_string(L - 2) + " далей за d_krok_i = " + std::to_string(d_krok_i) +
+        " і d_krok_j = " + std::to_string(d_krok_j) + " ад папярэдняга пачатку (" +
         std::to_string(i0) + ", " + std::to_string(j0) + ").");
   }
 };
@@ -86,8 +86,8 @@ const TAdz* start_element(const ExcitationState& st, const WalkArea& area) {
   const TAdz* e = area.pole.adz.at(st.i0, st.j0);
   for (int d = 1; d <= 4; ++d)
     if (e->nb[d] != nullptr && e->nb[d]->klast == area.pKlast) return e;
-  throw RunError("The element (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
-                 ") has no neighbour in its cluster: an excitation cannot move from it.");
+  throw RunError("Элемент (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
+                 ") не мае суседа ў сваім кластары: узбуджэнне не можа з яго рушыць.");
 }
 
 // One step from `here`: reseed, then directions 1..4 drawn until the neighbour

@@ -51,20 +51,22 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
         throw RangeError(
             "Разлік пачынаецца толькі са значэнняў, пацверджаных усімі пяцю панэлямі: пацвердзіце "
             "іх па чарзе.");
-    if (p.L == 0) throw RangeError("The lattice side is 0: confirm the lattice size panel again");
+    if (p.L == 0)
+      throw RangeError(
+          "Бок сеткі роўны 0: пацвердзіце панэль \"лянейныя памеры\" з іншымі памерамі.");
     if (!chEl || !check_elements_fit(*chEl, p.L))
-      throw RangeError("The checking elements do not fit the lattice of side " + int_text(p.L) +
-                       ": confirm the percolation conditions panel again");
+      throw RangeError("Зверачныя элементы не змяшчаюцца ў сетцы з бокам " + int_text(p.L) +
+                       ": пацвердзіце панэль \"накладаемыя на перкаляцыю ўмовы\" зноў.");
     if (!holes_fit(wanted_holes(p.H_c0, p.kol_hole_pos), p.kol_hole_pos))
       throw RangeError(
-          "The hole concentration asks for more holes than can be placed: confirm the hole panel "
-          "again");
+          "Канцэнтрацыя выразаў патрабуе больш выразаў, чым можна размясціць: пацвердзіце панэль "
+          "\"уласцівасці падсістэм з пасіўных адзінак\" зноў.");
     if (p.kol_clustS_zad > 0 && p.max_try_pKlast_build < 2)
       throw RangeError(
-          "max_try_pKlast_build must be at least 2 while clusters are wanted: confirm the run "
-          "limits panel again");
+          "max_try_pKlast_build павінна быць не меншае за 2, калі патрэбныя кластары: пацвердзіце "
+          "панэль \"уласцівасці руху праграмы\" зноў.");
     if (!excitation.S_av || !excitation.R2_av)
-      throw RangeError("Confirm the excitation panel before starting a run");
+      throw RangeError("Пацвердзіце панэль \"уласцівасці эксітонных прасэсаў\" перад разлікам.");
   });
   // Whether it starts or not, the panels are to be confirmed again before the
   // next run: a refused start leaves the start button as a run does.

@@ -125,10 +125,12 @@ HandlerOutcome TForm1::H_ButtonClick() {
       const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
       // The placement could never finish otherwise: the centre position is never a hole.
       if (!holes_fit(holes, p.kol_hole_pos))
-        throw RangeError("The hole concentration " + window_.text(Control::H_c0_Edit) +
-                         " asks for " + int_text(holes) + " holes, but at most " +
-                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " of the " +
-                         int_text(p.kol_hole_pos) + " hole positions can be holes");
+        throw RangeError("Канцэнтрацыя выразаў " + window_.text(Control::H_c0_Edit) + " патрабуе " +
+                         int_text(holes) +
+                         " выразаў, але выразамі могуць быць не "
+                         "больш за " +
+                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " з " +
+                         int_text(p.kol_hole_pos) + " пазіцый выразаў.");
       p.H_c0 = H_c0;
       p.kol_hole = holes;
       p.kol_adz_full = to_i32(static_cast<std::int64_t>(p.L) * p.L -
@@ -195,7 +197,9 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
     // lattice is given up after its only attempt: either run would never end.
     if (p.kol_clustS_zad > 0 && max_try < 2)
       throw RangeError(
-          "max_try_pKlast_build must be at least 2 while clusters are wanted (kol_clustS_zad > 0)");
+          "max_try_pKlast_build павінна быць не меншае за 2, калі патрэбныя кластары "
+          "(kol_clustS_zad > 0): з 0 спроб кластар не знойдзецца, з 1 кожная крынічная сетка "
+          "адкідаецца.");
     p.max_try_pKlast_build = max_try;
     window_.set_text(Control::max_try_pKlast_buildLabel,
                      window_.text(Control::max_try_pKlast_buildEdit));

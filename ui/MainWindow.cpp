@@ -677,8 +677,10 @@ void MainWindow::start_run() {
   control(Control::Main_Processes_Batton)->setEnabled(false);
   set_run_controls(true);
   run_clock_.start();
-  show_progress();
-  frame_wanted_ = true;
+  // From now on the box shows copies of the picture, which the run paints on
+  // its own thread; the first is taken before the run begins.
+  publish_frame();
+  show_run_state();
   show_timer_->start(kShowIntervalMs);
   worker_ = std::thread([this] {
     const HandlerOutcome outcome = form_->Main_Processes_BattonClick();
