@@ -319,7 +319,8 @@ TEST_F(Panels, ARefusedEntryKeepsTheStartDisabledUntilItsPanelIsConfirmed) {
     const char* good;
     int panel;  // 1 holes, 3 run limits
   } cases[] = {
-      {"H_c0", Control::H_c0_Edit, "-1000", "100", 1},
+      {"H_c0 asking for every position", Control::H_c0_Edit, "1000", "100", 1},
+      {"H_c0 negative", Control::H_c0_Edit, "-1000", "100", 1},
       {"H_c0 text", Control::H_c0_Edit, "1000x", "100", 1},
       {"max_try_pKlast_build", Control::max_try_pKlast_buildEdit, "1", "5", 3},
   };

@@ -669,8 +669,9 @@ void MainWindow::start_run() {
   // Each run starts under the fixed caption, not the percentage of the last.
   set_application_title(initial_application_title().toStdString());
   const TSimParams& p = form_->p;
-  walks_planned_ =
-      std::max<std::int64_t>(p.kol_clustS_zad, 0) * p.MaxN_Matrix * p.MaxN_UsbS * p.NaxN_Uzb;
+  // In floating point: the product of four counts can pass any integer type.
+  walks_planned_ = std::max(static_cast<double>(p.kol_clustS_zad), 0.0) * p.MaxN_Matrix *
+                   p.MaxN_UsbS * p.NaxN_Uzb;
   walks_shown_ = 0;
   close_after_run_ = false;
   run_active_ = true;
@@ -754,11 +755,12 @@ void MainWindow::show_run_state() {
 
 void MainWindow::show_progress() {
   const qint64 elapsed = run_clock_.elapsed();
-  QString text = qs(kWalksDone).arg(walks_shown_).arg(walks_planned_) + QStringLiteral(", ") +
-                 qs(kElapsed).arg(duration_text(elapsed)) + QStringLiteral(", ");
-  if (walks_shown_ > 0 && walks_planned_ >= walks_shown_) {
+  QString text = qs(kWalksDone).arg(walks_shown_).arg(walks_planned_, 0, 'f', 0) +
+                 QStringLiteral(", ") + qs(kElapsed).arg(duration_text(elapsed)) +
+                 QStringLiteral(", ");
+  if (walks_shown_ > 0 && walks_planned_ >= static_cast<double>(walks_shown_)) {
     const double left = static_cast<double>(elapsed) *
-                        static_cast<double>(walks_planned_ - walks_shown_) /
+                        (walks_planned_ - static_cast<double>(walks_shown_)) /
                         static_cast<double>(walks_shown_);
     text += qs(kTimeLeft).arg(duration_text(static_cast<qint64>(left)));
   } else {

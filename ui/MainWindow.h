@@ -120,7 +120,7 @@ class MainWindow : public QWidget, public Window {
   bool run_active_ = false;
   bool close_after_run_ = false;
   QElapsedTimer run_clock_;
-  std::int64_t walks_planned_ = 0;
+  double walks_planned_ = 0;
   std::int64_t walks_shown_ = 0;
 
   // What the run has told the window and the timer has not shown yet, and the
