@@ -37,9 +37,8 @@ std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t element
     return "Верхняя мяжа канцэнтрацыі Xc + dXc = " + text(w.upper) +
            " большая за 1: увядзіце Xc + dXc не большае за 1000.";
   if (most < L)
-    return "Верхняя мяжа актыўных элементаў " + int_text(most) + " (Xc + dXc = " +
-           text(w.upper) + " ад " + int_text(elements) +
-           " элементаў) меншая за бок сеткі " + int_text(L) +
+    return "Верхняя мяжа актыўных элементаў " + int_text(most) + " (Xc + dXc = " + text(w.upper) +
+           " ад " + int_text(elements) + " элементаў) меншая за бок сеткі " + int_text(L) +
            ": кластар з меншай колькасці элементаў не дастае двух супрацьлеглых краёў.";
   return {};
 }

@@ -71,5 +71,4 @@ class FakeWindow : public Window {
   std::function<void(const std::string&)> on_information;
   // Called with every text set (a test may stop the run from here).
   std::function<void(Control, const std::string&)> on_text;
-
 };

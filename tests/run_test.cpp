@@ -473,8 +473,7 @@ TEST_F(Steering, AWindowTheSourceLatticeCannotMeetEndsTheRunBeforeAnyAttempt) {
   const HandlerOutcome outcome = start();
   EXPECT_EQ(outcome.how, Ended::failed);
   EXPECT_EQ(attempts, 0);
-  EXPECT_NE(outcome.message.find("да " + std::to_string(form->p.da_kol_act_adz)),
-            std::string::npos)
+  EXPECT_NE(outcome.message.find("да " + std::to_string(form->p.da_kol_act_adz)), std::string::npos)
       << outcome.message;
 }
 

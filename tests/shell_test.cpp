@@ -231,8 +231,7 @@ TEST_F(Panels, ViewButtonsBeforeAnythingWasBuilt) {
   // Button6 has no action: the picture, the texts and the buttons stay as they were.
   const auto pixels = [&] {
     const Surface& s = form->picture();
-    return std::vector<std::uint8_t>(s.rgb_data(),
-                                     s.rgb_data() + s.bytes_per_line() * s.height());
+    return std::vector<std::uint8_t>(s.rgb_data(), s.rgb_data() + s.bytes_per_line() * s.height());
   };
   const std::vector<std::uint8_t> before = pixels();
   const auto texts = w.texts;
