@@ -1,6 +1,8 @@
-// A whole run with the panel defaults and no pause: wall time, and the memory
-// the process holds after the first and after the last percolation attempt
-// (a run must not grow from one attempt to the next) and at its peak.
+// A whole run with the panel defaults and no pause, on a clock that stands
+// still, so that its attempts are the same on every run: wall time ("Time"),
+// CPU time ("CPU"), and the memory the process holds after the first and after
+// the last percolation attempt (a run must not grow from one attempt to the
+// next) and at its peak (peak_rss_kB, getrusage's ru_maxrss).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -37,6 +39,7 @@ void whole_run(benchmark::State& state, const std::vector<std::pair<Control, std
     for (const auto& [edit, text] : texts) window.set_text(edit, text);
     RunEnvironment env;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+    env.utc_clock = [] { return 43210000u; };
     auto form = std::make_unique<TForm1>(window, env);
     form->on_attempt = [&](const AttemptRecord&) {
       last = resident_kb();

@@ -21,6 +21,7 @@
 #include "base/Random.h"
 #include "excitation/Excitation.h"
 #include "excitation/Walk.h"
+#include "lattice/EdgeFlags.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"
 
@@ -49,23 +50,20 @@ Scene make_scene(bool whole_lattice) {
   if (whole_lattice) {
     for (int i = 1; i <= kSide; ++i)
       for (int j = 1; j <= kSide; ++j) s.pole->Activate(s.pole->element(i, j));
-    s.pKlast = s.pole->element(1, 1)->klast;
+    s.pKlast = s.pole->element(1, 1).klast();
   } else {
     // Random activation with a fixed seed until one cluster spans the lattice.
     RandomGenerator rng([] { return 0u; });
     rng.set_state(20240601u);
     while (s.pKlast == nullptr) {
-      TAdz* e =
+      const TAdz e =
           s.pole->element(static_cast<int>(rng.r(kSide)) + 1, static_cast<int>(rng.r(kSide)) + 1);
-      if (e->klast != nullptr) continue;
+      if (e.klast() != nullptr) continue;
       s.pole->Activate(e);
       ++s.pole->kol_act_adz;
-      TKlast* k = e->klast;
-      if (e->i == 1) k->edge_left = 1;
-      if (e->i == kSide) k->edge_right = 1;
-      if (e->j == 1) k->edge_top = 1;
-      if (e->j == kSide) k->edge_bottom = 1;
-      if (k->edge_left && k->edge_right && k->edge_top && k->edge_bottom) s.pKlast = k;
+      TKlast* k = e.klast();
+      SetEdgeFlags(*k, e.i(), e.j(), kSide);
+      if (AllEdges(*k)) s.pKlast = k;
     }
   }
   s.p.L = kSide;
@@ -117,28 +115,29 @@ void Draws(benchmark::State& state, bool whole_lattice, bool real_clock) {
   RandomGenerator rng(make_clock(real_clock));
   int i0 = 0;
   int j0 = 0;
-  const auto start = [&]() -> const TAdz* {
+  const auto start = [&]() -> TAdz {
     for (;;) {
       const int i = static_cast<int>(rng.r(kSide - 3)) + 2;
       const int j = static_cast<int>(rng.r(kSide - 3)) + 2;
       if (std::abs(i - i0) <= s.p.d_krok_i || std::abs(j - j0) <= s.p.d_krok_j) continue;
-      const TAdz* e = pole.adz.at(i, j);
-      if (e == nullptr || e->klast != pKlast) continue;
+      const TAdz e = pole.element(i, j);
+      if (!e || e.klast() != pKlast) continue;
       i0 = i;
       j0 = j;
       return e;
     }
   };
   for (auto _ : state) {
-    const TAdz* here = start();
+    TAdz here = start();
     for (int n = 0; n < kSteps;) {
       rng.reseed();
-      const TAdz* next;
-      do next = here->nb[rng.r(4) + 1];
-      while (next == nullptr || next->klast != pKlast);
+      TAdz next;
+      do next = here.nb(static_cast<int>(rng.r(4)) + 1);
+      while (!next || next.klast() != pKlast);
       here = next;
       ++n;
-      if (n < kSteps && (here->i == 1 || here->i == kSide || here->j == 1 || here->j == kSide)) {
+      if (n < kSteps &&
+          (here.i() == 1 || here.i() == kSide || here.j() == 1 || here.j() == kSide)) {
         here = start();
         n = 0;
       }
@@ -157,6 +156,10 @@ BENCHMARK_CAPTURE(Draws, percolation_cluster_real_clock, false, true)
 // the recording's own share of a step.
 BENCHMARK_CAPTURE(Walk, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draws, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Walk, percolation_cluster_still_clock, false, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, percolation_cluster_still_clock, false, false)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "display/UF_Save.h"
 
-#include <vector>
+#include <string_view>
 
 #include "base/Errors.h"
 #include "base/ReplaceFile.h"
+#include "display/BmpEncoder.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ bool small_square(Surface& s, int x, int y, int size, Colour c) {
   }
 }
 
-void put_le(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
-}
-
 }  // namespace
 
 void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size) {
@@ -39,10 +36,6 @@ void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int siz
   s.outline_width = 1;
   s.fill_colour = fill;
   if (!small_square(s, x, y, size, fill)) s.rectangle(x, y, x + size, y + size);
-}
-
-void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size) {
-  paint_square(s, outline, fill, (I - 1) * size + 1, (J - 1) * size + 1, size);
 }
 
 void PaintMark(Surface& s, Colour colour, int i, int j, int size) {
@@ -75,40 +68,9 @@ std::string snapshot_file_name(const std::string& name) {
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
                   const std::filesystem::path& dir) {
   const std::string file = (dir / snapshot_file_name(name)).string();
-  const std::uint32_t row_bytes = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
-  const std::uint32_t image_bytes = row_bytes * static_cast<std::uint32_t>(h);
-  std::vector<unsigned char> out;
-  out.reserve(54 + image_bytes);
-  // BITMAPFILEHEADER
-  out.push_back('B');
-  out.push_back('M');
-  put_le(out, 54 + image_bytes, 4);
-  put_le(out, 0, 4);
-  put_le(out, 54, 4);
-  // BITMAPINFOHEADER: bottom-up rows, 24 bits a pixel, no compression
-  put_le(out, 40, 4);
-  put_le(out, static_cast<std::uint32_t>(w), 4);
-  put_le(out, static_cast<std::uint32_t>(h), 4);
-  put_le(out, 1, 2);
-  put_le(out, 24, 2);
-  put_le(out, 0, 4);
-  put_le(out, image_bytes, 4);
-  put_le(out, 3780, 4);  // 96 pixels an inch
-  put_le(out, 3780, 4);
-  put_le(out, 0, 4);
-  put_le(out, 0, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::uint32_t written = 0;
-    for (int x = 0; x < w; ++x) {
-      const Colour c = s.pixel(x, y);
-      out.push_back(c.b);
-      out.push_back(c.g);
-      out.push_back(c.r);
-      written += 3;
-    }
-    for (; written < row_bytes; ++written) out.push_back(0);
-  }
+  const BmpImage image = EncodeBmp(s, w, h);
   // Written beside its name and renamed into place: an interrupted run never
   // leaves a truncated image where a good one was.
-  replace_file(file, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+  replace_file(file,
+               std::string_view(reinterpret_cast<const char*>(image.bytes.get()), image.size));
 }

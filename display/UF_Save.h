@@ -20,7 +20,7 @@ inline void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int
 
 // The block of hole position (I, J), `size` (= h_l x Scale) pixels square,
 // painted like a cell.
-void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size);
+inline void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size);
 
 // The outline of the square of element (i, j), one pixel wider than the cell
 // for sizes of 3 and more; the inside is left alone.
@@ -55,4 +55,8 @@ inline void PaintCell(Surface& s, Colour outline, Colour fill, int i, int j, int
     return;
   }
   paint_square(s, outline, fill, (i - 1) * size + 1, (j - 1) * size + 1, size);
+}
+
+inline void PaintBlock(Surface& s, Colour outline, Colour fill, int I, int J, int size) {
+  PaintCell(s, outline, fill, I, J, size);  // the same square at the same place
 }

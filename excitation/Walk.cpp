@@ -37,8 +37,8 @@ struct WalkArea {
   bool admissible(int i, int j, int i0, int j0) const {
     if (std::abs(i - i0) <= d_krok_i) return false;
     if (std::abs(j - j0) <= d_krok_j) return false;
-    const TAdz* e = pole.adz.at(i, j);
-    return e != nullptr && e->klast == pKlast;
+    const TAdz e = pole.element(i, j);
+    return e && e.klast() == pKlast;
   }
 
   // Whether any cell a start draw can give (2..L-2 on both axes) is admissible.
@@ -82,21 +82,21 @@ void choose_start(ExcitationState& st, const WalkArea& area, RandomGenerator& rn
 // The element at the new start. A connected cluster of more than one element
 // gives each of its elements a neighbour in it; without one the step draw
 // would never end.
-const TAdz* start_element(const ExcitationState& st, const WalkArea& area) {
-  const TAdz* e = area.pole.adz.at(st.i0, st.j0);
+TAdz start_element(const ExcitationState& st, const WalkArea& area) {
+  const TAdz e = area.pole.element(st.i0, st.j0);
   for (int d = 1; d <= 4; ++d)
-    if (e->nb[d] != nullptr && e->nb[d]->klast == area.pKlast) return e;
+    if (e.nb(d) && e.nb(d).klast() == area.pKlast) return e;
   throw RunError("Элемент (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
                  ") не мае суседа ў сваім кластары: узбуджэнне не можа з яго рушыць.");
 }
 
 // One step from `here`: reseed, then directions 1..4 drawn until the neighbour
 // that way belongs to pKlast. Returns that neighbour.
-inline const TAdz* make_one_step(const TAdz* here, const TKlast* pKlast, RandomGenerator& rng) {
+inline TAdz make_one_step(TAdz here, const TKlast* pKlast, RandomGenerator& rng) {
   rng.reseed();
   for (;;) {
-    const TAdz* next = here->nb[rng.r(4) + 1];
-    if (next != nullptr && next->klast == pKlast) return next;
+    const TAdz next = here.nb(static_cast<int>(rng.r(4)) + 1);
+    if (next && next.klast() == pKlast) return next;
   }
 }
 
@@ -121,7 +121,7 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   st.N_Kroku = 0;
   st.cul_col_sliadou = 0;
   choose_start(st, area, rng);
-  const TAdz* here = MaxN_kroku > 0 ? start_element(st, area) : nullptr;
+  TAdz here = MaxN_kroku > 0 ? start_element(st, area) : TAdz();
   // The k-th step goes into node k of the step list and of both series; their
   // cursors are set once the walk is over. The walk state stays in locals: the
   // marks are bytes, whose writes the compiler must assume may change anything
@@ -138,9 +138,9 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   while (N_Kroku < MaxN_kroku) {
     stop_point(stop);
     here = make_one_step(here, pKlast, rng);
-    const int i = here->i;
-    const int j = here->j;
-    steps[N_Kroku] = TKrok_Sp{here->i, here->j};
+    const int i = here.i();
+    const int j = here.j();
+    steps[N_Kroku] = TKrok_Sp{here.i(), here.j()};
     R2[N_Kroku] = static_cast<float>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
     std::uint8_t& mark = karta_sliadou.at(i, j);
     cul_col_sliadou = static_cast<std::uint16_t>(cul_col_sliadou + (mark == 0));

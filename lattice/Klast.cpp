@@ -1,130 +1,81 @@
 #include "lattice/Klast.h"
 
-#include "base/Errors.h"
+#include <utility>
+
 #include "display/UF_Save.h"
 #include "lattice/KlastColour.h"
+#include "lattice/Sites.h"
 
-void TKlast::PaintKlast(Surface& canvas, int Scale, Colour c) {
-  for (cur = head; cur != nullptr; cur = cur->next)
-    PaintCell(canvas, c, c, cur->adz->i, cur->adz->j, Scale);
-}
-
-void TKlast::ClearList() {
-  head = cur = tail = nullptr;
-  N_adz = 0;
-}
-
-T_KlastS::T_KlastS() {
-  Reserve(0);
-}
-
-void T_KlastS::Reserve(std::size_t elements) {
-  if (elements > capacity_ || !set_nodes_) {
-    capacity_ = elements;
-    klasts_ = std::make_unique<TKlast[]>(capacity_);
-    set_nodes_ = std::make_unique<T_KlastSp[]>(capacity_ + 1);
-    free_klasts_.reserve(capacity_);
-    free_set_nodes_.reserve(capacity_);
+void T_KlastS::Reserve(int n_i, int n_j) {
+  n_i_ = n_i;
+  n_j_ = n_j;
+  if (!klasts_) {
+    // Left unwritten: a record is written when a cluster begins at its site.
+    klasts_ = std::make_unique_for_overwrite<TKlast[]>(kSiteCount);
   }
-  free_klasts_.clear();
-  free_set_nodes_.clear();
-  used_klasts_ = 0;
-  used_set_nodes_ = 1;
-  set_nodes_[0] = T_KlastSp{};
-  head = cur = tail = &set_nodes_[0];
+  member_.assign(kSiteCount, Member{kNone, kNone});
+  head_ = tail_ = kNone;
   kol_klastSp = 0;
 }
 
-TKlast* T_KlastS::AddKlast(TAdz* e) {
-  if (free_klasts_.empty() && used_klasts_ >= capacity_)
-    throw RangeError("More clusters than elements on the lattice");
-  T_KlastSp* node = tail;
-  if (kol_klastSp != 0) {
-    if (free_set_nodes_.empty()) {
-      node = &set_nodes_[used_set_nodes_++];
-    } else {
-      node = free_set_nodes_.back();
-      free_set_nodes_.pop_back();
-    }
-    *node = T_KlastSp{};
-    node->prev = tail;
-    tail->next = node;
-    tail = node;
-  }
-  TKlast* k = nullptr;
-  if (free_klasts_.empty()) {
-    k = &klasts_[used_klasts_++];
-  } else {
-    k = free_klasts_.back();
-    free_klasts_.pop_back();
-  }
-  *k = TKlast{};
-  T_AdzSp* first = &e->sp;
-  *first = T_AdzSp{e, nullptr};
-  k->head = k->cur = k->tail = first;
-  k->N_adz = 1;
-  k->node = node;
-  node->klast = k;
-  ++kol_klastSp;
-  e->klast = k;
-  return k;
+T_KlastSp T_KlastS::head() const {
+  if (kol_klastSp == 0) return T_KlastSp(this, 0);
+  return T_KlastSp(this, live_from(head_));
 }
 
-TKlast* T_KlastS::Merge(TKlast* A, TKlast* B) {
-  TKlast* S = A;
-  TKlast* D = B;
-  if (A->N_adz < B->N_adz) {
-    S = B;
-    D = A;
-  }
+T_KlastSp T_KlastS::tail() const {
+  if (kol_klastSp == 0) return T_KlastSp(this, 0);
+  std::uint32_t last = live_from(head_);
+  for (std::uint32_t k = live_from(klasts_[last].next); k != kNone; k = live_from(klasts_[k].next))
+    last = k;
+  return T_KlastSp(this, last);
+}
+
+void T_KlastS::PaintKlast(std::uint32_t k, Colour c) {
+  for (std::uint32_t s = k; s != kNone; s = member_[s].next)
+    PaintCell(*canvas_, c, c, site_i(s), site_j(s), scale_);
+}
+
+std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
+  std::uint32_t S = A;
+  std::uint32_t D = B;
+  if (klasts_[A].N_adz < klasts_[B].N_adz) std::swap(S, D);
+  TKlast& s = klasts_[S];
+  TKlast& d = klasts_[D];
   // The survivor is repainted only when its colour band changes, the absorbed
-  // cluster always; D is painted and relabelled in the same walk of its list.
+  // cluster always; D is painted and relabelled in the same walk of its list,
+  // which begins at D's own site.
   if (canvas_ != nullptr) {
-    const Colour c = KlastColour(S->N_adz + D->N_adz);
-    if (!(c == KlastColour(S->N_adz))) S->PaintKlast(*canvas_, scale_, c);
-    for (D->cur = D->head; D->cur != nullptr; D->cur = D->cur->next) {
-      TAdz* e = D->cur->adz;
-      PaintCell(*canvas_, c, c, e->i, e->j, scale_);
-      e->klast = S;
+    const Colour c = KlastColour(s.N_adz + d.N_adz);
+    if (!(c == KlastColour(s.N_adz))) PaintKlast(S, c);
+    for (std::uint32_t e = D; e != kNone; e = member_[e].next) {
+      PaintCell(*canvas_, c, c, site_i(e), site_j(e), scale_);
+      member_[e].klast = S;
     }
   } else {
-    for (T_AdzSp* n = D->head; n != nullptr; n = n->next) n->adz->klast = S;
+    for (std::uint32_t e = D; e != kNone; e = member_[e].next) member_[e].klast = S;
   }
-  S->tail->next = D->head;
-  S->tail = D->tail;
-  S->edge_right |= D->edge_right;
-  S->edge_left |= D->edge_left;
-  S->edge_top |= D->edge_top;
-  S->edge_bottom |= D->edge_bottom;
-  S->N_adz += D->N_adz;
+  member_[s.tail].next = D;
+  s.tail = d.tail;
+  s.edge_right |= d.edge_right;
+  s.edge_left |= d.edge_left;
+  s.edge_top |= d.edge_top;
+  s.edge_bottom |= d.edge_bottom;
+  s.N_adz += d.N_adz;
 
-  T_KlastSp* node = D->node;
-  if (node == head) {
-    cur = head->next;
-    head = cur;
-    head->prev = nullptr;
-  } else {
-    cur = node->prev;
-    if (node == tail) tail = cur;
-    cur->next = node->next;
-    if (node->next != nullptr) node->next->prev = cur;
-  }
-  *node = T_KlastSp{};
-  free_set_nodes_.push_back(node);
+  // D stays in the set's chain, empty, and is stepped over from now on.
+  d = TKlast{0, 0, 0, 0, 0, kNone, d.next};
   --kol_klastSp;
-  release(D);
   return S;
-}
-
-void T_KlastS::release(TKlast* k) {
-  // The absorbed cluster's list nodes now belong to the survivor.
-  *k = TKlast{};
-  free_klasts_.push_back(k);
 }
 
 void T_KlastS::Clear() {
   if (kol_klastSp == 0) return;
-  for (T_KlastSp* n = head; n != nullptr; n = n->next)
-    if (n->klast != nullptr) n->klast->ClearList();
-  Reserve(0);
+  // The elements of the lattice's rows; every other site has no cluster.
+  for (int i = 1; i <= n_i_; ++i) {
+    Member* row = &member_[site_of(i, 1)];
+    for (int j = 0; j < n_j_; ++j) row[j].klast = kNone;
+  }
+  head_ = tail_ = kNone;
+  kol_klastSp = 0;
 }

@@ -1,97 +1,157 @@
 #pragma once
 // Clusters of active elements and the cluster set of a lattice.
 //
-// A cluster keeps its elements in a singly linked list; every active element
-// refers straight to its cluster. Activating an element makes it a cluster of
-// its own and merges it with the clusters of its active neighbours: the larger
-// cluster survives (on equal sizes the cluster of the element being
-// activated), the elements of the smaller one are relabelled and its list is
-// appended, the edge flags are combined, and the view is repainted so that each
-// cluster shows the colour of its size.
+// The set keeps, per site, the cluster of the element on it and the next
+// element of that cluster's list, and a small record per cluster (TKlast),
+// kept at the site of the element that created the cluster: that element is
+// always the first of the cluster's list, and the record of a small cluster
+// lies beside the elements that reach it. Activating an element makes it a
+// cluster of its own and merges it with the clusters of its active neighbours:
+// the larger cluster survives (on equal sizes the cluster of the element being
+// activated), the elements of the smaller one are relabelled and painted in
+// one walk of its list, which is then appended, the edge flags are combined,
+// and the survivor is repainted when its size enters another colour band.
 //
-// The set keeps its clusters in the order of their creation. Its nodes also
-// link backwards, so that an absorbed cluster is taken out in constant time.
-// Clusters and the set's nodes come from pools reserved once per lattice, and
-// an element's list node lives in the element: an activation allocates
-// nothing, and clearing the set after an attempt only resets the pools. The
-// slots of absorbed clusters are used again, most recent first, so that the
-// clusters alive at a time stay close together in memory.
+// The set keeps its clusters in the order of their creation. An absorbed
+// cluster keeps its place in that chain, marked empty, so that taking it out
+// touches no other cluster; the set's own operations step over it. An
+// activation allocates nothing.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "display/Surface.h"
-#include "lattice/TAdz.h"
+#include "display/Colour.h"
 
-struct T_KlastSp;
+class Surface;
+class T_KlastS;
 
+// One cluster. The site it is kept at is the site of its first element.
+// An absorbed cluster reads as empty (size 0, no edge flags).
 struct TKlast {
-  std::uint8_t edge_right = 0;   // holds an element with i = L
-  std::uint8_t edge_left = 0;    // holds an element with i = 1
-  std::uint8_t edge_top = 0;     // holds an element with j = 1
-  std::uint8_t edge_bottom = 0;  // holds an element with j = L
-  std::int32_t N_adz = 0;
-  T_AdzSp* head = nullptr;
-  T_AdzSp* cur = nullptr;
-  T_AdzSp* tail = nullptr;
-  T_KlastSp* node = nullptr;  // the set's node that holds this cluster
-
-  // Paints the cell of every element in colour c (outline and fill).
-  void PaintKlast(Surface& canvas, int Scale, Colour c);
-  // Empties the element list (its nodes go back with the set's pool).
-  void ClearList();
+  std::uint8_t edge_right;   // holds an element with i = L
+  std::uint8_t edge_left;    // holds an element with i = 1
+  std::uint8_t edge_top;     // holds an element with j = 1
+  std::uint8_t edge_bottom;  // holds an element with j = L
+  std::int32_t N_adz;        // number of elements
+  std::uint32_t tail;        // site of the last element of its list
+  std::uint32_t next;        // the cluster created after it (its site), in the set's chain
 };
 
-// One node of the cluster set's list.
-struct T_KlastSp {
-  TKlast* klast = nullptr;
-  T_KlastSp* next = nullptr;
-  T_KlastSp* prev = nullptr;
+// One node of the set's list. While the set is empty its one node holds no
+// cluster.
+class T_KlastSp {
+ public:
+  T_KlastSp() = default;
+  T_KlastSp(const T_KlastS* set, std::uint32_t slot) : set_(set), slot_(slot) {}
+
+  explicit operator bool() const { return set_ != nullptr; }
+  TKlast* klast() const;  // none while the set is empty
+  T_KlastSp next() const;
+
+  friend bool operator==(T_KlastSp, T_KlastSp) = default;
+
+ private:
+  const T_KlastS* set_ = nullptr;
+  std::uint32_t slot_ = 0;
 };
 
 class T_KlastS {
  public:
-  // An empty set: one node with no cluster.
-  T_KlastS();
+  // No cluster, no next element.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  T_KlastS() = default;
   T_KlastS(const T_KlastS&) = delete;
   T_KlastS& operator=(const T_KlastS&) = delete;
 
-  // Room for the clusters of one attempt on a lattice of `elements` elements.
-  // Empties the set.
-  void Reserve(std::size_t elements);
+  // Room for the clusters of an n_i x n_j lattice; empties the set.
+  void Reserve(int n_i, int n_j);
 
-  // Where merges repaint their clusters; no painting while canvas is empty.
+  // Where merges paint their clusters, at Scale pixels an element; nothing is
+  // painted while canvas is empty.
   void SetCanvas(Surface* canvas, int Scale) {
     canvas_ = canvas;
     scale_ = Scale;
   }
 
-  // A new one-element cluster for the passive element e, appended to the set.
-  TKlast* AddKlast(TAdz* e);
+  // The cluster of the element on site s, by the site it is kept at; kNone
+  // for a site without an active element.
+  std::uint32_t slot_at(std::uint32_t s) const { return member_[s].klast; }
+  // The cluster of the element on site s; none for a passive element.
+  TKlast* klast_at(std::uint32_t s) const {
+    const std::uint32_t k = member_[s].klast;
+    return k == kNone ? nullptr : &klasts_[k];
+  }
+  // The site of the element after the one on site s in its cluster's list.
+  std::uint32_t next_at(std::uint32_t s) const { return member_[s].next; }
+  TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
+  // The site cluster k is kept at, which is the site of its first element.
+  std::uint32_t slot_of(const TKlast* k) const {
+    return static_cast<std::uint32_t>(k - klasts_.get());
+  }
 
-  // Joins two distinct clusters of the set; A is the cluster of the element
-  // being activated. Returns the survivor; the other cluster no longer exists.
-  TKlast* Merge(TKlast* A, TKlast* B);
+  // A new one-element cluster for the passive element on site s, appended to
+  // the set. Returns its slot, which is s.
+  std::uint32_t AddKlast(std::uint32_t s) {
+    klasts_[s] = TKlast{0, 0, 0, 0, 1, s, kNone};
+    if (head_ == kNone) {
+      head_ = s;
+    } else {
+      klasts_[tail_].next = s;
+    }
+    tail_ = s;
+    ++kol_klastSp;
+    member_[s] = Member{s, kNone};
+    return s;
+  }
+
+  // Joins two distinct clusters of the set, given by their slots; A is the
+  // cluster of the element being activated. Returns the survivor's slot; the
+  // other cluster no longer exists.
+  std::uint32_t Merge(std::uint32_t A, std::uint32_t B);
 
   // Releases every cluster; the set is left empty.
   void Clear();
 
+  // The first and the last cluster of the set (the one empty node while the
+  // set is empty).
+  T_KlastSp head() const;
+  T_KlastSp tail() const;
+
   std::int32_t kol_klastSp = 0;
-  T_KlastSp* head = nullptr;
-  T_KlastSp* cur = nullptr;
-  T_KlastSp* tail = nullptr;
 
  private:
-  void release(TKlast* k);
+  friend class T_KlastSp;
+  struct Member {
+    std::uint32_t klast;  // slot of the element's cluster, or kNone
+    std::uint32_t next;   // site of the next element of the cluster, or kNone
+  };
 
+  // The first cluster of the chain from slot k on that still exists.
+  std::uint32_t live_from(std::uint32_t k) const {
+    while (k != kNone && klasts_[k].N_adz == 0) k = klasts_[k].next;
+    return k;
+  }
+  // Paints the cell of every element of the cluster in slot k in colour c.
+  void PaintKlast(std::uint32_t k, Colour c);
+
+  int n_i_ = 0;
+  int n_j_ = 0;
   Surface* canvas_ = nullptr;
   int scale_ = 1;
-  std::size_t capacity_ = 0;
-  std::unique_ptr<TKlast[]> klasts_;
-  std::unique_ptr<T_KlastSp[]> set_nodes_;
-  std::size_t used_klasts_ = 0;
-  std::size_t used_set_nodes_ = 0;
-  std::vector<TKlast*> free_klasts_;
-  std::vector<T_KlastSp*> free_set_nodes_;
+  std::vector<Member> member_;        // by site
+  std::unique_ptr<TKlast[]> klasts_;  // by site; written only where clusters begin
+  std::uint32_t head_ = kNone;        // the chain of clusters in the order of creation
+  std::uint32_t tail_ = kNone;
 };
+
+inline TKlast* T_KlastSp::klast() const {
+  return set_->kol_klastSp == 0 ? nullptr : &set_->klast(slot_);
+}
+
+inline T_KlastSp T_KlastSp::next() const {
+  if (set_->kol_klastSp == 0) return {};
+  const std::uint32_t n = set_->live_from(set_->klast(slot_).next);
+  return n == T_KlastS::kNone ? T_KlastSp() : T_KlastSp(set_, n);
+}

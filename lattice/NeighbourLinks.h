@@ -1,18 +1,18 @@
 #pragma once
 // The links between orthogonally adjacent elements. Directions: 1 = (i+1, j),
 // 2 = (i-1, j), 3 = (i, j-1), 4 = (i, j+1); opposite pairs 1-2 and 3-4.
+//
+// A link is not stored: the neighbour in direction k is the element on the
+// site kNeighbourStep[k] away (lattice/Sites.h), if that site holds one.
 
-#include "lattice/TAdz.h"
+#include <cstdint>
+
+#include "lattice/Sites.h"
 
 constexpr int Opposite(int k) {
   return k == 1 ? 2 : k == 2 ? 1 : k == 3 ? 4 : 3;
 }
 
-// Links a to b in direction k (and b to a in the opposite direction) when both
-// exist and a's slot k is still empty.
-inline void Link(TAdz* a, TAdz* b, int k) {
-  if (a == nullptr || b == nullptr) return;
-  if (a->nb[k] != nullptr) return;
-  a->nb[k] = b;
-  b->nb[Opposite(k)] = a;
-}
+// The step between the site numbers of an element and of its neighbour in
+// direction k (index 0 unused).
+inline constexpr std::int32_t kNeighbourStep[5] = {0, kSiteStride, -kSiteStride, -1, 1};

@@ -1,10 +1,14 @@
 #pragma once
-// The lattice of one run: a fixed 400 x 400 table of elements indexed from 1,
-// the count of active elements, the set of clusters and the drawing surface on
-// which clusters are painted as they merge.
+// The lattice of one run: a fixed 400 x 400 table of sites indexed from 1, the
+// count of active elements and the set of clusters, which paints clusters on
+// the lattice view as they merge.
 //
-// The lattice owns its elements (from Fill to ClearElements) and its cluster
-// set. Elements are created once per source lattice, not per attempt.
+// The lattice keeps its elements in flat arrays over the site numbers of
+// lattice/Sites.h: a state byte per site (no element, passive, active) here,
+// the cluster and the next element of its cluster's list per site and a small
+// record per cluster in the set (lattice/Klast.h). TAdz, T_AdzSp and T_KlastSp
+// are handles onto these arrays. Elements exist from Fill to ClearElements;
+// their neighbours follow from the site numbers.
 
 #include <cstdint>
 #include <vector>
@@ -12,62 +16,108 @@
 #include "base/Grid400.h"
 #include "display/Surface.h"
 #include "lattice/Klast.h"
+#include "lattice/NeighbourLinks.h"
+#include "lattice/Sites.h"
 #include "lattice/TAdz.h"
 
 class TPole {
  public:
-  // An empty lattice of n_i x n_j sites with an empty cluster set.
+  // An empty lattice of n_i x n_j sites (at most 400 x 400) with an empty
+  // cluster set.
   TPole(std::uint16_t n_i, std::uint16_t n_j);
   TPole(const TPole&) = delete;
   TPole& operator=(const TPole&) = delete;
 
-  // Where clusters and activated elements are painted, at Scale pixels an element.
-  void SetCanvas(Surface* surface, int Scale);
+  // Where the cluster set paints clusters and activated elements, at Scale
+  // pixels an element.
+  void SetCanvas(Surface* surface, int Scale) { klastS.SetCanvas(surface, Scale); }
 
   // Creates the elements of every hole-free position of BhM (0 = free), each
   // hole position covering h_l x h_l sites. Expects an empty table.
   void Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l);
 
-  // Links every pair of orthogonally adjacent elements.
-  void LinkNeighbours();
+  // Links every pair of orthogonally adjacent elements. The links follow from
+  // the site numbers and the state bytes that Fill sets, so nothing is left to
+  // store; the call stays in the lattice's order of use.
+  void LinkNeighbours() {}
 
   // Makes the passive element e active and merges it with the clusters of its
   // active neighbours. Does not paint e and does not change kol_act_adz.
-  void Activate(TAdz* e);
+  void Activate(TAdz e) {
+    const std::uint32_t s = e.site();
+    std::uint32_t current = klastS.AddKlast(s);
+    state_[s] = kActive;
+    for (int k = 1; k <= 4; ++k) {
+      const std::uint32_t n = s + static_cast<std::uint32_t>(kNeighbourStep[k]);
+      if (state_[n] != kActive) continue;
+      const std::uint32_t other = klastS.slot_at(n);
+      if (other != current) current = klastS.Merge(current, other);
+    }
+  }
 
-  // Makes every element passive and empties the cluster set; links stay.
+  // Makes every element passive and empties the cluster set.
   void ClearClusters();
 
   // Destroys every element and empties the table.
   void ClearElements();
 
-  // The element at (i, j), or none; a coordinate outside 1..400 is a range error.
-  TAdz* element(int i, int j) const { return adz.at(i, j); }
+  // The element at (i, j), or an empty handle; a coordinate outside 1..400 is
+  // a range error.
+  TAdz element(int i, int j) const {
+    if (static_cast<unsigned>(i - 1) >= 400u || static_cast<unsigned>(j - 1) >= 400u) [[unlikely]]
+      out_of_table(i, j);
+    const std::uint32_t s = site_of(i, j);
+    return state_[s] != kNoElement ? TAdz(this, s) : TAdz();
+  }
 
-  // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element. Answered
-  // from a byte a site that Fill, Activate, ClearClusters and ClearElements
-  // keep, so that drawing positions does not chase pointers through memory.
-  bool passive_at(int i, int j) const { return state_[site(i, j)] == kPassive; }
+  // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element.
+  bool passive_at(int i, int j) const { return state_[site_of(i, j)] == kPassive; }
+
+  // Whether (i, j), within the table, holds an element of cluster k. Answered
+  // from the cluster slots alone, so that a pass over the lattice reads one
+  // array and takes no branch per site.
+  bool holds(int i, int j, const TKlast* k) const {
+    return klastS.slot_at(site_of(i, j)) == klastS.slot_of(k);
+  }
+
+  // The first and the last node of a cluster's element list.
+  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, klastS.slot_of(k)); }
+  T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }
 
   int side_i() const { return n_i_; }
   int side_j() const { return n_j_; }
-  std::size_t element_count() const { return elements_.size(); }
+  std::size_t element_count() const { return elements_; }
 
-  Grid400<TAdz*> adz{};
   std::int32_t kol_act_adz = 0;
   T_KlastS klastS;
-  Surface* canvas = nullptr;
-  int Scale = 1;
 
  private:
+  friend class TAdz;
   enum : std::uint8_t { kNoElement = 0, kPassive = 1, kActive = 2 };
-  std::size_t site(int i, int j) const {
-    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(n_j_) +
-           static_cast<std::size_t>(j - 1);
-  }
+
+  [[noreturn, gnu::cold]] static void out_of_table(int i, int j);
 
   int n_i_;
   int n_j_;
-  std::vector<TAdz> elements_;
+  std::size_t elements_ = 0;
   std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site
 };
+
+inline std::uint16_t TAdz::i() const {
+  return static_cast<std::uint16_t>(site_i(site_));
+}
+inline std::uint16_t TAdz::j() const {
+  return static_cast<std::uint16_t>(site_j(site_));
+}
+inline TKlast* TAdz::klast() const {
+  return pole_->klastS.klast_at(site_);
+}
+inline TAdz TAdz::nb(int k) const {
+  const std::uint32_t n = site_ + static_cast<std::uint32_t>(kNeighbourStep[k]);
+  return pole_->state_[n] != TPole::kNoElement ? TAdz(pole_, n) : TAdz();
+}
+
+inline T_AdzSp T_AdzSp::next() const {
+  const std::uint32_t n = pole_->klastS.next_at(site_);
+  return n == T_KlastS::kNone ? T_AdzSp() : T_AdzSp(pole_, n);
+}

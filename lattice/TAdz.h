@@ -1,37 +1,57 @@
 #pragma once
-// One element of the lattice: a site not covered by a hole.
+// One element of the lattice, a site not covered by a hole, as a small handle
+// onto the lattice that owns it: the lattice keeps every element's state in
+// flat arrays (lattice/Pole_U.h), and a TAdz names one of them by its site
+// number. A handle is empty where the site holds no element. T_AdzSp names one
+// node of a cluster's element list the same way.
+//
+// The operations are defined with the lattice, in lattice/Pole_U.h; include
+// that header to use them.
 
-#include <array>
 #include <cstdint>
 
+class TPole;
 struct TKlast;
-struct TAdz;
 
-// One node of a cluster's element list.
-struct T_AdzSp {
-  TAdz* adz = nullptr;
-  T_AdzSp* next = nullptr;
+class TAdz {
+ public:
+  TAdz() = default;
+  TAdz(const TPole* pole, std::uint32_t site) : pole_(pole), site_(site) {}
+
+  // Whether the handle names an element.
+  explicit operator bool() const { return pole_ != nullptr; }
+
+  std::uint16_t i() const;  // first coordinate, 1..L, drawn to the right
+  std::uint16_t j() const;  // second coordinate, 1..L, drawn downwards
+  // The cluster the element belongs to; none while the element is passive.
+  TKlast* klast() const;
+  // The neighbour in direction k: nb(1) = (i+1, j), nb(2) = (i-1, j),
+  // nb(3) = (i, j-1), nb(4) = (i, j+1); empty outside the lattice or over a
+  // hole.
+  TAdz nb(int k) const;
+
+  std::uint32_t site() const { return site_; }
+  friend bool operator==(TAdz, TAdz) = default;
+
+ private:
+  const TPole* pole_ = nullptr;
+  std::uint32_t site_ = 0;
 };
 
-// The four neighbour slots of an element, indexed 1..4 like the directions.
-struct TNeighbours {
-  TAdz*& operator[](int k) { return slot[static_cast<std::size_t>(k - 1)]; }
-  TAdz* operator[](int k) const { return slot[static_cast<std::size_t>(k - 1)]; }
-  friend bool operator==(const TNeighbours&, const TNeighbours&) = default;
-  std::array<TAdz*, 4> slot{};
-};
+// One node of a cluster's element list: the element it holds and the node
+// after it, which is empty after the last one.
+class T_AdzSp {
+ public:
+  T_AdzSp() = default;
+  T_AdzSp(const TPole* pole, std::uint32_t site) : pole_(pole), site_(site) {}
 
-// Exactly one cache line, so that reaching an element costs one memory access.
-struct alignas(64) TAdz {
-  std::uint16_t i = 0;  // first coordinate, 1..L, drawn to the right
-  std::uint16_t j = 0;  // second coordinate, 1..L, drawn downwards
-  // The cluster the element belongs to; empty while the element is passive.
-  TKlast* klast = nullptr;
-  // The node that holds this element in its cluster's list while it is
-  // active. It lives beside the element, so that walking a cluster's list
-  // touches each element's memory once.
-  T_AdzSp sp;
-  // Neighbours nb[1] = (i+1, j), nb[2] = (i-1, j), nb[3] = (i, j-1),
-  // nb[4] = (i, j+1); empty outside the lattice or over a hole.
-  TNeighbours nb{};
+  explicit operator bool() const { return pole_ != nullptr; }
+  TAdz adz() const { return TAdz(pole_, site_); }
+  T_AdzSp next() const;
+
+  friend bool operator==(T_AdzSp, T_AdzSp) = default;
+
+ private:
+  const TPole* pole_ = nullptr;
+  std::uint32_t site_ = 0;
 };

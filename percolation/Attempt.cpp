@@ -4,6 +4,7 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
+#include "lattice/EdgeFlags.h"
 #include "percolation/ClusterMap.h"
 #include "percolation/VerdictTexts.h"
 
@@ -24,14 +25,14 @@ struct Attempt {
 
   // Draws positions (i first, then j) until a passive element is found, paints
   // it white and activates it. The generator is reseeded once per activation.
-  TAdz* activate_one() {
+  TAdz activate_one() {
     const std::uint32_t L = ctx.p.L;
     ctx.rng.reseed();
     do {
       i = static_cast<int>(ctx.rng.r(L)) + 1;
       j = static_cast<int>(ctx.rng.r(L)) + 1;
     } while (!ctx.pole.passive_at(i, j));
-    TAdz* e = ctx.pole.element(i, j);
+    const TAdz e = ctx.pole.element(i, j);
     PaintCell(ctx.surface, colours::kWhite, colours::kWhite, i, j, ctx.p.Scale);
     ctx.pole.Activate(e);
     ctx.window.picture_changed();
@@ -39,13 +40,8 @@ struct Attempt {
   }
 
   void percolation_test() {
-    TKlast* k = ctx.pole.element(i, j)->klast;
-    if (i == 1) k->edge_left = 1;
-    if (i == ctx.p.L) k->edge_right = 1;
-    if (j == 1) k->edge_top = 1;
-    if (j == ctx.p.L) k->edge_bottom = 1;
-    if (pKlast->edge_left && pKlast->edge_right && pKlast->edge_top && pKlast->edge_bottom)
-      Pran_flag = 1;
+    SetEdgeFlags(*ctx.pole.element(i, j).klast(), i, j, ctx.p.L);
+    if (AllEdges(*pKlast)) Pran_flag = 1;
   }
 
   void show(Control label, const char* text) { ctx.window.set_text(label, text); }
@@ -63,9 +59,9 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   pole.kol_act_adz = 0;
   a.save("kanc0");
   if (elements > 0) {
-    TAdz* e = a.activate_one();
+    const TAdz e = a.activate_one();
     ++pole.kol_act_adz;
-    a.pKlast = e->klast;
+    a.pKlast = e.klast();
     if (a.Pran_flag == 0) a.percolation_test();
   }
   int next_kanc = 1;
@@ -73,10 +69,10 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   // nothing is left to draw, and the attempt ends without percolation.
   while (pole.kol_act_adz <= p.da_kol_act_adz && a.Pran_flag == 0 && pole.kol_act_adz < elements) {
     stop_point(ctx.stop);
-    TAdz* e = a.activate_one();
-    // A pKlast absorbed by this activation no longer exists: the merged
-    // cluster, which holds it, takes its place.
-    if (e->klast->N_adz > a.pKlast->N_adz || a.pKlast->N_adz == 0) a.pKlast = e->klast;
+    TKlast* k = a.activate_one().klast();
+    // A pKlast absorbed by this activation no longer exists (its slot reads
+    // as empty): the merged cluster, which holds it, takes its place.
+    if (k->N_adz > a.pKlast->N_adz || a.pKlast->N_adz == 0) a.pKlast = k;
     if (a.Pran_flag == 0) a.percolation_test();
     ++pole.kol_act_adz;
     if (passed_percent(pole.kol_act_adz, p.kol_adz_full, next_kanc)) {

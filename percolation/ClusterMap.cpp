@@ -9,10 +9,8 @@ void clear_pKlast_map(ByteMatrix& pKlast_map, const TSimParams& p, Surface& surf
 }
 
 void mark_pKlast_map(ByteMatrix& pKlast_map, const TPole& pole, const TKlast* pKlast, int L) {
-  for (int i = 1; i <= L; ++i) {
-    for (int j = 1; j <= L; ++j) {
-      const TAdz* a = pole.element(i, j);
-      if (a != nullptr && a->klast != nullptr && a->klast == pKlast) pKlast_map.at(i, j) = 1;
-    }
-  }
+  if (pKlast == nullptr) return;
+  for (int i = 1; i <= L; ++i)
+    for (int j = 1; j <= L; ++j)
+      pKlast_map.at(i, j) |= static_cast<std::uint8_t>(pole.holds(i, j, pKlast));
 }

@@ -135,8 +135,8 @@ void draw_check_elements(const CheckElements& el, Surface& s, int Scale) {
 
 bool chEl_line_test(const TCheckEl& el, CheckShape shape, const TPole& pole, const TKlast* pKlast) {
   return for_each_cell(el, shape, 0, [&](int i, int j) {
-    const TAdz* a = pole.element(i, j);
-    return a != nullptr && pKlast != nullptr && a->klast == pKlast;
+    const TAdz a = pole.element(i, j);
+    return a && pKlast != nullptr && a.klast() == pKlast;
   });
 }
 

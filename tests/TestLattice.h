@@ -71,11 +71,11 @@ inline std::unique_ptr<TPole> make_pole(const Picture& rows) {
 
 // Activates the element at (i, j) and counts it, as the percolation run does.
 inline TKlast* activate(TPole& pole, int i, int j) {
-  TAdz* e = pole.element(i, j);
-  EXPECT_NE(e, nullptr) << "no element at (" << i << ", " << j << ")";
+  const TAdz e = pole.element(i, j);
+  EXPECT_TRUE(e) << "no element at (" << i << ", " << j << ")";
   pole.Activate(e);
   ++pole.kol_act_adz;
-  return e->klast;
+  return e.klast();
 }
 
 // Activates every element the picture tags with c, in reading order; returns

@@ -14,6 +14,7 @@
 #include "TestLattice.h"
 #include "base/Errors.h"
 #include "base/Grid400.h"
+#include "display/BmpEncoder.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "display/UF_Save.h"
@@ -326,6 +327,25 @@ TEST_F(SnapshotTest, HeaderSizesAndBottomUpRowsReadBack) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x)
       EXPECT_EQ(b.pixel(x, y), s.pixel(x, y)) << "(" << x << ", " << y << ")";
+}
+
+// Rows padded with zeros to four bytes; what lies beyond the picture is black.
+TEST(BmpEncoder, RowsArePaddedWithZerosAndPixelsBeyondThePictureAreBlack) {
+  Surface s;  // 301 x 301, button face
+  s.set_pixel(300, 300, kRed);
+  const int w = 303, h = 302;  // 909 bytes a row, padded to 912
+  const BmpImage image = EncodeBmp(s, w, h);
+  Bmp b;
+  b.bytes.assign(image.bytes.get(), image.bytes.get() + image.size);
+  ASSERT_EQ(b.bytes.size(), 54u + 302u * 912u);
+  EXPECT_EQ(b.row_bytes(), 912u);
+  EXPECT_EQ(b.pixel(0, 0), colours::kButtonFace);
+  EXPECT_EQ(b.pixel(300, 300), kRed);
+  for (const auto& [x, y] : {std::pair{301, 0}, {302, 300}, {0, 301}, {302, 301}})
+    EXPECT_EQ(b.pixel(x, y), colours::kBlack) << "(" << x << ", " << y << ")";
+  for (int row = 0; row < h; ++row)
+    for (std::size_t k = 909; k < 912; ++k)
+      EXPECT_EQ(b.bytes[54 + static_cast<std::size_t>(row) * 912 + k], 0) << "row " << row;
 }
 
 TEST_F(SnapshotTest, ALatticeOf200IsSavedWithRowAndColumnZero) {

@@ -54,7 +54,7 @@ std::unique_ptr<Lattice> make_lattice(const std::vector<std::string>& rows) {
       lat->pole->Activate(lat->pole->element(i, j));
       ++lat->pole->kol_act_adz;
       lat->pKlast_map.at(i, j) = 1;
-      lat->pKlast = lat->pole->element(i, j)->klast;
+      lat->pKlast = lat->pole->element(i, j).klast();
     }
   }
   return lat;
@@ -66,8 +66,8 @@ std::unique_ptr<Lattice> full_lattice(int L) {
 }
 
 bool in_cluster(const Lattice& lat, int i, int j) {
-  const TAdz* e = lat.pole->element(i, j);
-  return e != nullptr && e->klast == lat.pKlast;
+  const TAdz e = lat.pole->element(i, j);
+  return e && e.klast() == lat.pKlast;
 }
 
 int marked_cells(const ByteMatrix& map) {

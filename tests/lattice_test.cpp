@@ -35,17 +35,17 @@ constexpr Colour kGreen{0, 255, 64};
 constexpr Colour kUntouched{77, 77, 77};
 
 // The clusters of the set, following its list from the head.
-std::vector<TKlast*> clusters_in_set(const T_KlastS& set) {
-  std::vector<TKlast*> out;
-  for (const T_KlastSp* n = set.head; n != nullptr; n = n->next)
-    if (n->klast != nullptr) out.push_back(n->klast);
+std::vector<const TKlast*> clusters_in_set(const T_KlastS& set) {
+  std::vector<const TKlast*> out;
+  for (T_KlastSp n = set.head(); n; n = n.next())
+    if (n.klast() != nullptr) out.push_back(n.klast());
   return out;
 }
 
 // The elements of a cluster, following its list from the head.
-std::vector<TAdz*> elements_in(const TKlast* k) {
-  std::vector<TAdz*> out;
-  for (const T_AdzSp* n = k->head; n != nullptr; n = n->next) out.push_back(n->adz);
+std::vector<TAdz> elements_in(const TPole& pole, const TKlast* k) {
+  std::vector<TAdz> out;
+  for (T_AdzSp n = pole.list_head(k); n; n = n.next()) out.push_back(n.adz());
   return out;
 }
 
@@ -55,33 +55,33 @@ std::vector<TAdz*> elements_in(const TKlast* k) {
 // active elements.
 void expect_set_invariants(const TPole& pole) {
   const T_KlastS& set = pole.klastS;
-  const T_KlastSp* last = nullptr;
+  T_KlastSp last;
   int nodes = 0;
-  for (const T_KlastSp* n = set.head; n != nullptr; n = n->next) {
+  for (T_KlastSp n = set.head(); n; n = n.next()) {
     last = n;
     ++nodes;
   }
-  ASSERT_EQ(last, set.tail);
+  ASSERT_TRUE(last == set.tail());
   if (set.kol_klastSp == 0) {
     EXPECT_EQ(nodes, 1);
-    EXPECT_EQ(set.head->klast, nullptr);
+    EXPECT_EQ(set.head().klast(), nullptr);
   } else {
     EXPECT_EQ(nodes, set.kol_klastSp);
   }
 
-  std::map<const TAdz*, int> held;
+  std::map<std::uint32_t, int> held;  // by site
   std::int64_t total = 0;
   std::set<const TKlast*> distinct;
   for (const TKlast* k : clusters_in_set(set)) {
     EXPECT_TRUE(distinct.insert(k).second) << "a cluster is held twice";
-    const auto elems = elements_in(k);
+    const auto elems = elements_in(pole, k);
     EXPECT_EQ(static_cast<int>(elems.size()), k->N_adz);
     EXPECT_GE(k->N_adz, 1);
-    EXPECT_EQ(k->tail->next, nullptr);
-    EXPECT_EQ(k->tail->adz, elems.back());
-    for (const TAdz* e : elems) {
-      EXPECT_EQ(e->klast, k);
-      ++held[e];
+    EXPECT_FALSE(pole.list_tail(k).next());
+    EXPECT_TRUE(pole.list_tail(k).adz() == elems.back());
+    for (const TAdz e : elems) {
+      EXPECT_EQ(e.klast(), k);
+      ++held[e.site()];
     }
     total += k->N_adz;
   }
@@ -90,15 +90,15 @@ void expect_set_invariants(const TPole& pole) {
   const int L = pole.side_i();
   for (int i = 1; i <= L; ++i) {
     for (int j = 1; j <= L; ++j) {
-      const TAdz* e = pole.element(i, j);
-      if (e == nullptr) continue;
-      const int times = held.count(e) != 0 ? held[e] : 0;
-      EXPECT_EQ(times, e->klast != nullptr ? 1 : 0) << "element (" << i << ", " << j << ")";
-      if (e->klast == nullptr) continue;
+      const TAdz e = pole.element(i, j);
+      if (!e) continue;
+      const int times = held.count(e.site()) != 0 ? held[e.site()] : 0;
+      EXPECT_EQ(times, e.klast() != nullptr ? 1 : 0) << "element (" << i << ", " << j << ")";
+      if (e.klast() == nullptr) continue;
       // Active neighbours always share the cluster.
       for (int k = 1; k <= 4; ++k)
-        if (e->nb[k] != nullptr && e->nb[k]->klast != nullptr) {
-          EXPECT_EQ(e->nb[k]->klast, e->klast)
+        if (e.nb(k) && e.nb(k).klast() != nullptr) {
+          EXPECT_EQ(e.nb(k).klast(), e.klast())
               << "element (" << i << ", " << j << ") direction " << k;
         }
     }
@@ -106,25 +106,26 @@ void expect_set_invariants(const TPole& pole) {
   // And a cluster is connected: a search over active neighbours from its
   // first element finds all of it.
   for (const TKlast* k : clusters_in_set(set)) {
-    std::set<const TAdz*> seen{k->head->adz};
-    std::vector<const TAdz*> todo{k->head->adz};
+    const TAdz first = pole.list_head(k).adz();
+    std::set<std::uint32_t> seen{first.site()};
+    std::vector<TAdz> todo{first};
     while (!todo.empty()) {
-      const TAdz* e = todo.back();
+      const TAdz e = todo.back();
       todo.pop_back();
       for (int d = 1; d <= 4; ++d)
-        if (e->nb[d] != nullptr && e->nb[d]->klast == k && seen.insert(e->nb[d]).second)
-          todo.push_back(e->nb[d]);
+        if (e.nb(d) && e.nb(d).klast() == k && seen.insert(e.nb(d).site()).second)
+          todo.push_back(e.nb(d));
     }
     EXPECT_EQ(static_cast<int>(seen.size()), k->N_adz);
   }
 }
 
 // The neighbour links of every element, to compare before and after.
-std::vector<TNeighbours> all_links(const TPole& pole) {
-  std::vector<TNeighbours> links;
+std::vector<std::array<TAdz, 4>> all_links(const TPole& pole) {
+  std::vector<std::array<TAdz, 4>> links;
   for (int i = 1; i <= pole.side_i(); ++i)
     for (int j = 1; j <= pole.side_j(); ++j)
-      if (const TAdz* e = pole.element(i, j)) links.push_back(e->nb);
+      if (const TAdz e = pole.element(i, j)) links.push_back({e.nb(1), e.nb(2), e.nb(3), e.nb(4)});
   return links;
 }
 
@@ -155,25 +156,25 @@ TEST(Fill, GivesEverySiteOfAFreeHolePositionAnElementAndNoOtherSite) {
     for (int i = 1; i <= L; ++i) {
       for (int j = 1; j <= L; ++j) {
         const bool hole = at(c.hole_positions, (i - 1) / c.h_l + 1, (j - 1) / c.h_l + 1) == '#';
-        const TAdz* e = pole.element(i, j);
+        const TAdz e = pole.element(i, j);
         if (hole) {
-          EXPECT_EQ(e, nullptr) << "(" << i << ", " << j << ")";
+          EXPECT_FALSE(e) << "(" << i << ", " << j << ")";
           continue;
         }
         ++expected_count;
-        ASSERT_NE(e, nullptr) << "(" << i << ", " << j << ")";
-        EXPECT_EQ(e->i, i);
-        EXPECT_EQ(e->j, j);
-        EXPECT_EQ(e->klast, nullptr);
+        ASSERT_TRUE(e) << "(" << i << ", " << j << ")";
+        EXPECT_EQ(e.i(), i);
+        EXPECT_EQ(e.j(), j);
+        EXPECT_EQ(e.klast(), nullptr);
       }
     }
     EXPECT_EQ(pole.element_count(), expected_count);
     // The table reaches 400, the lattice only L.
     for (int k = 1; k <= L + 1; ++k) {
-      EXPECT_EQ(pole.element(L + 1, k), nullptr);
-      EXPECT_EQ(pole.element(k, L + 1), nullptr);
+      EXPECT_FALSE(pole.element(L + 1, k));
+      EXPECT_FALSE(pole.element(k, L + 1));
     }
-    EXPECT_EQ(pole.element(400, 400), nullptr);
+    EXPECT_FALSE(pole.element(400, 400));
   }
 }
 
@@ -186,7 +187,7 @@ TEST(Fill, HolePositionsBeyondTheLatticeAreARangeError) {
   TPole pole(4, 4);
   EXPECT_THROW(pole.Fill(BhM, 5, 1), RangeError);
   EXPECT_EQ(pole.element_count(), 0u);
-  EXPECT_EQ(pole.element(5, 1), nullptr);
+  EXPECT_FALSE(pole.element(5, 1));
 }
 
 TEST(LinkNeighbours, EachLinkNamesTheElementOneStepAwayAndIsReturned) {
@@ -214,16 +215,16 @@ TEST(LinkNeighbours, EachLinkNamesTheElementOneStepAwayAndIsReturned) {
     const int opposite[5] = {0, 2, 1, 4, 3};
     for (int i = 1; i <= L; ++i) {
       for (int j = 1; j <= L; ++j) {
-        const TAdz* e = pole.element(i, j);
-        if (e == nullptr) continue;
+        const TAdz e = pole.element(i, j);
+        if (!e) continue;
         for (int k = 1; k <= 4; ++k) {
           SCOPED_TRACE("element (" + std::to_string(i) + ", " + std::to_string(j) + ") direction " +
                        std::to_string(k));
           const int ni = i + di[k], nj = j + dj[k];
           const bool inside = ni >= 1 && ni <= L && nj >= 1 && nj <= L;
-          EXPECT_EQ(e->nb[k], inside ? pole.element(ni, nj) : nullptr);
-          if (e->nb[k] != nullptr) {
-            EXPECT_EQ(e->nb[k]->nb[opposite[k]], e);
+          EXPECT_TRUE(e.nb(k) == (inside ? pole.element(ni, nj) : TAdz()));
+          if (e.nb(k)) {
+            EXPECT_TRUE(e.nb(k).nb(opposite[k]) == e);
           }
         }
       }
@@ -231,10 +232,10 @@ TEST(LinkNeighbours, EachLinkNamesTheElementOneStepAwayAndIsReturned) {
   }
 
   const auto walled = make_pole({".....", ".#.#.", "#.#..", ".#...", "....."});
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(walled->element(2, 3)->nb[k], nullptr);
+  for (int k = 1; k <= 4; ++k) EXPECT_FALSE(walled->element(2, 3).nb(k));
   // The corner (1, 1) has neither a left nor an upper neighbour.
-  EXPECT_EQ(walled->element(1, 1)->nb[2], nullptr);
-  EXPECT_EQ(walled->element(1, 1)->nb[3], nullptr);
+  EXPECT_FALSE(walled->element(1, 1).nb(2));
+  EXPECT_FALSE(walled->element(1, 1).nb(3));
 }
 
 TEST(ClearClusters, OnALatticeWithoutActiveElementsChangesNothing) {
@@ -259,18 +260,18 @@ TEST(ClearClusters, MakesEveryElementPassiveAndKeepsTheLinksForTheNextAttempt) {
   EXPECT_EQ(pole->klastS.kol_klastSp, 0);
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= 4; ++j)
-      if (const TAdz* e = pole->element(i, j)) {
-        EXPECT_EQ(e->klast, nullptr);
+      if (const TAdz e = pole->element(i, j)) {
+        EXPECT_EQ(e.klast(), nullptr);
       }
-  EXPECT_EQ(all_links(*pole), links);
+  EXPECT_TRUE(all_links(*pole) == links);
   expect_set_invariants(*pole);
 
   // A second attempt starts at once, on every element this time.
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= 4; ++j)
-      if (pole->element(i, j) != nullptr) activate(*pole, i, j);
+      if (pole->element(i, j)) activate(*pole, i, j);
   EXPECT_EQ(pole->klastS.kol_klastSp, 1);
-  EXPECT_EQ(pole->klastS.head->klast->N_adz, 14);
+  EXPECT_EQ(pole->klastS.head().klast()->N_adz, 14);
   expect_set_invariants(*pole);
 }
 
@@ -279,17 +280,17 @@ TEST(ClearElements, EmptiesTheTableSoThatANewFillCanFollow) {
   pole->ClearClusters();
   pole->ClearElements();
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(pole->element(i, j), nullptr);
+    for (int j = 1; j <= 3; ++j) EXPECT_FALSE(pole->element(i, j));
   EXPECT_EQ(pole->element_count(), 0u);
 
   const Picture next = {"#..", "...", "..."};
   pole->Fill(hole_matrix(next), 3, 1);
   pole->LinkNeighbours();
   EXPECT_EQ(pole->element_count(), 8u);
-  EXPECT_EQ(pole->element(1, 1), nullptr);
-  EXPECT_NE(pole->element(3, 1), nullptr);
-  EXPECT_NE(pole->element(1, 3), nullptr);
-  EXPECT_EQ(pole->element(2, 1)->nb[2], nullptr);
+  EXPECT_FALSE(pole->element(1, 1));
+  EXPECT_TRUE(pole->element(3, 1));
+  EXPECT_TRUE(pole->element(1, 3));
+  EXPECT_FALSE(pole->element(2, 1).nb(2));
   activate(*pole, 2, 1);
   activate(*pole, 3, 1);
   expect_set_invariants(*pole);
@@ -306,7 +307,7 @@ class MergeTest : public ::testing::Test {
     pole->SetCanvas(&canvas, 1);
   }
   TKlast* activate_tag(char c) { return activate_all(*pole, rows_, c); }
-  TKlast* cluster_at(int i, int j) const { return pole->element(i, j)->klast; }
+  TKlast* cluster_at(int i, int j) const { return pole->element(i, j).klast(); }
   Colour pixel(int i, int j) const { return canvas.pixel(i, j); }
 
   Picture rows_;
@@ -332,7 +333,7 @@ TEST_F(MergeTest, OnATieTheNewElementsClusterSurvivesAndBothCellsTurnBlue) {
   EXPECT_EQ(cluster_at(1, 1), merged);
   EXPECT_EQ(merged->N_adz, 2);
   EXPECT_EQ(pole->klastS.kol_klastSp, 1);
-  EXPECT_EQ(pole->klastS.head->klast, merged);
+  EXPECT_EQ(pole->klastS.head().klast(), merged);
   EXPECT_EQ(pixel(1, 1), kBlue);
   EXPECT_EQ(pixel(2, 1), kBlue);
   expect_set_invariants(*pole);
@@ -407,7 +408,7 @@ TEST_F(MergeTest, TheSameClusterOnTwoSidesIsMergedOnce) {
   TKlast* k = activate_tag('X');
   EXPECT_EQ(k, a);
   EXPECT_EQ(k->N_adz, 4);
-  EXPECT_EQ(elements_in(k).size(), 4u);
+  EXPECT_EQ(elements_in(*pole, k).size(), 4u);
   EXPECT_EQ(pole->klastS.kol_klastSp, 1);
   expect_set_invariants(*pole);
 }
@@ -441,17 +442,15 @@ TEST_F(MergeTest, ClearLeavesOneEmptyNodeThatTheNextClusterUses) {
   pole->ClearClusters();
   const T_KlastS& set = pole->klastS;
   EXPECT_EQ(set.kol_klastSp, 0);
-  ASSERT_NE(set.head, nullptr);
-  EXPECT_EQ(set.head, set.tail);
-  EXPECT_EQ(set.head, set.cur);
-  EXPECT_EQ(set.head->klast, nullptr);
-  EXPECT_EQ(set.head->next, nullptr);
+  ASSERT_TRUE(set.head());
+  EXPECT_TRUE(set.head() == set.tail());
+  EXPECT_EQ(set.head().klast(), nullptr);
+  EXPECT_FALSE(set.head().next());
 
-  const T_KlastSp* empty_node = set.head;
   TKlast* k = activate_tag('d');
-  EXPECT_EQ(set.head, empty_node);
-  EXPECT_EQ(set.tail, empty_node);
-  EXPECT_EQ(set.head->klast, k);
+  EXPECT_TRUE(set.head() == set.tail());
+  EXPECT_EQ(set.head().klast(), k);
+  EXPECT_FALSE(set.head().next());
   EXPECT_EQ(set.kol_klastSp, 1);
   expect_set_invariants(*pole);
 }
@@ -463,9 +462,9 @@ TEST_F(MergeTest, TakingOutTheHeadClusterMovesTheHead) {
   TKlast* b = activate_tag('b');
   TKlast* c = activate_tag('c');
   TKlast* x = activate_tag('X');
-  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<TKlast*>{b, c, x}));
-  EXPECT_EQ(pole->klastS.head->klast, b);
-  EXPECT_EQ(pole->klastS.tail->klast, x);
+  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<const TKlast*>{b, c, x}));
+  EXPECT_EQ(pole->klastS.head().klast(), b);
+  EXPECT_EQ(pole->klastS.tail().klast(), x);
   expect_set_invariants(*pole);
 }
 
@@ -476,9 +475,9 @@ TEST_F(MergeTest, TakingOutTheTailClusterMovesTheTail) {
   TKlast* b = activate_tag('b');
   TKlast* c = activate_tag('c');
   EXPECT_EQ(activate_tag('X'), b);
-  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<TKlast*>{a, b, c}));
-  EXPECT_EQ(pole->klastS.tail->klast, c);
-  EXPECT_EQ(pole->klastS.tail->next, nullptr);
+  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<const TKlast*>{a, b, c}));
+  EXPECT_EQ(pole->klastS.tail().klast(), c);
+  EXPECT_FALSE(pole->klastS.tail().next());
   // The set goes on growing from the moved tail.
   load({"a.bb.", "...X.", "c....", "....d", "....."});
   a = activate_tag('a');
@@ -486,7 +485,7 @@ TEST_F(MergeTest, TakingOutTheTailClusterMovesTheTail) {
   c = activate_tag('c');
   activate_tag('X');
   TKlast* d = activate_tag('d');
-  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<TKlast*>{a, b, c, d}));
+  EXPECT_EQ(clusters_in_set(pole->klastS), (std::vector<const TKlast*>{a, b, c, d}));
   expect_set_invariants(*pole);
 }
 
@@ -516,7 +515,8 @@ TEST_F(MergeTest, InvariantsHoldThroughoutRandomActivation) {
     }
     for (const TKlast* k : clusters_in_set(pole->klastS)) {
       if (k->N_adz < 2) continue;
-      for (const TAdz* e : elements_in(k)) EXPECT_EQ(pixel(e->i, e->j), KlastColour(k->N_adz));
+      for (const TAdz e : elements_in(*pole, k))
+        EXPECT_EQ(pixel(e.i(), e.j()), KlastColour(k->N_adz));
     }
     pole->ClearClusters();
     EXPECT_EQ(pole->kol_act_adz, 0);

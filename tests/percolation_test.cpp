@@ -58,18 +58,21 @@ Picture open_lattice(int L) {
   return Picture(static_cast<std::size_t>(L), std::string(static_cast<std::size_t>(L), '.'));
 }
 
-// The cells an element tests: every element of the lattice is tried alone as
-// the one element of a probe cluster.
-CellSet tested_cells(const TCheckEl& el, CheckShape shape, TPole& pole) {
-  TKlast probe;
+// The cells an element tests: every site of an L x L lattice is tried as the
+// one element of a cluster. Holes on every other site leave the elements of
+// one colour of a chessboard, each a cluster of its own; two such lattices
+// hold every site.
+CellSet tested_cells(const TCheckEl& el, CheckShape shape, int L) {
   CellSet cells;
-  for (int i = 1; i <= pole.side_i(); ++i) {
-    for (int j = 1; j <= pole.side_j(); ++j) {
-      TAdz* e = pole.element(i, j);
-      if (e == nullptr) continue;
-      e->klast = &probe;
-      if (chEl_line_test(el, shape, pole, &probe)) cells.emplace(i, j);
-      e->klast = nullptr;
+  for (int colour = 0; colour < 2; ++colour) {
+    Picture rows = open_lattice(L);
+    for (int j = 1; j <= L; ++j)
+      for (int i = 1; i <= L; ++i)
+        if ((i + j) % 2 != colour) rows[j - 1][i - 1] = '#';
+    const auto pole = make_pole(rows);
+    for (const auto& [i, j] : cells_of(rows, '.')) {
+      const TKlast* probe = activate(*pole, i, j);
+      if (chEl_line_test(el, shape, *pole, probe)) cells.emplace(i, j);
     }
   }
   return cells;
@@ -137,7 +140,7 @@ class AttemptRig {
     p.MaxN_UsbS = 1;
     p.NaxN_Uzb = 1;
     for (int i = 1; i <= L; ++i)
-      for (int j = 1; j <= L; ++j) BhM_reach.at(i, j) = pole->element(i, j) != nullptr ? 2 : 1;
+      for (int j = 1; j <= L; ++j) BhM_reach.at(i, j) = pole->element(i, j) ? 2 : 1;
     excitation = std::make_unique<ExcitationState>();
     excitation_setup(*excitation, p);
     check_elements(1, 1, 0);  // everything at the centre cell
@@ -295,7 +298,6 @@ TEST(CheckElements, TheExampleOfALattice200WithHolesOf4) {
 // The lines of an even length are shifted by one against each other; those of
 // an odd length cover the same range. The drawing reaches one cell further.
 TEST(CheckElements, TestedAndDrawnCellsOfEvenAndOddLines) {
-  auto pole = make_pole(open_lattice(200));
   const struct {
     int length;
     CellSet square, right, left, top, bottom;
@@ -309,11 +311,11 @@ TEST(CheckElements, TestedAndDrawnCellsOfEvenAndOddLines) {
     SCOPED_TRACE("length " + std::to_string(c.length));
     const CheckElements el =
         build_check_elements(200, 6, static_cast<std::uint16_t>(c.length), 16, 17, 75);
-    EXPECT_EQ(tested_cells(el.chEl_Square, CheckShape::Square, *pole), c.square);
-    EXPECT_EQ(tested_cells(el.chEl_Right, CheckShape::Right, *pole), c.right);
-    EXPECT_EQ(tested_cells(el.chEl_Left, CheckShape::Left, *pole), c.left);
-    EXPECT_EQ(tested_cells(el.chEl_Top, CheckShape::Top, *pole), c.top);
-    EXPECT_EQ(tested_cells(el.chEl_Bottom, CheckShape::Bottom, *pole), c.bottom);
+    EXPECT_EQ(tested_cells(el.chEl_Square, CheckShape::Square, 200), c.square);
+    EXPECT_EQ(tested_cells(el.chEl_Right, CheckShape::Right, 200), c.right);
+    EXPECT_EQ(tested_cells(el.chEl_Left, CheckShape::Left, 200), c.left);
+    EXPECT_EQ(tested_cells(el.chEl_Top, CheckShape::Top, 200), c.top);
+    EXPECT_EQ(tested_cells(el.chEl_Bottom, CheckShape::Bottom, 200), c.bottom);
   }
 
   // Drawn at one pixel an element: (len + 1) x (len + 1) and len + 1 cells.
@@ -410,33 +412,54 @@ TEST(SourceLatticeCheck, LinesOfOneCellAskForNothing) {
 
 // On a 20 x 20 lattice: square 9..11, right i = 16 (j 8..12), left i = 4
 // (j 12 down to 8), top j = 4 (i 8..12), bottom j = 16 (i 12 down to 8).
+// The cluster is a ring along the border with a spur to one cell of each
+// element (S the square, R, L, T, B the lines); no other cell of it is tested.
+// Which cells each element tests, the square's included, is checked cell by
+// cell above.
 TEST(CheckLineTest, EveryElementNeedsOneCellOfTheLargestCluster) {
-  auto pole = make_pole(open_lattice(20));
+  const Picture rows = {
+      "pppppppppppppppppppp", "p......p...........p", "p......p...........p",
+      "p......T...........p", "p..................p", "pppppp.............p",
+      "p....p.............p", "p....p.........Rpppp", "p....p.............p",
+      "p....pppS..........p", "p..................p", "pppL...............p",
+      "p..................p", "p..................p", "p..................p",
+      "p..........B.......p", "p..........p.......p", "p..........p.......p",
+      "p..........p.......p", "pppppppppppppppppppp",
+  };
   const CheckElements el = build_check_elements(20, 3, 5, 0, 0, 6);
-  TKlast pKlast, other;
-  const Cell hits[] = {{10, 10}, {16, 8}, {4, 12}, {8, 4}, {12, 16}};
-  auto set = [&](Cell c, TKlast* k) { pole->element(c.first, c.second)->klast = k; };
-  for (const Cell& c : hits) set(c, &pKlast);
-  EXPECT_TRUE(check_line_test(el, *pole, &pKlast));
-  EXPECT_FALSE(check_line_test(el, *pole, nullptr));
+  // The cluster of the ring, every tagged cell active but `gap`.
+  struct Built {
+    std::unique_ptr<TPole> pole;
+    const TKlast* ring;
+  };
+  const auto build = [&](Cell gap) {
+    Built b{make_pole(open_lattice(20)), nullptr};
+    for (int j = 1; j <= 20; ++j)
+      for (int i = 1; i <= 20; ++i)
+        if (at(rows, i, j) != '.' && Cell(i, j) != gap) activate(*b.pole, i, j);
+    b.ring = b.pole->element(1, 1).klast();
+    return b;
+  };
 
-  for (const Cell& c : hits) {
-    SCOPED_TRACE("without (" + std::to_string(c.first) + ", " + std::to_string(c.second) + ")");
-    set(c, nullptr);
-    EXPECT_FALSE(check_line_test(el, *pole, &pKlast));
+  const Built whole = build({0, 0});
+  EXPECT_EQ(whole.pole->klastS.kol_klastSp, 1);
+  EXPECT_TRUE(check_line_test(el, *whole.pole, whole.ring));
+  EXPECT_FALSE(check_line_test(el, *whole.pole, nullptr));
+
+  // Each hit, and the spur cell before it.
+  const struct {
+    char tag;
+    Cell spur;
+  } hits[] = {{'S', {8, 10}}, {'R', {17, 8}}, {'L', {3, 12}}, {'T', {8, 3}}, {'B', {12, 17}}};
+  for (const auto& h : hits) {
+    SCOPED_TRACE(std::string("without ") + h.tag);
+    const Cell hit = cells_of(rows, h.tag).at(0);
+    const Built without = build(hit);
+    EXPECT_FALSE(check_line_test(el, *without.pole, without.ring));
     // Another cluster on the same cell does not count.
-    set(c, &other);
-    EXPECT_FALSE(check_line_test(el, *pole, &pKlast));
-    set(c, &pKlast);
-  }
-
-  // A single element anywhere in the square satisfies it.
-  set(hits[0], nullptr);
-  for (const Cell& c : square(9, 11)) {
-    SCOPED_TRACE("square cell (" + std::to_string(c.first) + ", " + std::to_string(c.second) + ")");
-    set(c, &pKlast);
-    EXPECT_TRUE(check_line_test(el, *pole, &pKlast));
-    set(c, nullptr);
+    const Built cut_off = build(h.spur);
+    ASSERT_NE(cut_off.pole->element(hit.first, hit.second).klast(), cut_off.ring);
+    EXPECT_FALSE(check_line_test(el, *cut_off.pole, cut_off.ring));
   }
 }
 
@@ -551,8 +574,8 @@ TEST_F(AttemptTest, VerdictsAndTheHandOverToTheWalks) {
     // The map holds the largest cluster of the moment the attempt stopped.
     ASSERT_NE(rig.outcome.pKlast, nullptr);
     EXPECT_EQ(static_cast<int>(rig.marked().size()), rig.outcome.pKlast->N_adz);
-    for (const T_KlastSp* n = rig.pole->klastS.head; n != nullptr; n = n->next)
-      EXPECT_LE(n->klast->N_adz, rig.outcome.pKlast->N_adz);
+    for (T_KlastSp n = rig.pole->klastS.head(); n; n = n.next())
+      EXPECT_LE(n.klast()->N_adz, rig.outcome.pKlast->N_adz);
   }
 }
 
