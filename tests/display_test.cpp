@@ -397,18 +397,18 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
   EXPECT_EQ(b.pixel(1, 1), kRed);
 }
 
-TEST_F(SnapshotTest, AFailedWriteLeavesThePreviousImageWhole) {
+TEST_F(SnapshotTest, AFailedWholeReplacementLeavesThePreviousImageWhole) {
   Surface s;
-  SaveSnapshot(40, 40, s, "kanc0");
-  const Bmp before = read_bmp("kanc0.bmp");
+  SaveSnapshot(40, 40, s, "Matrix", {}, Replace::whole);
+  const Bmp before = read_bmp("Matrix.bmp");
   // The new image cannot be written beside the old one.
-  std::filesystem::create_directory("kanc0.bmp.part");
-  EXPECT_THROW(SaveSnapshot(3, 3, s, "kanc0"), IoError);
-  EXPECT_EQ(read_bmp("kanc0.bmp").bytes, before.bytes);
-  std::filesystem::remove("kanc0.bmp.part");
-  SaveSnapshot(3, 3, s, "kanc0");
-  EXPECT_EQ(read_bmp("kanc0.bmp").width(), 3);
-  EXPECT_FALSE(std::filesystem::exists("kanc0.bmp.part"));
+  std::filesystem::create_directory("Matrix.bmp.part");
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix", {}, Replace::whole), IoError);
+  EXPECT_EQ(read_bmp("Matrix.bmp").bytes, before.bytes);
+  std::filesystem::remove("Matrix.bmp.part");
+  SaveSnapshot(3, 3, s, "Matrix", {}, Replace::whole);
+  EXPECT_EQ(read_bmp("Matrix.bmp").width(), 3);
+  EXPECT_FALSE(std::filesystem::exists("Matrix.bmp.part"));
 }
 
 TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsAnInputOutputError) {
