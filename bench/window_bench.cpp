@@ -1,4 +1,4 @@
-// The same seeded run with the panel defaults and no pause, made by the window
+// The same seeded run with the panel defaults (but nine clusters) and no pause, made by the window
 // (on its worker thread, the window showing it every 40 ms on the offscreen
 // platform) and by the command-line companion's terminal window (in process,
 // without a progress line): the window must cost the run next to nothing.
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr std::uint32_t kSeed = 12345678;
+// Three source lattices of three clusters each: a run of about a second.
+constexpr const char* kClusters = "3";
 
 RunEnvironment seeded() {
   RunEnvironment env;
@@ -62,6 +65,8 @@ void BM_WindowRun(benchmark::State& state) {
   MainWindow window(seeded());
   window.show();
   window.findChild<QCheckBox*>(QStringLiteral("BHM_CheckBox"))->setChecked(false);
+  window.set_text(Control::MaxN_Matrix_Edit, kClusters);
+  window.set_text(Control::kol_clustS_zad_Edit, kClusters);
   QCoreApplication::processEvents();
   const double cpu_start = process_cpu_ms();
   for (auto _ : state) {
@@ -69,10 +74,15 @@ void BM_WindowRun(benchmark::State& state) {
     for (const char* name : {"Button7", "L_Button", "H_Button", "Button5", "Ruh_Button",
                              "Uzb_Button", "Main_Processes_Batton"})
       window.findChild<QPushButton*>(QLatin1String(name))->click();
+    if (!window.run_in_progress()) state.SkipWithError("the run did not start");
     while (window.run_in_progress()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const QString status =
+        window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage();
+    if (!status.startsWith(QStringLiteral("Разлік скончаны")))
+      state.SkipWithError(status.toStdString().c_str());
   }
   state.counters["process_cpu_ms"] =
       benchmark::Counter(process_cpu_ms() - cpu_start, benchmark::Counter::kAvgIterations);
@@ -87,6 +97,8 @@ void BM_CompanionRun(benchmark::State& state) {
     std::ostringstream messages;
     TerminalWindow window({}, answers, messages);
     for (const InitialEditText& e : kInitialEditTexts) window.set_text(e.edit, std::string(e.text));
+    window.set_text(Control::MaxN_Matrix_Edit, kClusters);
+    window.set_text(Control::kol_clustS_zad_Edit, kClusters);
     TForm1 form(window, seeded());
     form.L_ButtonClick();
     form.H_ButtonClick();
