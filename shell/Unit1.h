@@ -30,6 +30,7 @@
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
+#include "shell/RunRecorder.h"
 
 // What one percolation attempt ended with, for observers of a run.
 struct AttemptRecord {
@@ -88,6 +89,10 @@ class TForm1 {
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
 
+  // What the run's result files are made from; the results window reads it
+  // while a run goes on.
+  RunRecorder recorder;
+
   // ---- Program-wide state ----
   TSimParams p;
 
@@ -135,6 +140,9 @@ class TForm1 {
   // confirmed until their own confirmations succeed; the start button is
   // enabled only while all five are confirmed with the values they show.
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
+  // Writes the result files of a run that ended as `ended`; a finished run
+  // whose result files cannot be written has failed.
+  HandlerOutcome write_results(const HandlerOutcome& ended);
 
   Window& window_;
   RunEnvironment env_;

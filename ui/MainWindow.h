@@ -38,6 +38,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class PaintBox;
+class ResultsWindow;
 class TForm1;
 
 class MainWindow : public QWidget, public Window {
@@ -55,6 +56,11 @@ class MainWindow : public QWidget, public Window {
   // Whether a run started from the window has not yet ended (its end has not
   // yet been shown).
   bool run_in_progress() const { return run_active_; }
+
+  // Opens (or raises) the window of results; it follows the runs of this
+  // window and can show earlier run directories.
+  ResultsWindow* open_results();
+  ResultsWindow* results_window() const { return results_; }
 
   // Window
   std::string text(Control edit) const override;
@@ -148,4 +154,5 @@ class MainWindow : public QWidget, public Window {
   bool window_closing_ = false;
 
   std::unique_ptr<TForm1> form_;
+  ResultsWindow* results_ = nullptr;
 };
