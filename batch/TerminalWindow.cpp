@@ -1,18 +1,6 @@
 #include "batch/TerminalWindow.h"
 
-#include <initializer_list>
-
 #include "base/NumberText.h"
-
-namespace {
-
-bool is_any_of(Control c, std::initializer_list<Control> controls) {
-  for (const Control x : controls)
-    if (x == c) return true;
-  return false;
-}
-
-}  // namespace
 
 TerminalWindow::TerminalWindow(const Settings& settings, std::istream& answers,
                                std::ostream& messages)
@@ -21,23 +9,21 @@ TerminalWindow::TerminalWindow(const Settings& settings, std::istream& answers,
       messages_(messages),
       progress_(messages, settings.progress) {}
 
+TerminalWindow::~TerminalWindow() {
+  finish_progress();
+}
+
 std::string TerminalWindow::text(Control edit) const {
+  const std::lock_guard lock(mutex_);
   return shown(edit);
 }
 
 void TerminalWindow::set_text(Control control, const std::string& text) {
+  const std::lock_guard lock(mutex_);
   texts_[static_cast<std::size_t>(control)] = text;
-  if (run_begun_ && is_any_of(control, {Control::N_MatrixLabel, Control::try_BhM_build_Label,
-                                        Control::agul_kol_sprob_BclustLabel, Control::N_UzbSLabel,
-                                        Control::N_UzbLabel}))
-    update_progress();
 }
 
-void TerminalWindow::set_enabled(Control button, bool enabled) {
-  // The first step of a run, and nothing else, disables the start button; the
-  // progress line is drawn from then on.
-  if (button == Control::Main_Processes_Batton && !enabled) run_begun_ = true;
-}
+void TerminalWindow::set_enabled(Control, bool) {}
 
 bool TerminalWindow::checked(Control check_box) const {
   if (check_box == Control::BHM_CheckBox) return settings_.ask_source_lattice;
@@ -46,28 +32,60 @@ bool TerminalWindow::checked(Control check_box) const {
 }
 
 void TerminalWindow::show_gauge(const Gauge& gauge) {
+  const std::lock_guard lock(mutex_);
   gauge_ = gauge;
-  if (run_begun_) update_progress();
 }
 
-void TerminalWindow::update_progress() {
-  if (!progress_.due()) return;
+void TerminalWindow::begin_run() {
+  if (!settings_.progress || drawer_.joinable()) return;
+  run_start_ = std::chrono::steady_clock::now();
+  run_over_ = false;
+  drawer_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    while (!run_over_) {
+      draw_progress();
+      wake_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+  });
+}
+
+void TerminalWindow::finish_progress() {
+  {
+    const std::lock_guard lock(mutex_);
+    run_over_ = true;
+  }
+  wake_.notify_all();
+  if (drawer_.joinable()) drawer_.join();
+  const std::lock_guard lock(mutex_);
+  progress_.clear();
+}
+
+void TerminalWindow::draw_progress() {
   // A label the run has not written yet shows a dash.
   const auto field = [&](Control c) { return shown(c).empty() ? std::string("-") : shown(c); };
   const std::string percent = gauge_.max > 0 ? int_text(gauge_.percent()) : "--";
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::steady_clock::now() - run_start_)
+                           .count();
+  const auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   progress_.show(percent + " %  source lattice " + field(Control::N_MatrixLabel) + "  placement " +
                  field(Control::try_BhM_build_Label) + "  attempts " +
                  field(Control::agul_kol_sprob_BclustLabel) + " next " +
                  field(Control::try_pKlast_build_Label) + "  statistics " +
-                 field(Control::N_UzbSLabel) + "  walks " + field(Control::N_UzbLabel));
+                 field(Control::N_UzbSLabel) + "  walks " + field(Control::N_UzbLabel) + "  " +
+                 std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" +
+                 two(seconds % 60));
 }
 
 void TerminalWindow::message(const std::string& text) {
+  const std::lock_guard lock(mutex_);
   progress_.clear();
   messages_ << text << std::endl;
 }
 
 bool TerminalWindow::ask_yes_no(const std::string& question) {
+  // The progress line stays away while the question waits for its answer.
+  const std::lock_guard lock(mutex_);
   progress_.clear();
   for (;;) {
     messages_ << question << " (y/n) " << std::flush;

@@ -5,12 +5,18 @@
 // run saves come from the kept picture, not from the window). Messages go to
 // the error stream with the window's own texts; the yes/no question is asked on
 // the terminal. While a run goes on, a progress line on the error stream shows
-// the gauge's percentage and the counters of the run.
+// the gauge's percentage, the counters of the run and the time it has taken;
+// a thread of its own redraws it every 100 ms, so that it never shows stale
+// values during a long phase in which no label changes.
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <istream>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "batch/ProgressLine.h"
 #include "runapi/Window.h"
@@ -41,12 +47,16 @@ class TerminalWindow : public Window {
 
   void picture_changed() override {}
 
-  // Removes the progress line once the run is over.
-  void finish_progress() { progress_.clear(); }
+  // Starts drawing the progress line, when it is drawn at all.
+  void begin_run();
+  // Stops drawing it and removes it once the run is over.
+  void finish_progress();
+
+  ~TerminalWindow() override;
 
  private:
   const std::string& shown(Control c) const { return texts_[static_cast<std::size_t>(c)]; }
-  void update_progress();
+  void draw_progress();  // under mutex_
   void message(const std::string& text);
 
   Settings settings_;
@@ -55,5 +65,11 @@ class TerminalWindow : public Window {
   ProgressLine progress_;
   std::array<std::string, kControlCount> texts_;
   Gauge gauge_;
-  bool run_begun_ = false;
+  // The texts, the gauge and the error stream are shared with the thread that
+  // draws the progress line.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool run_over_ = false;
+  std::chrono::steady_clock::time_point run_start_{};
+  std::thread drawer_;
 };

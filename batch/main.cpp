@@ -20,9 +20,12 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/NumberText.h"
 #include "batch/AttemptsFile.h"
 #include "batch/EditOptions.h"
 #include "batch/Merge.h"
+#include "batch/OutputPlace.h"
+#include "batch/Signals.h"
 #include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
 #include "results/FitRange.h"
@@ -39,7 +42,8 @@ namespace fs = std::filesystem;
 constexpr int kFinished = 0;
 constexpr int kHalted = 1;    // no source lattice within the build limit, as the window ends
 constexpr int kRejected = 2;  // an option, or an entry a panel or the start button refused
-constexpr int kStopped = 3;   // an error stopped the run
+constexpr int kFailed = 3;    // an error stopped the run
+constexpr int kStopped = 4;   // SIGINT or SIGTERM stopped the run, which wrote what it had
 
 int exit_code(Ended how) {
   switch (how) {
@@ -51,10 +55,11 @@ int exit_code(Ended how) {
     case Ended::refused:
       return kRejected;
     case Ended::stopped:
-    case Ended::failed:
       return kStopped;
+    case Ended::failed:
+      return kFailed;
   }
-  return kStopped;
+  return kFailed;
 }
 
 constexpr char kDescription[] =
@@ -66,7 +71,9 @@ constexpr char kDescription[] =
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
-    "placements; 2 an option or an entry was refused; 3 an error stopped the run.\n"
+    "placements; 2 an option or an entry was refused; 3 an error stopped the run; 4 SIGINT or "
+    "SIGTERM stopped the run, which then wrote its files with what it had (a second signal ends "
+    "the program at once).\n"
     "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
     "runs made before (percsim-batch merge --help).";
 
@@ -99,6 +106,7 @@ struct Options {
   bool no_min_size = false;
   std::string attempts;
   std::string out;
+  bool out_given = false;
   std::optional<std::uint32_t> seed;
   std::optional<std::tm> local_time;
   bool pause = false;
@@ -138,12 +146,23 @@ void add_options(CLI::App& app, Options& o) {
       ->type_name("FILE");
   app.add_option("--out", o.out, "write the run's files into DIR, created if missing")
       ->type_name("DIR");
-  app.add_option_function<std::uint32_t>(
-         "--seed", [&o](const std::uint32_t& n) { o.seed = n; },
+  app.add_option_function<std::string>(
+         "--seed",
+         [&o](const std::string& text) {
+           // Read as the edits read their numbers: decimal, spaces around allowed.
+           std::int64_t n = -1;
+           try {
+             n = parse_integer(text);
+           } catch (const ConversionError& e) {
+             throw CLI::ValidationError("--seed", e.what());
+           }
+           if (n < 0 || n > 86399999)
+             throw CLI::ValidationError("--seed", "'" + text + "' is not in 0..86399999");
+           o.seed = static_cast<std::uint32_t>(n);
+         },
          "a reproducible run: the clock of the random generator stands still at N (a "
          "millisecond of the day, 0..86399999)")
-      ->type_name("N")
-      ->check(CLI::Range(0u, 86399999u));
+      ->type_name("N");
   app.add_option_function<std::string>(
          "--local-time",
          [&o](const std::string& text) {
@@ -185,10 +204,21 @@ void add_options(CLI::App& app, Options& o) {
 }
 
 int run(const Options& o) {
+  // Everything that would keep the run from writing its files is refused
+  // before it begins.
+  if (const std::string why = prepare_output_dir(o.out, o.out_given); !why.empty()) {
+    std::cerr << why << std::endl;
+    return kRejected;
+  }
+  if (!o.attempts.empty() && is_run_file(o.attempts, o.out)) {
+    std::cerr << "--attempts \"" << o.attempts
+              << "\": гэта адзін з файлаў, якія піша сам разлік; выберыце іншую назву."
+              << std::endl;
+    return kRejected;
+  }
   std::unique_ptr<AttemptsFile> attempts;
   try {
     // The attempts file is named from the working directory, like --out.
-    if (!o.out.empty()) fs::create_directories(o.out);
     if (!o.attempts.empty()) attempts = std::make_unique<AttemptsFile>(o.attempts);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
@@ -211,6 +241,7 @@ int run(const Options& o) {
     window.set_text(kEditOptions[k].edit, o.edit_texts[k]);
 
   TForm1 form(window, env);
+  const StopOnSignals signals(form.stop_request());
   if (attempts) form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
   form.recorder.set_seed(o.seed);
   form.recorder.set_fit_range(o.fit_range);
@@ -230,6 +261,7 @@ int run(const Options& o) {
                        &TForm1::Uzb_ButtonClick})
     if (!confirm(handler)) return kRejected;
 
+  window.begin_run();
   const HandlerOutcome outcome = form.Main_Processes_BattonClick();
   window.finish_progress();
   if (const auto summary = form.recorder.last_summary())
@@ -313,6 +345,7 @@ int table(const TableOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_standard_descriptors();
   CLI::App app(kDescription, "percsim-batch");
   app.footer(kFooter);
   Options options;
@@ -329,6 +362,7 @@ int main(int argc, char** argv) {
   }
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
+  options.out_given = app.count("--out") > 0;
   // The options of a run would be silently dropped by merge and table.
   if (merge_command->parsed() || table_command->parsed()) {
     for (const CLI::Option* opt : app.get_options())
@@ -345,6 +379,6 @@ int main(int argc, char** argv) {
     return run(options);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
-    return kStopped;
+    return kFailed;
   }
 }

@@ -98,9 +98,10 @@ void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
   RandomGenerator rng(make_clock(real_clock));
   auto st = std::make_unique<ExcitationState>();
   excitation_setup(*st, s.p);
+  const StopRequest stop;  // checked at every step, as in a run
   for (auto _ : state) {
     if (st->walked_since_setup) st->krokS.EraseMarks(kSteps, st->karta_sliadou);
-    run_one_walk(*st, *s.pole, s.pKlast, s.p, rng);
+    run_one_walk(*st, *s.pole, s.pKlast, s.p, rng, &stop);
   }
   benchmark::DoNotOptimize(st->R2_uzb->value(kSteps - 1));
   report(state, s);

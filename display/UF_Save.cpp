@@ -1,12 +1,14 @@
 #include "display/UF_Save.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 #include "display/BmpEncoder.h"
 
 namespace {
@@ -69,9 +71,14 @@ std::string snapshot_file_name(const std::string& name) {
 }
 
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
-                  const std::filesystem::path& dir) {
+                  const std::filesystem::path& dir, Replace how) {
   const std::string file = (dir / snapshot_file_name(name)).string();
   const BmpImage image = EncodeBmp(s, w, h);
+  if (how == Replace::whole) {
+    replace_file(file,
+                 std::string_view(reinterpret_cast<const char*>(image.bytes.get()), image.size));
+    return;
+  }
   // An existing file is written over and then cut to the new length rather
   // than emptied first: the images of an attempt mostly replace files of the
   // same size, whose pages the system then keeps instead of freeing and

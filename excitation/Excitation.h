@@ -14,6 +14,7 @@
 #include "lattice/Pole_U.h"
 #include "results/WalkTally.h"
 #include "runapi/SimParams.h"
+#include "runapi/StopRequest.h"
 #include "runapi/Window.h"
 
 struct ExcitationState {
@@ -60,6 +61,8 @@ struct ClusterContext {
   std::uint16_t& N_ClustS;
   Gauge& gauge;
   char decimal_separator;
+  // Checked at every walk step; none: the walks run to their end.
+  const StopRequest* stop = nullptr;
 };
 
 // Called by the percolation attempt on a cluster that percolated, has at least

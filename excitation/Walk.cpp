@@ -5,7 +5,9 @@
 // clock and draws directions until one leads to a neighbour in pKlast. A walk
 // that touches the lattice edge before its last step is abandoned: its marks
 // are erased and it begins again from a new start, so that a finished walk has
-// exactly MaxN_kroku steps.
+// exactly MaxN_kroku steps. A walk that keeps touching the edge (a lifetime
+// too long for the lattice) is given up after a bounded number of new starts,
+// and a stop request ends it at the next step.
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,10 @@ namespace {
 // admissible start. An ordinary cluster accepts a draw within a few tries, a
 // thin spanning one within some hundreds, so the search is almost never made.
 constexpr std::uint64_t kDrawsBeforeSearch = 4096;
+
+// New starts of one walk after which it is given up. A lifetime the lattice
+// allows needs a handful; one that it does not would begin again for ever.
+constexpr std::uint32_t kMaxRestarts = 100000;
 
 struct WalkArea {
   const TPole& pole;
@@ -45,10 +51,10 @@ struct WalkArea {
 
   [[noreturn]] void no_start(int i0, int j0) const {
     throw RunError(
-        "No element of the cluster can start an excitation: none lies in rows and "
-        "columns 2.." +
-        std::to_string(L - 2) + " farther than d_krok_i = " + std::to_string(d_krok_i) +
-        " and d_krok_j = " + std::to_string(d_krok_j) + " from the previous start (" +
+        "Ніводзін элемент кластара не можа пачаць узбуджэнне: ніводзін не ляжыць у радках і "
+        "слупках 2.." +
+        std::to_string(L - 2) + " далей за d_krok_i = " + std::to_string(d_krok_i) +
+        " і d_krok_j = " + std::to_string(d_krok_j) + " ад папярэдняга пачатку (" +
         std::to_string(i0) + ", " + std::to_string(j0) + ").");
   }
 };
@@ -80,8 +86,8 @@ TAdz start_element(const ExcitationState& st, const WalkArea& area) {
   const TAdz e = area.pole.element(st.i0, st.j0);
   for (int d = 1; d <= 4; ++d)
     if (e.nb(d) && e.nb(d).klast() == area.pKlast) return e;
-  throw RunError("The element (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
-                 ") has no neighbour in its cluster: an excitation cannot move from it.");
+  throw RunError("Элемент (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
+                 ") не мае суседа ў сваім кластары: узбуджэнне не можа з яго рушыць.");
 }
 
 // One step from `here`: reseed, then directions 1..4 drawn until the neighbour
@@ -97,7 +103,7 @@ inline TAdz make_one_step(TAdz here, const TKlast* pKlast, RandomGenerator& rng)
 }  // namespace
 
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-                  RandomGenerator& rng) {
+                  RandomGenerator& rng, const StopRequest* stop) {
   if (pKlast == nullptr) throw RunError("An excitation walk needs a cluster to walk on.");
   const std::uint16_t MaxN_kroku = p.MaxN_kroku;
   if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < MaxN_kroku ||
@@ -127,8 +133,10 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   int j0 = st.j0;
   std::uint16_t N_Kroku = 0;
   std::uint16_t cul_col_sliadou = 0;
+  std::uint32_t restarts = 0;
 
   while (N_Kroku < MaxN_kroku) {
+    stop_point(stop);
     here = make_one_step(here, pKlast, rng);
     const int i = here.i();
     const int j = here.j();
@@ -143,6 +151,15 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     if (N_Kroku < MaxN_kroku && (i == 1 || i == L || j == 1 || j == L)) {
       // Touched the edge too early: forget this attempt and begin again; its
       // values are overwritten from the first step on.
+      if (++restarts > kMaxRestarts) {
+        krokS.EraseMarks(N_Kroku, karta_sliadou);
+        throw RunError("Узбуджэнне не можа зрабіць " + std::to_string(MaxN_kroku) +
+                       " крокаў (MaxN_kroku), не дакрануўшыся краю сеткі " + std::to_string(L) +
+                       " x " + std::to_string(L) + ": блуканне " + std::to_string(st.N_Uzb + 1) +
+                       " статыстыкі " + std::to_string(st.N_UzbS + 1) + " пачыналася нанова " +
+                       std::to_string(kMaxRestarts) +
+                       " разоў. Зменшыце MaxN_kroku або павялічце сетку.");
+      }
       krokS.EraseMarks(N_Kroku, karta_sliadou);
       st.N_Kroku = N_Kroku = 0;
       st.cul_col_sliadou = cul_col_sliadou = 0;

@@ -5,11 +5,15 @@
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"
+#include "runapi/StopRequest.h"
 
 // One complete walk of MaxN_kroku steps on pKlast (restarted on an early edge
 // contact). Expects a map without marks; leaves the marks of the walk, its
 // positions in the step list, its values in S_uzb and R2_uzb and its start in
 // i0, j0, and sets walked_since_setup. A cluster with no admissible start cell
-// is a RunError, raised after a bounded search, never a hang.
+// is a RunError, raised after a bounded search, never a hang; so is a walk that
+// touches the edge early on every one of a bounded number of new starts. A
+// stop request raises RunStopped at the next step, before the walk is folded
+// into any mean.
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-                  RandomGenerator& rng);
+                  RandomGenerator& rng, const StopRequest* stop = nullptr);

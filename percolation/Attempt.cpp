@@ -68,6 +68,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   // The element count bounds the loop as well: once every element is active
   // nothing is left to draw, and the attempt ends without percolation.
   while (pole.kol_act_adz <= p.da_kol_act_adz && a.Pran_flag == 0 && pole.kol_act_adz < elements) {
+    stop_point(ctx.stop);
     TKlast* k = a.activate_one().klast();
     // A pKlast absorbed by this activation no longer exists (its slot reads
     // as empty): the merged cluster, which holds it, takes its place.
@@ -107,7 +108,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
                       .pKlast_map = ctx.pKlast_map,
                       .N_ClustS = ctx.N_ClustS,
                       .gauge = ctx.gauge,
-                      .decimal_separator = ctx.decimal_separator};
+                      .decimal_separator = ctx.decimal_separator,
+                      .stop = ctx.stop};
     accepted_cluster(ctx.excitation, cc);
     accepted = 1;
   }

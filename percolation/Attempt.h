@@ -19,6 +19,7 @@
 #include "lattice/Pole_U.h"
 #include "percolation/chElS_U.h"
 #include "runapi/SimParams.h"
+#include "runapi/StopRequest.h"
 #include "runapi/Window.h"
 
 struct AttemptContext {
@@ -38,6 +39,9 @@ struct AttemptContext {
   std::filesystem::path output_dir = {};
   // The images of the attempt; only benchmarks leave them out.
   bool save_images = true;
+  // Checked before every activation and every walk step; none: the attempt
+  // runs to its end.
+  const StopRequest* stop = nullptr;
 };
 
 // What an attempt ended with, besides its result.
@@ -51,5 +55,5 @@ struct AttemptOutcome {
 // 1 when the attempt produced an accepted cluster (percolated, at least
 // ad_kol_act_adz active elements, all checking elements reached), else 0.
 // An attempt that runs out of passive elements before either end ends without
-// percolation.
+// percolation. A stop request raises RunStopped before the next activation.
 std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome = nullptr);

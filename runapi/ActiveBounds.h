@@ -8,14 +8,33 @@
 // them this way, reading the edits afresh each time.
 
 #include <cstdint>
+#include <string>
 
 #include "runapi/SimParams.h"
 #include "runapi/Window.h"
 
+// The concentration window Xc - dXc .. Xc + dXc, as fractions.
+struct ConcentrationWindow {
+  double lower = 0;
+  double upper = 0;
+};
+
 // Reads Xc_Edit and dXc_Edit, sets the two bounds from p.kol_adz_full and shows
 // them in ad_kol_act_adzLabel, da_kol_act_adzLabel, ad_Conc_critLabel and
-// da_Conc_critLabel, in this order.
-void set_active_bounds(TSimParams& p, Window& window, char decimal_separator);
+// da_Conc_critLabel, in this order. Returns the window it read.
+ConcentrationWindow set_active_bounds(TSimParams& p, Window& window, char decimal_separator);
+
+// Why no cluster of a lattice of side L with `elements` elements can ever lie
+// in the window, or "" when one can: the window is reversed (dXc below 0),
+// reaches below 0 or above 1, or its upper bound of active elements is below
+// L (a cluster of fewer elements cannot touch two opposite edges).
+std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t elements, int L,
+                              char decimal_separator);
+
+// The same for the bounds of a source lattice: ad_kol_act_adz above
+// da_kol_act_adz or above kol_adz_full, or da_kol_act_adz below L. The text
+// shows the bounds.
+std::string unmeetable_bounds(const TSimParams& p);
 
 // Whether a cluster of `active` elements lies within the window of active
 // elements, both bounds included: only such an accepted cluster is walked on.

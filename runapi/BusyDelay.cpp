@@ -1,19 +1,26 @@
 #include "runapi/BusyDelay.h"
 
+#include <algorithm>
 #include <thread>
 
-void BusyDelay(std::uint16_t count, const PauseSetting& setting, Window& window) {
+void BusyDelay(std::uint16_t count, const PauseSetting& setting, Window& window,
+               const StopRequest* stop) {
   const double share =
       (static_cast<double>(count) / 40000.0) * (static_cast<double>(count) / 40000.0);
   const auto length =
       std::chrono::duration_cast<std::chrono::nanoseconds>(setting.pause_of_40000 * share);
   if (length <= std::chrono::nanoseconds::zero()) return;
   const auto end = std::chrono::steady_clock::now() + length;
-  // Sleep in short slices so that the window can keep its picture on screen.
+  // Short slices, so that the window is offered the picture while it is held.
   constexpr auto kSlice = std::chrono::milliseconds(20);
   for (auto now = std::chrono::steady_clock::now(); now < end;
        now = std::chrono::steady_clock::now()) {
     window.picture_changed();
-    std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kSlice, end - now));
+    const auto until = std::min(end, now + kSlice);
+    if (stop != nullptr) {
+      if (stop->wait_until(until)) return;
+    } else {
+      std::this_thread::sleep_until(until);
+    }
   }
 }

@@ -1,18 +1,14 @@
 #include "shell/AveragesFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "base/Checked.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
+#include "base/ReplaceFile.h"
 
 void write_averages(TDataS& S_av, TDataS& R2_av, const std::filesystem::path& dir) {
   constexpr const char* kFileName = "Sdim_av.dat";
-  std::ofstream file(dir / kFileName, std::ios::binary | std::ios::trunc);
-  if (!file) throw IoError(std::string("Cannot create ") + kFileName + ": " + std::strerror(errno));
   S_av.Rewind();
   R2_av.Rewind();
   std::uint16_t k = 0;
@@ -24,7 +20,5 @@ void write_averages(TDataS& S_av, TDataS& R2_av, const std::filesystem::path& di
     S_av.MoveNext();
     R2_av.MoveNext();
   }
-  file << text;
-  file.close();
-  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
+  replace_file(dir / kFileName, text);
 }

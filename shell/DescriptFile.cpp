@@ -7,6 +7,7 @@
 #include "base/Cp1251.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
+#include "base/ReplaceFile.h"
 #include "base/Round.h"
 #include "shell/DescriptTexts.h"
 
@@ -34,11 +35,22 @@ void open_descript(std::ofstream& file, const UserFormats& formats, const std::t
                    const std::filesystem::path& dir) {
   if (file.is_open()) file.close();
   file.clear();
-  file.open(dir / kFileName, std::ios::binary | std::ios::trunc);
+  // The opening line is written beside the file's name and renamed into place,
+  // so the previous run's description is replaced by a whole line, never by an
+  // empty or cut file; the report is then added to the renamed file.
+  const std::filesystem::path part = part_file_name(dir / kFileName);
+  file.open(part, std::ios::binary | std::ios::trunc);
   if (!file) throw IoError(std::string("Cannot create ") + kFileName + ": " + std::strerror(errno));
   write_line(file, std::string(descript_text::kStartLine) + time_text(formats, start));
   file.flush();
   if (!file) throw IoError(std::string("Cannot write ") + kFileName);
+  std::error_code ec;
+  std::filesystem::rename(part, dir / kFileName, ec);
+  if (ec) {
+    file.close();
+    std::filesystem::remove(part, ec);
+    throw IoError(std::string("Cannot create ") + kFileName + ": " + ec.message());
+  }
 }
 
 void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptReport& r,

@@ -6,6 +6,10 @@
 // kol_clustS_zad accepted clusters are found or the attempt limit gives the
 // source lattice up. The walks run inside the attempts. At the end the
 // averages file and the report are written and the final images saved.
+//
+// A stop request takes effect at the next placement, activation, walk step or
+// pause: the run then skips to its end and writes its files with what it has
+// (the means of the walks completed, the counts reached).
 
 #include "base/Checked.h"
 #include "base/Errors.h"
@@ -13,6 +17,7 @@
 #include "display/UF_Save.h"
 #include "display/Views.h"
 #include "percolation/Attempt.h"
+#include "runapi/ActiveBounds.h"
 #include "runapi/EditNames.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
@@ -26,13 +31,13 @@ namespace {
 // Clears the running flag however the run ends.
 class RunningFlag {
  public:
-  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  explicit RunningFlag(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
   ~RunningFlag() { flag_ = false; }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
 
  private:
-  bool& flag_;
+  std::atomic<bool>& flag_;
 };
 
 }  // namespace
@@ -42,22 +47,35 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   const HandlerOutcome ready = guarded([&] {
     // The rest of the run relies on these; a run that started without them
     // would read outside the lattice or never end.
-    if (p.L == 0) throw RangeError("The lattice side is 0: confirm the lattice size panel again");
+    for (const bool confirmed : panel_confirmed_)
+      if (!confirmed)
+        throw RangeError(
+            "Разлік пачынаецца толькі са значэнняў, пацверджаных усімі пяцю панэлямі: пацвердзіце "
+            "іх па чарзе.");
+    if (p.L == 0)
+      throw RangeError(
+          "Бок сеткі роўны 0: пацвердзіце панэль \"лянейныя памеры\" з іншымі памерамі.");
     if (!chEl || !check_elements_fit(*chEl, p.L))
-      throw RangeError("The checking elements do not fit the lattice of side " + int_text(p.L) +
-                       ": confirm the percolation conditions panel again");
+      throw RangeError("Зверачныя элементы не змяшчаюцца ў сетцы з бокам " + int_text(p.L) +
+                       ": пацвердзіце панэль \"накладаемыя на перкаляцыю ўмовы\" зноў.");
     if (!holes_fit(wanted_holes(p.H_c0, p.kol_hole_pos), p.kol_hole_pos))
       throw RangeError(
-          "The hole concentration asks for more holes than can be placed: confirm the hole panel "
-          "again");
+          "Канцэнтрацыя выразаў патрабуе больш выразаў, чым можна размясціць: пацвердзіце панэль "
+          "\"уласцівасці падсістэм з пасіўных адзінак\" зноў.");
     if (p.kol_clustS_zad > 0 && p.max_try_pKlast_build < 2)
       throw RangeError(
-          "max_try_pKlast_build must be at least 2 while clusters are wanted: confirm the run "
-          "limits panel again");
+          "max_try_pKlast_build павінна быць не меншае за 2, калі патрэбныя кластары: пацвердзіце "
+          "панэль \"уласцівасці руху праграмы\" зноў.");
     if (!excitation.S_av || !excitation.R2_av)
-      throw RangeError("Confirm the excitation panel before starting a run");
+      throw RangeError("Пацвердзіце панэль \"уласцівасці эксітонных прасэсаў\" перад разлікам.");
   });
-  if (ready.how != Ended::done) return ready;
+  // Whether it starts or not, the panels are to be confirmed again before the
+  // next run: a refused start leaves the start button as a run does.
+  panel_confirmed_.fill(false);
+  if (ready.how != Ended::done) {
+    window_.set_enabled(Control::Main_Processes_Batton, false);
+    return ready;
+  }
   RunningFlag flag(running_);
   std::vector<std::pair<std::string, std::string>> edits;
   for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
@@ -65,7 +83,9 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
                        {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
                         {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
                        p.MaxN_kroku);
-  const HandlerOutcome ended = guarded([&] { run(); }, Ended::finished, Ended::failed);
+  bool stopped = false;
+  HandlerOutcome ended = guarded([&] { stopped = run(); }, Ended::finished, Ended::failed);
+  if (ended.how == Ended::finished && stopped) ended.how = Ended::stopped;
   return write_results(ended);
 }
 
@@ -84,7 +104,7 @@ HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
   return ended;
 }
 
-void TForm1::run() {
+bool TForm1::run() {
   using namespace run_text;
   Window& w = window_;
   const char sep = env_.formats.decimal_separator;
@@ -111,93 +131,109 @@ void TForm1::run() {
     w.picture_changed();
   };
 
-  while (N_Matrix < p.MaxN_Matrix) {
-    w.set_text(Control::N_MatrixLabel, int_text(N_Matrix));
-    pKlast_limit_hit = false;
-    try_BhM_build = 0;
-    w.set_text(Control::try_BhM_build_Label, kDots5);
-
-    for (bool ok = false; !ok;) {
-      place_holes(BhM, p, rng);
-      recorder.placement_made();
-      inc_u16(try_BhM_build, "try_BhM_build");
-      w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
-      AnalysisContext actx{.BhM = BhM,
-                           .BhM_reach = BhM_reach,
-                           .p = p,
-                           .kol_hole1 = kol_hole1,
-                           .window = w,
-                           .surface = PoleScreen,
-                           .pause = env_.pause,
-                           .decimal_separator = sep};
-      ok = analyse_BhM(actx) == 1;
-      if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
-      if (ok && w.checked(Control::BHM_CheckBox)) ok = w.ask_yes_no(kSourceLatticeQuestion);
-      if (!ok) clear_BhM(BhM, p);
-      if (try_BhM_build > p.max_try_BhM_build) {
-        w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
-                           kHaltAfterNumber);
-        throw ProgramHalt();
-      }
-    }
-
-    recorder.source_lattice_built();
-    black_square();
-    pole->Fill(BhM, p.kol_hole_side, p.h_l);
-    pole->LinkNeighbours();
-
-    N_ClustS = 0;
-    w.set_text(Control::N_ClustSLabel, kDots5);
-    while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
-      try_pKlast_build = 1;
-      bool accepted = false;
+  bool stopped = false;
+  try {
+    while (N_Matrix < p.MaxN_Matrix) {
+      w.set_text(Control::N_MatrixLabel, int_text(N_Matrix));
       pKlast_limit_hit = false;
-      w.set_text(Control::try_pKlast_build_Label, kDots10);
-      while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
-        AttemptContext actx{.pole = *pole,
-                            .p = p,
-                            .rng = rng,
-                            .window = w,
-                            .surface = PoleScreen,
-                            .chEl = *chEl,
-                            .pKlast_map = pKlast_map,
-                            .BhM_reach = BhM_reach,
-                            .excitation = excitation,
-                            .N_ClustS = N_ClustS,
-                            .gauge = gauge,
-                            .decimal_separator = sep,
-                            .output_dir = env_.output_dir,
-                            .save_images = attempt_images};
-        AttemptOutcome outcome;
-        const std::uint16_t clusters_before = N_ClustS;
-        accepted = percolation_attempt(actx, &outcome) == 1;
-        draw_check_elements(*chEl, PoleScreen, p.Scale);
-        w.picture_changed();
-        AttemptRecord record{
-            N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
-            p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
-            outcome.verdict, outcome.check_verdict};
-        pole->ClearClusters();
-        BusyDelay(40000, env_.pause, w);
-        BusyDelay(40000, env_.pause, w);
-        black_square();
-        inc_u16(try_pKlast_build, "try_pKlast_build");
-        w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
-        inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
-        w.set_text(Control::agul_kol_sprob_BclustLabel,
-                   "(" + int_text(agul_kol_sprob_Bclust) + ")");
-        record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
-        recorder.attempt_made(record);
-        if (on_attempt) on_attempt(record);
-        if (try_pKlast_build > p.max_try_pKlast_build) {
-          pKlast_limit_hit = true;
-          inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
+      try_BhM_build = 0;
+      w.set_text(Control::try_BhM_build_Label, kDots5);
+
+      for (bool ok = false; !ok;) {
+        stop_point(&stop_);
+        place_holes(BhM, p, rng);
+        recorder.placement_made();
+        inc_u16(try_BhM_build, "try_BhM_build");
+        w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
+        AnalysisContext actx{.BhM = BhM,
+                             .BhM_reach = BhM_reach,
+                             .p = p,
+                             .kol_hole1 = kol_hole1,
+                             .window = w,
+                             .surface = PoleScreen,
+                             .pause = env_.pause,
+                             .decimal_separator = sep,
+                             .stop = &stop_};
+        ok = analyse_BhM(actx) == 1;
+        if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
+        if (ok && w.checked(Control::BHM_CheckBox)) {
+          stop_point(&stop_);  // nobody is to be asked about a run that was stopped
+          ok = w.ask_yes_no(kSourceLatticeQuestion);
+        }
+        if (!ok) clear_BhM(BhM, p);
+        if (try_BhM_build > p.max_try_BhM_build) {
+          w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
+                             kHaltAfterNumber);
+          throw ProgramHalt();
         }
       }
+
+      // The bounds of this source lattice are known now: a window that no cluster
+      // can meet would give every lattice up for ever.
+      if (const std::string why = unmeetable_bounds(p); !why.empty()) throw RunError(why);
+
+      recorder.source_lattice_built();
+      black_square();
+      pole->Fill(BhM, p.kol_hole_side, p.h_l);
+      pole->LinkNeighbours();
+
+      N_ClustS = 0;
+      w.set_text(Control::N_ClustSLabel, kDots5);
+      while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
+        try_pKlast_build = 1;
+        bool accepted = false;
+        pKlast_limit_hit = false;
+        w.set_text(Control::try_pKlast_build_Label, kDots10);
+        while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
+          stop_point(&stop_);
+          AttemptContext actx{.pole = *pole,
+                              .p = p,
+                              .rng = rng,
+                              .window = w,
+                              .surface = PoleScreen,
+                              .chEl = *chEl,
+                              .pKlast_map = pKlast_map,
+                              .BhM_reach = BhM_reach,
+                              .excitation = excitation,
+                              .N_ClustS = N_ClustS,
+                              .gauge = gauge,
+                              .decimal_separator = sep,
+                              .output_dir = env_.output_dir,
+                              .save_images = attempt_images,
+                              .stop = &stop_};
+          AttemptOutcome outcome;
+          const std::uint16_t clusters_before = N_ClustS;
+          accepted = percolation_attempt(actx, &outcome) == 1;
+          draw_check_elements(*chEl, PoleScreen, p.Scale);
+          w.picture_changed();
+          AttemptRecord record{
+              N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
+              p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
+              outcome.verdict, outcome.check_verdict};
+          pole->ClearClusters();
+          BusyDelay(40000, env_.pause, w, &stop_);
+          BusyDelay(40000, env_.pause, w, &stop_);
+          black_square();
+          inc_u16(try_pKlast_build, "try_pKlast_build");
+          w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
+          inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
+          w.set_text(Control::agul_kol_sprob_BclustLabel,
+                     "(" + int_text(agul_kol_sprob_Bclust) + ")");
+          record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+          recorder.attempt_made(record);
+          if (on_attempt) on_attempt(record);
+          if (try_pKlast_build > p.max_try_pKlast_build) {
+            pKlast_limit_hit = true;
+            inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
+          }
+        }
+      }
+      if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
+      pole->ClearElements();
+      clear_BhM(BhM, p);
     }
-    if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
-    pole->ClearElements();
-    clear_BhM(BhM, p);
+  } catch (const RunStopped&) {
+    stopped = true;
   }
 
   pole.reset();
@@ -224,4 +260,5 @@ void TForm1::run() {
   if (views.save_images)
     for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);
   w.picture_changed();
+  return stopped;
 }

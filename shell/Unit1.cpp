@@ -42,6 +42,8 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return {success, {}};
   } catch (const ProgramHalt&) {
     return {Ended::halted, {}};
+  } catch (const RunStopped&) {
+    return {Ended::stopped, {}};
   } catch (const std::bad_alloc&) {
     return failed("Out of memory");
   } catch (const std::exception& e) {
@@ -49,8 +51,20 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
   }
 }
 
+HandlerOutcome TForm1::confirm_panel(std::size_t k, const std::function<void()>& body) {
+  for (std::size_t later = k; later < panel_confirmed_.size(); ++later)
+    panel_confirmed_[later] = false;
+  window_.set_enabled(Control::Main_Processes_Batton, false);
+  const HandlerOutcome outcome = guarded(body);
+  panel_confirmed_[k] = outcome.how == Ended::done;
+  bool all = true;
+  for (const bool confirmed : panel_confirmed_) all = all && confirmed;
+  if (all) window_.set_enabled(Control::Main_Processes_Batton, true);
+  return outcome;
+}
+
 HandlerOutcome TForm1::L_ButtonClick() {
-  return guarded([&] {
+  return confirm_panel(0, [&] {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
@@ -98,21 +112,27 @@ HandlerOutcome TForm1::L_ButtonClick() {
 }
 
 HandlerOutcome TForm1::H_ButtonClick() {
-  return guarded([&] {
+  return confirm_panel(1, [&] {
     window_.set_enabled(Control::Button5, true);
     window_.set_enabled(Control::H_Button, false);
     if (p.kol_hole_pos >= 1) {
       p.H_c_max =
           to_real48(static_cast<double>(read_integer(window_, Control::H_c_maxEdit)) * 0.001);
-      const double H_c0 =
-          to_real48(static_cast<double>(read_integer(window_, Control::H_c0_Edit)) * 0.001);
+      const std::int64_t H_c0_entered = read_integer(window_, Control::H_c0_Edit);
+      // A negative concentration would count more elements than the lattice has.
+      if (H_c0_entered < 0)
+        throw RangeError("Канцэнтрацыя выразаў H_c0 не можа быць адмоўнай: " +
+                         window_.text(Control::H_c0_Edit));
+      const double H_c0 = to_real48(static_cast<double>(H_c0_entered) * 0.001);
       const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
       // The placement could never finish otherwise: the centre position is never a hole.
       if (!holes_fit(holes, p.kol_hole_pos))
-        throw RangeError("The hole concentration " + window_.text(Control::H_c0_Edit) +
-                         " asks for " + int_text(holes) + " holes, but at most " +
-                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " of the " +
-                         int_text(p.kol_hole_pos) + " hole positions can be holes");
+        throw RangeError("Канцэнтрацыя выразаў " + window_.text(Control::H_c0_Edit) + " патрабуе " +
+                         int_text(holes) +
+                         " выразаў, але выразамі могуць быць не "
+                         "больш за " +
+                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " з " +
+                         int_text(p.kol_hole_pos) + " пазіцый выразаў.");
       p.H_c0 = H_c0;
       p.kol_hole = holes;
       p.kol_adz_full = to_i32(static_cast<std::int64_t>(p.L) * p.L -
@@ -130,12 +150,27 @@ HandlerOutcome TForm1::H_ButtonClick() {
 }
 
 HandlerOutcome TForm1::Button5Click() {
-  return guarded([&] {
+  return confirm_panel(2, [&] {
     window_.set_enabled(Control::Ruh_Button, true);
     window_.set_enabled(Control::Button5, false);
-    set_active_bounds(p, window_, env_.formats.decimal_separator);
+    const char sep = env_.formats.decimal_separator;
+    const ConcentrationWindow conc = set_active_bounds(p, window_, sep);
+    // Without holes the panels leave kol_adz_full 0 until the analysis; the
+    // lattice then has all L x L elements.
+    const std::int32_t elements =
+        p.kol_hole_pos >= 1 ? p.kol_adz_full : static_cast<std::int32_t>(p.L) * p.L;
+    if (const std::string why = unmeetable_window(conc, elements, p.L, sep); !why.empty())
+      throw RangeError(why);
     p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
     p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
+    // The square at the centre is a hole position and its border: holes as
+    // large as the lattice leave it no room, whatever the check lines.
+    const int square = p.h_l + 2;
+    const int square_start = p.L / 2 - square / 2;
+    if (p.kol_hole_pos >= 1 && (square_start < 1 || square_start + square - 1 > p.L))
+      throw RangeError("Выразы з бокам h_l = " + int_text(p.h_l) + " завялікія для сеткі з бокам " +
+                       int_text(p.L) + ": цэнтральны зверачны квадрат з бокам h_l + 2 = " +
+                       int_text(square) + " не змяшчаецца ў ёй. Увядзіце меншы h_l.");
     chEl.reset();
     chEl = build_check_elements(
         p.L, to_u16(p.h_l + 2, "h_l + 2"), p.L_of_chL, to_u16(p.h_l * 4, "h_l * 4"),
@@ -144,7 +179,7 @@ HandlerOutcome TForm1::Button5Click() {
 }
 
 HandlerOutcome TForm1::Ruh_ButtonClick() {
-  return guarded([&] {
+  return confirm_panel(3, [&] {
     window_.set_enabled(Control::Ruh_Button, false);
     window_.set_enabled(Control::Uzb_Button, true);
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
@@ -164,7 +199,9 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
     // lattice is given up after its only attempt: either run would never end.
     if (p.kol_clustS_zad > 0 && max_try < 2)
       throw RangeError(
-          "max_try_pKlast_build must be at least 2 while clusters are wanted (kol_clustS_zad > 0)");
+          "max_try_pKlast_build павінна быць не меншае за 2, калі патрэбныя кластары "
+          "(kol_clustS_zad > 0): з 0 спроб кластар не знойдзецца, з 1 кожная крынічная сетка "
+          "адкідаецца.");
     p.max_try_pKlast_build = max_try;
     window_.set_text(Control::max_try_pKlast_buildLabel,
                      window_.text(Control::max_try_pKlast_buildEdit));
@@ -173,8 +210,8 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
 }
 
 HandlerOutcome TForm1::Uzb_ButtonClick() {
-  return guarded([&] {
-    window_.set_enabled(Control::Main_Processes_Batton, true);
+  // The start button is enabled once the entries are read (by confirm_panel).
+  return confirm_panel(4, [&] {
     window_.set_enabled(Control::Uzb_Button, false);
     p.MaxN_UsbS = read_u16(window_, Control::MaxN_UsbSEdit);
     p.NaxN_Uzb = read_u16(window_, Control::NaxN_UzbEdit);

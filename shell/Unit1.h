@@ -9,6 +9,8 @@
 // keeps running. Every handler returns how it ended; after a halt the front
 // end ends the program with exit code 1.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "runapi/Outcome.h"
 #include "runapi/RunEnvironment.h"
 #include "runapi/SimParams.h"
+#include "runapi/StopRequest.h"
 #include "runapi/Window.h"
 #include "shell/RunRecorder.h"
 
@@ -60,7 +63,8 @@ class TForm1 {
   HandlerOutcome Button7Click();
 
   // The start button: one whole run. Refused when the panels do not allow a
-  // run (nothing was started), else finished, halted or failed.
+  // run (nothing was started; the start button is disabled, as after a run),
+  // else finished, stopped, halted or failed.
   HandlerOutcome Main_Processes_BattonClick();
 
   // The view buttons.
@@ -70,8 +74,14 @@ class TForm1 {
   HandlerOutcome Button4Click();                // checking elements
   HandlerOutcome Button6Click() { return {}; }  // has no action
 
-  // Whether a run is in progress (the window refuses to close meanwhile).
-  bool running() const { return running_; }
+  // Whether a run is in progress. Safe to ask from any thread.
+  bool running() const { return running_.load(); }
+
+  // Stops the run in progress at its next activation, walk step, placement or
+  // pause; it then ends as a finished run does, with what it has. Safe from
+  // any thread. The request stays until cleared, so one made just before a
+  // run starts stops it at once; whoever starts runs clears it before each.
+  StopRequest& stop_request() { return stop_; }
 
   // The kept picture of the lattice view.
   const Surface& picture() const { return PoleScreen; }
@@ -122,7 +132,14 @@ class TForm1 {
   HandlerOutcome guarded(const std::function<void()>& body, Ended success = Ended::done,
                          Ended failure = Ended::refused);
 
-  void run();  // the body of the start button
+  // The body of the start button; true when it was stopped on request.
+  bool run();
+
+  // Runs the body of the confirmation of panel k (0 for the lattice size ...
+  // 4 for the excitation). The panel and every panel after it count as not
+  // confirmed until their own confirmations succeed; the start button is
+  // enabled only while all five are confirmed with the values they show.
+  HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
   // Writes the result files of a run that ended as `ended`; a finished run
   // whose result files cannot be written has failed.
   HandlerOutcome write_results(const HandlerOutcome& ended);
@@ -130,5 +147,7 @@ class TForm1 {
   Window& window_;
   RunEnvironment env_;
   std::ofstream descript_;
-  bool running_ = false;
+  std::atomic<bool> running_ = false;
+  StopRequest stop_;
+  std::array<bool, 5> panel_confirmed_{};
 };

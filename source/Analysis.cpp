@@ -23,7 +23,7 @@ std::uint8_t analyse_BhM(AnalysisContext& ctx) {
   p.kol_adz_full = to_i32(
       static_cast<std::int64_t>(p.L) * p.L - static_cast<std::int64_t>(p.kol_hole) * p.h_l * p.h_l,
       "kol_adz_full");
-  BusyDelay(40000, ctx.pause, ctx.window);
+  BusyDelay(40000, ctx.pause, ctx.window, ctx.stop);
   set_active_bounds(p, ctx.window, ctx.decimal_separator);
   return 1;
 }

@@ -26,6 +26,8 @@ struct AnalysisContext {
   Surface& surface;
   const PauseSetting& pause;
   char decimal_separator;
+  // Ends the pause that shows an accepted placement at once; none: never.
+  const StopRequest* stop = nullptr;
 };
 
 // 1 when the placement is accepted, 0 when it is rejected.

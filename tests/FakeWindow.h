@@ -21,6 +21,7 @@ class FakeWindow : public Window {
   void set_text(Control c, const std::string& t) override {
     texts[c] = t;
     history[c].push_back(t);
+    if (on_text) on_text(c, t);
   }
   void set_enabled(Control c, bool e) override { enabled[c] = e; }
   bool checked(Control c) const override {
@@ -68,5 +69,6 @@ class FakeWindow : public Window {
   Gauge gauge{0, 0};  // as last shown
   // Called with every information message (a halting run ends right after it).
   std::function<void(const std::string&)> on_information;
-
+  // Called with every text set (a test may stop the run from here).
+  std::function<void(Control, const std::string&)> on_text;
 };

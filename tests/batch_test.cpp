@@ -8,15 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -408,7 +413,7 @@ TEST_F(Batch, TheSourceLatticeQuestion) {
   }
 }
 
-TEST_F(Batch, AnErrorInTheRunExitsWithThree) {
+TEST_F(Batch, AnErrorInTheRunExitsWithThree) {  // and a stop on request with four
   // A directory where the run description is to be created.
   fs::create_directories(dir_ / "Descript.txt");
   const Finished f = run({"--MaxN_Matrix", "0", "--MaxN_kroku", "2"});
@@ -427,10 +432,194 @@ TEST_F(Batch, ProgressLineOnATerminal) {
   const Finished f = run_on_terminal(kShortWalks + std::vector<std::string>{"--L0", "60"});
   ASSERT_EQ(f.exit_code, 0) << f.err;
   EXPECT_NE(f.err.find(" %  source lattice "), std::string::npos) << f.err;
+  // Redrawn on a timer, with the time the run has taken.
+  EXPECT_NE(f.err.find("  0:00:0"), std::string::npos) << f.err;
   // The line is removed when the run is over.
   const std::string erase = "\r\x1b[K";
   ASSERT_GE(f.err.size(), erase.size());
   EXPECT_EQ(f.err.substr(f.err.size() - erase.size()), erase);
+}
+
+}  // namespace
+
+// ---- Stopping the companion, and what it refuses before a run ----
+
+namespace {
+
+// A companion started in the background, its standard streams in files of
+// `dir` (standard input from a pipe kept open, or closed error output).
+class Background {
+ public:
+  Background(const std::vector<std::string>& args, const fs::path& dir, bool close_errors = false)
+      : dir_(dir) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(pipe_fds[0], STDIN_FILENO);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      child_process::redirect((dir / "stdout.txt").c_str(), STDOUT_FILENO,
+                              O_WRONLY | O_CREAT | O_TRUNC);
+      if (close_errors) {
+        ::close(STDERR_FILENO);
+      } else {
+        child_process::redirect((dir / "stderr.txt").c_str(), STDERR_FILENO,
+                                O_WRONLY | O_CREAT | O_TRUNC);
+      }
+      child_process::exec(PERCSIM_BATCH_EXE, args);
+    }
+    ::close(pipe_fds[0]);
+    input_ = pipe_fds[1];
+  }
+  ~Background() {
+    if (pid_ > 0 && exit_code_ == kRunning) {
+      ::kill(pid_, SIGKILL);
+      child_process::wait_for(pid_);
+    }
+    if (input_ >= 0) ::close(input_);
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  void signal(int number) const { ::kill(pid_, number); }
+  // The exit code, or kRunning when the companion has not ended within `limit`.
+  int wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (exit_code_ == kRunning && std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return exit_code_;
+  }
+  std::string errors() const { return read_file(dir_ / "stderr.txt"); }
+
+  static constexpr int kRunning = 1000;
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int exit_code_ = kRunning;
+};
+
+// A run of many clusters: minutes unless stopped.
+const std::vector<std::string> kLongRun = {
+    "--MaxN_Matrix", "100", "--kol_clustS_zad", "100", "--MaxN_kroku", "300", "--out", "long"};
+
+TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
+  Background companion(kLongRun, dir_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
+      << companion.errors();
+  const auto signalled = std::chrono::steady_clock::now();
+  companion.signal(SIGINT);
+  // It ends at its next activation or walk step, well within a second on an
+  // idle machine; the limit here only keeps a hang from passing.
+  EXPECT_EQ(companion.wait(std::chrono::seconds(10)), 4) << companion.errors();
+  std::cout << "ended "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - signalled)
+                   .count()
+            << " ms after SIGINT\n";
+  EXPECT_EQ(companion.errors(), "");
+  EXPECT_GE(split(read_file(dir_ / "long" / "Descript.txt"), "\r\n").size(), 26u);
+  EXPECT_EQ(split(read_file(dir_ / "long" / "Sdim_av.dat"), "\r\n").size(), 300u);
+  for (const auto& entry : fs::directory_iterator(dir_ / "long"))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+TEST_F(Batch, ASecondSignalEndsTheProgramAtOnce) {
+  // The first signal cannot end a run that waits for an answer on the
+  // terminal; the second ends the program there and then.
+  Background companion({"--ask-source-lattice", "--out", "asked"}, dir_);
+  for (int k = 0; k < 500 && companion.errors().find('?') == std::string::npos; ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(companion.errors().find('?'), std::string::npos);
+  companion.signal(SIGTERM);
+  EXPECT_EQ(companion.wait(std::chrono::milliseconds(300)), Background::kRunning);
+  companion.signal(SIGTERM);
+  EXPECT_EQ(companion.wait(std::chrono::seconds(10)), -SIGTERM);
+}
+
+TEST_F(Batch, WithErrorOutputClosedNoMessageLandsInAFile) {
+  // A directory where the averages file is to be written makes the run fail
+  // with a message; the attempts file would otherwise have been descriptor 2.
+  fs::create_directories(dir_ / "o" / "Sdim_av.dat");
+  Background companion({"--MaxN_kroku", "5", "--NaxN_Uzb", "2", "--MaxN_UsbS", "1", "--out", "o",
+                        "--attempts", "a.csv"},
+                       dir_, true);
+  EXPECT_EQ(companion.wait(std::chrono::seconds(60)), 3);
+  const std::string attempts = read_file(dir_ / "a.csv");
+  EXPECT_EQ(attempts.find("Sdim_av"), std::string::npos) << attempts;
+  EXPECT_EQ(read_file(dir_ / "o" / "Descript.txt").find("Sdim_av"), std::string::npos);
+}
+
+TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
+  write_file(dir_ / "a-file", "not a directory");
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;  // a text of the message
+  } cases[] = {
+      {"650 typed as 0.65", {"--Xc", "0.65"}, 2, "меншая за 0"},
+      {"Xc 0", {"--Xc", "0"}, 2, "меншая за 0"},
+      {"Xc 1000", {"--Xc", "1000"}, 2, "большая за 1"},
+      {"dXc below 0", {"--dXc", "-1"}, 2, "dXc адмоўнае"},
+      {"a negative hole concentration", {"--h_l", "10", "--H_c0", "-2"}, 2, "H_c0"},
+      {"holes as large as the lattice", {"--L0", "300", "--h_l", "201"}, 2, "h_l = 201"},
+      {"walks that always touch the edge",
+       {"--L0", "20", "--MaxN_UsbS", "1", "--NaxN_Uzb", "1", "--MaxN_kroku", "20000", "--seed",
+        "99"},
+       3,
+       "20000 крокаў"},
+      {"walks on a small lattice",
+       {"--L0", "12", "--d_krok_i", "1", "--d_krok_j", "1", "--seed", "9"},
+       3,
+       "12 x 12"},
+      {"the attempts file is the run description",
+       {"--out", "c", "--attempts", "c/Descript.txt"},
+       2,
+       "--attempts"},
+      {"the attempts file is an image", {"--attempts", "./All.bmp"}, 2, "--attempts"},
+      {"an empty --out", {"--out", ""}, 2, "--out"},
+      {"an --out that is a file", {"--out", "a-file"}, 2, "--out"},
+      {"a seed in hexadecimal", {"--seed", "0x10"}, 2, "--seed"},
+      {"a seed with an exponent", {"--seed", "1e3"}, 2, "--seed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "Descript.txt");
+    const Finished f = run(c.args);
+    EXPECT_EQ(f.exit_code, c.exit_code) << f.err;
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    if (c.exit_code == 2) {
+      EXPECT_FALSE(fs::exists(dir_ / "Descript.txt")) << "the run must not have begun";
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "c" / "Descript.txt"));
+  }
+}
+
+TEST_F(Batch, AnOutThatCannotBeWrittenIsRefusedBeforeTheRun) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  fs::create_directories(dir_ / "read-only");
+  fs::permissions(dir_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  const Finished f = run({"--out", "read-only"});
+  fs::permissions(dir_ / "read-only", fs::perms::owner_all);
+  EXPECT_EQ(f.exit_code, 2) << f.err;
+}
+
+TEST_F(Batch, TheSeedIsReadAsTheEditsReadNumbers) {
+  const std::vector<std::string> small = {"--MaxN_kroku", "5", "--NaxN_Uzb", "2",
+                                          "--MaxN_UsbS",  "1"};
+  ASSERT_EQ(run(small + std::vector<std::string>{"--seed", "12", "--out", "a"}).exit_code, 0);
+  ASSERT_EQ(run(small + std::vector<std::string>{"--seed", " 12 ", "--out", "b"}).exit_code, 0);
+  EXPECT_EQ(read_file(dir_ / "a" / "Sdim_av.dat"), read_file(dir_ / "b" / "Sdim_av.dat"));
 }
 
 }  // namespace

@@ -261,6 +261,17 @@ class WorkingDirectory {
   QString previous_;
 };
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 QString shown_text(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
   if (const auto* line_edit = qobject_cast<const QLineEdit*>(widget)) return line_edit->text();
@@ -294,6 +305,9 @@ class GuiTest : public QObject {
   void confirming_the_panels_in_order_enables_the_start_button();
   void a_small_run_writes_its_files_and_leaves_the_start_button_disabled();
   void a_bad_entry_shows_an_error_and_the_program_stays_usable();
+  void a_long_run_keeps_the_window_alive_until_the_stop_button();
+  void escape_stops_the_run();
+  void closing_during_a_run_asks_then_stops_and_closes();
 
   void question_counts_only_yes();
   void information_and_error_have_one_ok_button();
@@ -327,6 +341,37 @@ class GuiTest : public QObject {
     }
   }
   void check_nothing_cut_off_or_covered() const;
+
+  // A run of 20 x 20 clusters of 5 walks each, long enough to be watched and
+  // stopped, without the question.
+  void start_a_long_run() {
+    type(Control::L0_Edit, "100");
+    type(Control::MaxN_Matrix_Edit, "20");
+    type(Control::kol_clustS_zad_Edit, "20");
+    type(Control::MaxN_UsbSEdit, "1");
+    type(Control::NaxN_UzbEdit, "5");
+    type(Control::MaxN_krokuEdit, "200");
+    find<QCheckBox>("BHM_CheckBox")->setChecked(false);
+    confirm_all_panels();
+    click(Control::Main_Processes_Batton);
+    QVERIFY(window_->run_in_progress());
+  }
+  void wait_for_the_run_to_end() { QTRY_VERIFY_WITH_TIMEOUT(!window_->run_in_progress(), 60000); }
+  // The files of a run that ended as a finished one does, with walks of
+  // `steps` steps.
+  void check_complete_files(int steps) {
+    for (const char* file :
+         {"Descript.txt", "Sdim_av.dat", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
+      QVERIFY2(QFile(QString::fromLatin1(file)).size() > 0, file);
+    }
+    QFile averages(QStringLiteral("Sdim_av.dat"));
+    QVERIFY(averages.open(QIODevice::ReadOnly));
+    QCOMPARE(averages.readAll().count("\r\n"), steps);  // one line a step
+    QFile description(QStringLiteral("Descript.txt"));
+    QVERIFY(description.open(QIODevice::ReadOnly));
+    QVERIFY(description.readAll().count("\r\n") >= 20);  // the report was written
+  }
+  QString status_text() const { return find<QStatusBar>("StatusBar1")->currentMessage(); }
 
   std::unique_ptr<MainWindow> window_;
 };
@@ -569,43 +614,135 @@ void GuiTest::a_small_run_writes_its_files_and_leaves_the_start_button_disabled(
   confirm_all_panels();
   QVERIFY(find(Control::Main_Processes_Batton)->isEnabled());
 
-  // While the question is open the run is in progress: the window refuses to
-  // close and the start button cannot be pressed again.
+  // While the question is open the run is in progress: the start button
+  // cannot be pressed again, the panels are disabled, and the question
+  // stands beside the picture it asks about.
   bool asked_while_running = false;
-  bool closed_while_running = true;
   bool start_enabled_while_running = true;
+  bool panels_enabled_while_running = true;
+  bool question_over_the_picture = true;
+  const QWidget* picture = find("GroupBox1");
   BoxAnswerer answerer([&](QMessageBox* box) {
-    asked_while_running = window_->program().running();
-    closed_while_running = window_->close();
+    asked_while_running = window_->run_in_progress() && window_->program().running();
     start_enabled_while_running = find(Control::Main_Processes_Batton)->isEnabled();
-    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-      yes->click();
-    } else {
-      box->button(QMessageBox::Ok)->click();
-    }
+    panels_enabled_while_running =
+        find("GroupBox2")->isEnabled() || find(Control::Button1)->isEnabled();
+    question_over_the_picture =
+        box->frameGeometry().intersects(QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size()));
+    box->button(QMessageBox::Yes)->click();
   });
   click(Control::Main_Processes_Batton);
+  wait_for_the_run_to_end();
 
-  QVERIFY(!window_->program().running());
   QVERIFY(!answerer.seen.empty());
   for (const BoxSeen& box : answerer.seen) QCOMPARE(box.icon, QMessageBox::Question);
   QVERIFY(asked_while_running);
-  QVERIFY(!closed_while_running);
   QVERIFY(!start_enabled_while_running);
+  QVERIFY(!panels_enabled_while_running);
+  QVERIFY(!question_over_the_picture);
   QVERIFY(window_->isVisible());
 
-  for (const char* file :
-       {"Descript.txt", "Sdim_av.dat", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
-    QVERIFY2(QFile(QString::fromLatin1(file)).size() > 0, file);
-  }
-  QFile averages(QStringLiteral("Sdim_av.dat"));
-  QVERIFY(averages.open(QIODevice::ReadOnly));
-  QCOMPARE(averages.readAll().count("\r\n"), 20);  // one line a step
-
+  check_complete_files(20);
   QVERIFY(!find(Control::Main_Processes_Batton)->isEnabled());
+  QVERIFY(find(Control::Button1)->isEnabled());
   QCOMPARE(find<QProgressBar>("Razlik_Gauge")->text(), QStringLiteral("100%"));
   QCOMPARE(find<QLabel>("N_ClustSLabel")->text(), QStringLiteral("1"));
+  QVERIFY2(status_text().startsWith(QStringLiteral("Разлік скончаны, прайшло ")),
+           qPrintable(status_text()));
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral(" зроблена 100 % "));
   check_nothing_cut_off_or_covered();  // with the values the run left
+
+  // The next run starts under the fixed caption again.
+  click(Control::Button7);
+  confirm_all_panels();
+  find<QCheckBox>("BHM_CheckBox")->setChecked(false);
+  click(Control::Main_Processes_Batton);
+  QCOMPARE(QGuiApplication::applicationDisplayName(), MainWindow::initial_application_title());
+  wait_for_the_run_to_end();
+}
+
+void GuiTest::a_long_run_keeps_the_window_alive_until_the_stop_button() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const WorkingDirectory in_dir(dir.path());
+  start_a_long_run();
+
+  // The window repaints the picture and shows the counters as they change.
+  PaintCounter paints(find("PoleScreen"));
+  std::set<QString> attempts_seen;
+  QString text_before = find<QLineEdit>("L0_Edit")->text();
+  for (int k = 0; k < 40 && attempts_seen.size() < 3; ++k) {
+    QTest::qWait(50);
+    attempts_seen.insert(find<QLabel>("agul_kol_sprob_BclustLabel")->text());
+  }
+  QVERIFY2(attempts_seen.size() >= 3, "the attempt counter did not move");
+  QVERIFY(paints.count >= 3);
+  QVERIFY(window_->run_in_progress());
+  QVERIFY2(status_text().contains(QStringLiteral("блуканняў зроблена ")),
+           qPrintable(status_text()));
+  QVERIFY(status_text().contains(QStringLiteral(" з 2000")));
+
+  // Nothing typed or clicked in the panels and view buttons acts.
+  for (const char* name : {"GroupBox2", "GroupBox5", "GroupBox8", "RuhS_GroupBox", "GroupBox9"})
+    QVERIFY2(!find(name)->isEnabled(), name);
+  for (const Control c : {Control::L0_Edit, Control::Button1, Control::Button3, Control::Button7,
+                          Control::BHM_CheckBox, Control::Main_Processes_Batton})
+    QVERIFY2(!find(c)->isEnabled(), control_name(c).data());
+  QTest::keyClicks(find(Control::L0_Edit), QStringLiteral("77"));
+  QCOMPARE(find<QLineEdit>("L0_Edit")->text(), text_before);
+  click(Control::Button7);
+  QVERIFY(!find(Control::L_Button)->isEnabled());
+
+  auto* stop = find<QPushButton>("Stop_Button");
+  QVERIFY(stop->isEnabled());
+  QCOMPARE(stop->text(), QStringLiteral("Спыніць"));
+  QTest::mouseClick(stop, Qt::LeftButton);
+  wait_for_the_run_to_end();
+  QVERIFY2(status_text().startsWith(QStringLiteral("Разлік спынены, прайшло ")),
+           qPrintable(status_text()));
+  check_complete_files(200);
+  QVERIFY(!stop->isEnabled());
+  QVERIFY(find(Control::Button7)->isEnabled());
+  QVERIFY(find("GroupBox2")->isEnabled());
+  QVERIFY(!find(Control::Main_Processes_Batton)->isEnabled());
+}
+
+void GuiTest::escape_stops_the_run() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const WorkingDirectory in_dir(dir.path());
+  start_a_long_run();
+  QTest::qWait(300);
+  QVERIFY(window_->run_in_progress());
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  wait_for_the_run_to_end();
+  QVERIFY2(status_text().startsWith(QStringLiteral("Разлік спынены")), qPrintable(status_text()));
+  check_complete_files(200);
+}
+
+void GuiTest::closing_during_a_run_asks_then_stops_and_closes() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const WorkingDirectory in_dir(dir.path());
+  start_a_long_run();
+  QTest::qWait(300);
+  {
+    BoxAnswerer no([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    QVERIFY(!window_->close());
+    QCOMPARE(static_cast<int>(no.seen.size()), 1);
+    QVERIFY(no.seen[0].text.contains(QStringLiteral("Спыніць")));
+  }
+  QTest::qWait(200);
+  QVERIFY(window_->run_in_progress());
+  QVERIFY(window_->isVisible());
+  {
+    BoxAnswerer yes;
+    QVERIFY(!window_->close());  // closed once the run has ended
+    QCOMPARE(static_cast<int>(yes.seen.size()), 1);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 20000);
+  QVERIFY(!window_->run_in_progress());
+  check_complete_files(200);
 }
 
 void GuiTest::a_bad_entry_shows_an_error_and_the_program_stays_usable() {
@@ -744,6 +881,7 @@ void GuiTest::results_window_follows_a_run_and_shows_it_after() {
   });
   sampler.start(50);
   click(Control::Main_Processes_Batton);
+  wait_for_the_run_to_end();
   sampler.stop();
 
   ResultsWindow* results = window_->results_window();

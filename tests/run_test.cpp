@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -351,6 +353,131 @@ TEST_F(Runs, ASecondRunReplacesTheFilesOfTheFirst) {
   ASSERT_TRUE(w.errors.empty());
   EXPECT_EQ(read_file("Sdim_av.dat"), "1       0.000       0.000\r\n");
   EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(), 26u);
+}
+
+}  // namespace
+
+// ---- Stopping a run, and runs that could not end ----
+
+namespace {
+
+class Steering : public Runs {
+ protected:
+  // A small run without holes whose walks can be counted.
+  void walks_run(const char* walks) {
+    set(Control::L0_Edit, "60");
+    set(Control::MaxN_UsbSEdit, "1");
+    set(Control::NaxN_UzbEdit, walks);
+    set(Control::MaxN_krokuEdit, "40");
+    set(Control::d_krok_iEdit, "2");
+    set(Control::d_krok_jEdit, "2");
+  }
+};
+
+TEST_F(Steering, AStopInTheWalksKeepsTheMeansOfTheWholeWalksOnly) {
+  // The same clock and the same entries: a run of three walks, and a run of
+  // ten stopped while its fourth walk is under way.
+  walks_run("3");
+  confirm_all();
+  ASSERT_EQ(start().how, Ended::finished);
+  const std::string three_walks = read_file("Sdim_av.dat");
+
+  make_form();
+  walks_run("10");
+  w.on_text = [this](Control c, const std::string& t) {
+    if (c == Control::N_UzbLabel && t == "3") form->stop_request().request();
+  };
+  confirm_all();
+  EXPECT_EQ(start().how, Ended::stopped);
+  w.on_text = nullptr;
+  EXPECT_TRUE(w.errors.empty());
+  EXPECT_EQ(form->excitation.agul_kol_uzb, 3);
+  EXPECT_EQ(read_file("Sdim_av.dat"), three_walks);
+  // The run ended as a finished one does: the report, the final images.
+  EXPECT_GE(crlf_lines(read_file("Descript.txt")).size(), 20u);
+  for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"})
+    EXPECT_EQ(read_bmp(name).width(), 61) << name;
+  EXPECT_FALSE(form->running());
+  EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+}
+
+TEST_F(Steering, AStopDuringTheAttemptsOrThePlacementsEndsTheRunWithItsFiles) {
+  for (const Control when : {Control::agul_kol_sprob_BclustLabel, Control::try_BhM_build_Label}) {
+    SCOPED_TRACE(std::string(control_name(when)));
+    make_form();
+    walks_run("10");
+    set(Control::kol_clustS_zad_Edit, "1000");
+    // After the first placement was counted (a run stopped before any source
+    // lattice was analysed has no element count to report).
+    w.on_text = [this, when](Control c, const std::string& t) {
+      if (c == when && t.find('1') != std::string::npos) form->stop_request().request();
+    };
+    confirm_all();
+    EXPECT_EQ(start().how, Ended::stopped);
+    w.on_text = nullptr;
+    EXPECT_TRUE(w.errors.empty());
+    EXPECT_EQ(crlf_lines(read_file("Sdim_av.dat")).size(), 40u);
+    EXPECT_GE(crlf_lines(read_file("Descript.txt")).size(), 20u);
+    EXPECT_EQ(read_bmp("All.bmp").width(), 61);
+  }
+}
+
+TEST_F(Steering, AStopWakesAPauseAtOnce) {
+  // Pauses of an hour: the run can only end because the stop wakes them.
+  RunEnvironment env;
+  env.utc_clock = [this] { return clock_ms; };
+  env.pause.pause_of_40000 = std::chrono::hours(1);
+  form = std::make_unique<TForm1>(w, env);
+  walks_run("2");
+  confirm_all();
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    form->stop_request().request();
+  });
+  EXPECT_EQ(start().how, Ended::stopped);
+  stopper.join();
+}
+
+TEST_F(Steering, AWalkThatAlwaysTouchesTheEdgeIsGivenUpWithAMessage) {
+  // Twenty thousand steps on a 20 x 20 lattice never stay off the edge.
+  set(Control::L0_Edit, "20");
+  set(Control::MaxN_UsbSEdit, "1");
+  set(Control::NaxN_UzbEdit, "1");
+  set(Control::MaxN_krokuEdit, "20000");
+  clock_ms = 99;
+  make_form();
+  confirm_all();
+  const HandlerOutcome outcome = start();
+  EXPECT_EQ(outcome.how, Ended::failed);
+  EXPECT_NE(outcome.message.find("20000"), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find("20 x 20"), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find("блуканне 1"), std::string::npos) << outcome.message;
+}
+
+TEST_F(Steering, AWindowTheSourceLatticeCannotMeetEndsTheRunBeforeAnyAttempt) {
+  // With holes the panel knows only an upper estimate of the elements; the
+  // source lattice's own count, known after the analysis, is smaller.
+  set(Control::L0_Edit, "60");
+  set(Control::h_l_Edit, "3");
+  set(Control::H_c0_Edit, "300");
+  set(Control::H_c_maxEdit, "900");
+  // Round(0.02365 x 2520) = 60 elements at the panel, enough for L = 60; a
+  // single pocket of 9 elements leaves 59.
+  set(Control::Xc_Edit, "23.65");
+  set(Control::dXc_Edit, "0");
+  int attempts = 0;
+  confirm_all();
+  EXPECT_EQ(form->p.da_kol_act_adz, 60);
+  form->on_attempt = [&](const AttemptRecord&) {
+    ++attempts;
+    form->stop_request().request();  // should the run go on after all
+  };
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+  const HandlerOutcome outcome = start();
+  EXPECT_EQ(outcome.how, Ended::failed);
+  EXPECT_EQ(attempts, 0);
+  EXPECT_NE(outcome.message.find("да " + std::to_string(form->p.da_kol_act_adz)), std::string::npos)
+      << outcome.message;
 }
 
 }  // namespace

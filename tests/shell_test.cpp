@@ -218,7 +218,8 @@ TEST_F(Panels, CheckingElementsOutsideTheLatticeAreRefused) {
   form->Main_Processes_BattonClick();  // refused: nothing is written
   EXPECT_EQ(w.errors.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
-  EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+  // As after a run, the panels are to be confirmed again.
+  EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
 
 TEST_F(Panels, ViewButtonsBeforeAnythingWasBuilt) {
@@ -230,8 +231,7 @@ TEST_F(Panels, ViewButtonsBeforeAnythingWasBuilt) {
   // Button6 has no action: the picture, the texts and the buttons stay as they were.
   const auto pixels = [&] {
     const Surface& s = form->picture();
-    return std::vector<std::uint8_t>(s.rgb_data(),
-                                     s.rgb_data() + s.bytes_per_line() * s.height());
+    return std::vector<std::uint8_t>(s.rgb_data(), s.rgb_data() + s.bytes_per_line() * s.height());
   };
   const std::vector<std::uint8_t> before = pixels();
   const auto texts = w.texts;
@@ -243,6 +243,129 @@ TEST_F(Panels, ViewButtonsBeforeAnythingWasBuilt) {
   EXPECT_EQ(w.enabled, enabled);
   EXPECT_EQ(w.picture_changes, picture_changes);
   EXPECT_TRUE(w.errors.empty());
+}
+
+TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
+  const struct {
+    const char* name;
+    const char* Xc;
+    const char* dXc;
+    const char* h_l;
+    const char* cause;  // a word of the message
+  } cases[] = {
+      {"650 typed as 0.65", "0.65", "80", "0", "меншая за 0"},
+      {"Xc 0", "0", "80", "0", "меншая за 0"},
+      {"Xc 1000", "1000", "80", "0", "большая за 1"},
+      {"dXc below 0", "650", "-1", "0", "dXc адмоўнае"},
+      {"too few elements to span", "2", "2", "0", "меншая за бок сеткі 200"},
+      {"too few elements with holes", "3", "0", "10", "меншая за бок сеткі 200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_form();
+    w.errors.clear();
+    set(Control::h_l_Edit, c.h_l);
+    set(Control::Xc_Edit, c.Xc);
+    set(Control::dXc_Edit, c.dXc);
+    form->L_ButtonClick();
+    form->H_ButtonClick();
+    const HandlerOutcome outcome = form->Button5Click();
+    EXPECT_EQ(outcome.how, Ended::refused);
+    EXPECT_NE(outcome.message.find(c.cause), std::string::npos) << outcome.message;
+    form->Ruh_ButtonClick();
+    form->Uzb_ButtonClick();
+    EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+    EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
+    EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  }
+  // The edges of the window are allowed: 0 .. 1.
+  make_form();
+  set(Control::Xc_Edit, "500");
+  set(Control::dXc_Edit, "500");
+  form->L_ButtonClick();
+  form->H_ButtonClick();
+  EXPECT_EQ(form->Button5Click().how, Ended::done);
+}
+
+TEST_F(Panels, ANegativeHoleConcentrationIsRefused) {
+  set(Control::h_l_Edit, "10");
+  set(Control::H_c0_Edit, "-2");
+  form->L_ButtonClick();
+  const HandlerOutcome outcome = form->H_ButtonClick();
+  EXPECT_EQ(outcome.how, Ended::refused);
+  EXPECT_NE(outcome.message.find("H_c0"), std::string::npos) << outcome.message;
+  EXPECT_EQ(form->p.kol_adz_full, 0);  // not set: the panel stopped first
+}
+
+TEST_F(Panels, HolesTooLargeForTheLatticeAreNamedAsTheCause) {
+  set(Control::L0_Edit, "300");
+  set(Control::h_l_Edit, "201");
+  set(Control::H_c0_Edit, "0");
+  form->L_ButtonClick();
+  form->H_ButtonClick();
+  const HandlerOutcome outcome = form->Button5Click();
+  EXPECT_EQ(outcome.how, Ended::refused);
+  EXPECT_NE(outcome.message.find("h_l = 201"), std::string::npos) << outcome.message;
+}
+
+// A run starts only from what the panels show: after a refused entry the start
+// button stays disabled until that panel is confirmed with a valid value.
+TEST_F(Panels, ARefusedEntryKeepsTheStartDisabledUntilItsPanelIsConfirmed) {
+  const struct {
+    const char* name;
+    Control edit;
+    const char* bad;
+    const char* good;
+    int panel;  // 1 holes, 3 run limits
+  } cases[] = {
+      {"H_c0 asking for every position", Control::H_c0_Edit, "1000", "100", 1},
+      {"H_c0 negative", Control::H_c0_Edit, "-1000", "100", 1},
+      {"H_c0 text", Control::H_c0_Edit, "1000x", "100", 1},
+      {"max_try_pKlast_build", Control::max_try_pKlast_buildEdit, "1", "5", 3},
+  };
+  HandlerOutcome (TForm1::*const chain[])() = {&TForm1::L_ButtonClick, &TForm1::H_ButtonClick,
+                                               &TForm1::Button5Click, &TForm1::Ruh_ButtonClick,
+                                               &TForm1::Uzb_ButtonClick};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_form();
+    set(Control::h_l_Edit, "10");
+    set(Control::H_c0_Edit, "0");
+    set(c.edit, c.good);
+    for (auto click : chain) ASSERT_EQ((form.get()->*click)().how, Ended::done);
+    ASSERT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+
+    // Button7, then the chain again with a refused entry on the way.
+    form->Button7Click();
+    set(c.edit, c.bad);
+    for (int k = 0; k < 5; ++k) {
+      const HandlerOutcome outcome = (form.get()->*chain[k])();
+      EXPECT_EQ(outcome.how, k == c.panel ? Ended::refused : Ended::done) << k;
+    }
+    EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+    EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
+    EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+
+    // Confirmed again with a valid value, the chain opens the start.
+    set(c.edit, c.good);
+    form->Button7Click();
+    for (auto click : chain) ASSERT_EQ((form.get()->*click)().how, Ended::done);
+    EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+  }
+}
+
+TEST_F(Panels, ARefusedStartDisablesTheStartButton) {
+  confirm_all();
+  form->Button7Click();
+  set(Control::L0_Edit, "0");
+  form->L_ButtonClick();  // refused: the lattice side is 0
+  form->H_ButtonClick();
+  form->Button5Click();
+  form->Ruh_ButtonClick();
+  form->Uzb_ButtonClick();
+  EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
+  EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
 
 }  // namespace

@@ -125,4 +125,16 @@ inline constexpr char kRange7[] = "1000..5000";
 inline constexpr char kRange8[] = "5001..50000";
 inline constexpr char kRange9[] = ">50000";
 
+// What the window adds to the run: the stop button, the close question and the
+// status bar's progress.
+inline constexpr char kStopButton[] = "Спыніць";
+inline constexpr char kStopAndClose[] = "Разлік яшчэ ідзе. Спыніць яго і закрыць акно?";
+inline constexpr char kWalksDone[] = "блуканняў зроблена %1 з %2";
+inline constexpr char kElapsed[] = "прайшло %1";
+inline constexpr char kTimeLeft[] = "засталося каля %1";
+inline constexpr char kTimeLeftUnknown[] = "колькі засталося, яшчэ невядома";
+inline constexpr char kRunFinished[] = "Разлік скончаны";
+inline constexpr char kRunStopped[] = "Разлік спынены";
+inline constexpr char kRunFailed[] = "Разлік спынены памылкай";
+
 }  // namespace captions

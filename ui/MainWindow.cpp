@@ -11,15 +11,19 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "base/Errors.h"
+#include "display/Surface.h"
 #include "runapi/InitialTexts.h"
 #include "shell/Unit1.h"
 #include "ui/Captions.h"
@@ -30,28 +34,6 @@
 using namespace captions;
 
 namespace {
-
-// Eats the clicks and keys the user gave while a run was in progress: they
-// were held back by the window system, and must not act once the run is over
-// (a view button pressed in the middle of a run would paint over its final
-// picture).
-class HeldInputDiscarder : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::Wheel:
-      case QEvent::ShortcutOverride:
-        return true;
-      default:
-        return false;
-    }
-  }
-};
 
 // Sizes of the window's parts: three columns, the panels on the left, the
 // picture and the run's verdicts in the middle, the views and legends on the
@@ -72,8 +54,9 @@ constexpr int kCaptionHeight = 13;
 constexpr int kLinePitch = 13;  // lines of a caption that takes two or three
 constexpr int kValueHeight = 15;
 
-// How often a run lets the window show what changed.
-constexpr qint64 kShowIntervalMs = 40;
+// How often the window shows what a run changed.
+constexpr int kShowIntervalMs = 40;
+constexpr int kStopButtonWidth = 90;
 
 const QColor kOlive(128, 128, 0);
 const QColor kNavy(0, 0, 128);
@@ -81,6 +64,15 @@ const QColor kMaroon(128, 0, 0);
 
 QString qs(const char* text) {
   return QString::fromUtf8(text);
+}
+
+// A length of time as h:mm:ss.
+QString duration_text(qint64 ms) {
+  const qint64 s = ms / 1000;
+  return QStringLiteral("%1:%2:%3")
+      .arg(s / 3600)
+      .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 QFont window_font(int pixels = 11) {
@@ -195,19 +187,34 @@ MainWindow::MainWindow(RunEnvironment env, QWidget* parent) : QWidget(parent) {
   build_middle_column();
   build_right_column();
 
-  auto* status_bar = new QStatusBar(this);
-  status_bar->setObjectName(QStringLiteral("StatusBar1"));
-  status_bar->setSizeGripEnabled(false);
-  status_bar->setGeometry(0, kStatusBarTop, kClientWidth, kClientHeight - kStatusBarTop);
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setSizeGripEnabled(false);
+  status_bar_->setGeometry(0, kStatusBarTop, kClientWidth, kClientHeight - kStatusBarTop);
 
   set_application_title(initial_application_title().toStdString());
 
   form_ = std::make_unique<TForm1>(*this, std::move(env));
   paint_box_->set_picture(&form_->picture());
+  show_timer_ = new QTimer(this);
+  connect(show_timer_, &QTimer::timeout, this, [this] { show_run_state(); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { request_stop(); });
   connect_buttons();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (!worker_.joinable()) return;
+  // A window destroyed in the middle of a run: the run stops, a box it waits
+  // for counts as closed, and it ends before the program behind it goes.
+  form_->stop_request().request();
+  {
+    const std::lock_guard lock(box_mutex_);
+    window_closing_ = true;
+  }
+  box_answered_.notify_all();
+  worker_.join();
+}
 
 QString MainWindow::window_caption() {
   return QStringLiteral("Перкаляцыя і блуканне ўзбуджэнняў на кластары");
@@ -390,13 +397,17 @@ void MainWindow::build_left_column() {
                           17);
   name_control(Control::dl_min_pameryCheckBox, least_size);
 
-  QPushButton* start = button(this, kMain_Processes_Batton, 4, 393, kLeftWidth - 4, 24);
+  QPushButton* start =
+      button(this, kMain_Processes_Batton, 4, 393, kLeftWidth - 8 - kStopButtonWidth, 24);
   QFont start_font = window_font(12);
   start_font.setBold(true);
   start->setFont(start_font);
   set_text_colour(start, QPalette::ButtonText, kNavy);
   start->setEnabled(false);
   name_control(Control::Main_Processes_Batton, start);
+  stop_button_ = button(this, kStopButton, right_of(start, 4), 393, kStopButtonWidth, 24);
+  stop_button_->setObjectName(QStringLiteral("Stop_Button"));
+  stop_button_->setEnabled(false);
 
   // Run state.
   {
@@ -634,24 +645,13 @@ void MainWindow::connect_buttons() {
   for (const auto& h : handlers) {
     auto* push_button = static_cast<QPushButton*>(control(h.button));
     connect(push_button, &QPushButton::clicked, this, [this, handler = h.handler] {
-      if (form_->running()) return;
+      if (run_active_) return;
       end_program_after(((*form_).*handler)());
     });
   }
   auto* start = static_cast<QPushButton*>(control(Control::Main_Processes_Batton));
-  connect(start, &QPushButton::clicked, this, [this] {
-    if (form_->running()) return;
-    since_shown_.invalidate();
-    const HandlerOutcome outcome = form_->Main_Processes_BattonClick();
-    HeldInputDiscarder discarder;
-    qApp->installEventFilter(&discarder);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    qApp->removeEventFilter(&discarder);
-    // Show the picture the run ended with.
-    picture_stale_ = false;
-    paint_box_->update();
-    end_program_after(outcome);
-  });
+  connect(start, &QPushButton::clicked, this, [this] { start_run(); });
+  connect(stop_button_, &QPushButton::clicked, this, [this] { request_stop(); });
 }
 
 ResultsWindow* MainWindow::open_results() {
@@ -666,7 +666,150 @@ void MainWindow::end_program_after(const HandlerOutcome& outcome) {
   if (outcome.how == Ended::halted) QCoreApplication::exit(1);
 }
 
-std::string MainWindow::text(Control c) const {
+// ---- The run on its worker thread ----
+
+void MainWindow::start_run() {
+  if (run_active_ || worker_.joinable()) return;
+  {
+    const std::lock_guard lock(state_mutex_);
+    state_ = RunState{};
+    for (std::size_t k = 0; k < kControlCount; ++k) {
+      const auto c = static_cast<Control>(k);
+      state_.texts[k] = shown_text(c);
+      state_.checks[k] = checked(c);
+    }
+  }
+  form_->stop_request().clear();
+  // Each run starts under the fixed caption, not the percentage of the last.
+  set_application_title(initial_application_title().toStdString());
+  const TSimParams& p = form_->p;
+  // In floating point: the product of four counts can pass any integer type.
+  walks_planned_ = std::max(static_cast<double>(p.kol_clustS_zad), 0.0) * p.MaxN_Matrix *
+                   p.MaxN_UsbS * p.NaxN_Uzb;
+  walks_shown_ = 0;
+  close_after_run_ = false;
+  run_active_ = true;
+  control(Control::Main_Processes_Batton)->setEnabled(false);
+  set_run_controls(true);
+  run_clock_.start();
+  // From now on the box shows copies of the picture, which the run paints on
+  // its own thread; the first is taken before the run begins.
+  publish_frame();
+  show_run_state();
+  show_timer_->start(kShowIntervalMs);
+  worker_ = std::thread([this] {
+    const HandlerOutcome outcome = form_->Main_Processes_BattonClick();
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { run_ended(outcome); }, Qt::QueuedConnection);
+  });
+}
+
+void MainWindow::run_ended(const HandlerOutcome& outcome) {
+  worker_.join();
+  show_timer_->stop();
+  show_run_state();
+  // The run is over: the box shows the kept picture itself again.
+  paint_box_->set_picture(&form_->picture());
+  run_active_ = false;
+  set_run_controls(false);
+  const char* how = outcome.how == Ended::finished  ? kRunFinished
+                    : outcome.how == Ended::stopped ? kRunStopped
+                                                    : kRunFailed;
+  status_bar_->showMessage(qs(how) + QStringLiteral(", ") +
+                           qs(kElapsed).arg(duration_text(run_clock_.elapsed())));
+  end_program_after(outcome);
+  if (close_after_run_) close();
+}
+
+void MainWindow::request_stop() {
+  if (!run_active_) return;
+  form_->stop_request().request();
+  stop_button_->setEnabled(false);
+}
+
+void MainWindow::set_run_controls(bool running) {
+  for (const char* name : {"GroupBox2", "GroupBox5", "GroupBox8", "RuhS_GroupBox", "GroupBox9",
+                           "SpinEdit_Kolkasc_Krokau"})
+    findChild<QWidget*>(QLatin1String(name))->setEnabled(!running);
+  for (const Control c :
+       {Control::BHM_CheckBox, Control::dl_min_pameryCheckBox, Control::Button1, Control::Button2,
+        Control::Button3, Control::Button4, Control::Button6, Control::Button7})
+    control(c)->setEnabled(!running);
+  stop_button_->setEnabled(running);
+}
+
+void MainWindow::show_run_state() {
+  RunState news;
+  {
+    const std::lock_guard lock(state_mutex_);
+    news.new_texts = std::exchange(state_.new_texts, {});
+    news.new_enabled = std::exchange(state_.new_enabled, {});
+    news.gauge = std::exchange(state_.gauge, std::nullopt);
+    news.title = std::exchange(state_.title, std::nullopt);
+    if (state_.new_frame) news.frame = state_.frame;
+    news.new_frame = std::exchange(state_.new_frame, false);
+    news.walks_done = state_.walks_done;
+  }
+  for (std::size_t k = 0; k < kControlCount; ++k) {
+    if (news.new_texts[k]) show_text(static_cast<Control>(k), *news.new_texts[k]);
+    if (news.new_enabled[k] && static_cast<Control>(k) != Control::Main_Processes_Batton)
+      control(static_cast<Control>(k))->setEnabled(*news.new_enabled[k]);
+  }
+  if (news.gauge) show_gauge(*news.gauge);
+  if (news.title) set_application_title(*news.title);
+  if (news.new_frame) {
+    const int side = Surface::kPaintBoxSide;
+    paint_box_->show_frame(
+        QImage(news.frame.data(), side, side, side * 3, QImage::Format_RGB888).copy());
+  }
+  walks_shown_ = news.walks_done;
+  if (run_active_) show_progress();
+  frame_wanted_ = true;
+}
+
+void MainWindow::show_progress() {
+  const qint64 elapsed = run_clock_.elapsed();
+  QString text = qs(kWalksDone).arg(walks_shown_).arg(walks_planned_, 0, 'f', 0) +
+                 QStringLiteral(", ") + qs(kElapsed).arg(duration_text(elapsed)) +
+                 QStringLiteral(", ");
+  if (walks_shown_ > 0 && walks_planned_ >= static_cast<double>(walks_shown_)) {
+    const double left = static_cast<double>(elapsed) *
+                        (walks_planned_ - static_cast<double>(walks_shown_)) /
+                        static_cast<double>(walks_shown_);
+    text += qs(kTimeLeft).arg(duration_text(static_cast<qint64>(left)));
+  } else {
+    text += qs(kTimeLeftUnknown);
+  }
+  status_bar_->showMessage(text);
+}
+
+bool MainWindow::wait_for_box(std::function<bool()> box) {
+  struct Answer {
+    bool given = false;
+    bool yes = false;
+  };
+  auto answer = std::make_shared<Answer>();
+  QMetaObject::invokeMethod(
+      this,
+      [this, box = std::move(box), answer] {
+        show_run_state();
+        const bool yes = box();
+        {
+          const std::lock_guard lock(box_mutex_);
+          answer->given = true;
+          answer->yes = yes;
+        }
+        box_answered_.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(box_mutex_);
+  box_answered_.wait(lock, [&] { return answer->given || window_closing_; });
+  return answer->given && answer->yes;
+}
+
+// ---- Window ----
+
+std::string MainWindow::shown_text(Control c) const {
   const QWidget* widget = control(c);
   if (const auto* line_edit = qobject_cast<const QLineEdit*>(widget)) {
     return line_edit->text().toStdString();
@@ -675,7 +818,7 @@ std::string MainWindow::text(Control c) const {
   return {};
 }
 
-void MainWindow::set_text(Control c, const std::string& text) {
+void MainWindow::show_text(Control c, const std::string& text) {
   QWidget* widget = control(c);
   const QString shown = QString::fromStdString(text);
   if (auto* line_edit = qobject_cast<QLineEdit*>(widget)) {
@@ -686,83 +829,151 @@ void MainWindow::set_text(Control c, const std::string& text) {
     const int needed = label->sizeHint().width();
     if (needed > label->width()) label->resize(needed, label->height());
   }
-  keep_showing();
+}
+
+std::string MainWindow::text(Control c) const {
+  if (!on_worker()) return shown_text(c);
+  const std::lock_guard lock(state_mutex_);
+  return state_.texts[static_cast<std::size_t>(c)];
+}
+
+void MainWindow::set_text(Control c, const std::string& text) {
+  if (!on_worker()) {
+    show_text(c, text);
+    return;
+  }
+  const auto k = static_cast<std::size_t>(c);
+  const std::lock_guard lock(state_mutex_);
+  state_.texts[k] = text;
+  state_.new_texts[k] = text;
+  // The walk counter is written with its number after every finished walk
+  // (and with dots when a statistic begins).
+  if (c == Control::N_UzbLabel && !text.empty() && text.front() != '.') ++state_.walks_done;
 }
 
 void MainWindow::set_enabled(Control c, bool enabled) {
-  control(c)->setEnabled(enabled);
+  if (!on_worker()) {
+    control(c)->setEnabled(enabled);
+    return;
+  }
+  const std::lock_guard lock(state_mutex_);
+  state_.new_enabled[static_cast<std::size_t>(c)] = enabled;
 }
 
 bool MainWindow::checked(Control c) const {
+  if (on_worker()) {
+    const std::lock_guard lock(state_mutex_);
+    return state_.checks[static_cast<std::size_t>(c)];
+  }
   const auto* check_box = qobject_cast<const QCheckBox*>(control(c));
   return check_box != nullptr && check_box->isChecked();
 }
 
 void MainWindow::show_gauge(const Gauge& gauge) {
+  if (on_worker()) {
+    const std::lock_guard lock(state_mutex_);
+    state_.gauge = gauge;
+    return;
+  }
   // A gauge without a maximum shows 0 % (a progress bar would show "busy").
   gauge_->setRange(0, std::max(gauge.max, 1));
   gauge_->setValue(gauge.max > 0 ? gauge.position : 0);
-  keep_showing();
 }
 
 void MainWindow::set_application_title(const std::string& title) {
+  if (on_worker()) {
+    const std::lock_guard lock(state_mutex_);
+    state_.title = title;
+    return;
+  }
   // The desktop shows the application's name after the window caption; the
   // caption of an open window is only put together again when it is set.
   QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
   if (QWindow* handle = windowHandle()) handle->setTitle(handle->title());
-  keep_showing();
 }
 
 bool MainWindow::ask_yes_no(const std::string& question) {
+  if (on_worker()) {
+    publish_frame();  // the question is about the picture as it is now
+    return wait_for_box([this, question] { return ask_yes_no(question); });
+  }
   QMessageBox box(QMessageBox::Question, window_caption(), QString::fromStdString(question),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
+  // Beside the lattice it asks about, not over it.
+  const QWidget* picture = findChild<QWidget*>(QStringLiteral("GroupBox1"));
+  QTimer::singleShot(0, &box, [&box, picture] {
+    box.move(picture->mapToGlobal(QPoint(picture->width() + 4, 0)));
+  });
   return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::show_information(const std::string& message) {
+  if (on_worker()) {
+    wait_for_box([this, message] {
+      show_information(message);
+      return true;
+    });
+    return;
+  }
   QMessageBox box(QMessageBox::Information, window_caption(), QString::fromStdString(message),
                   QMessageBox::Ok, this);
   box.exec();
 }
 
 void MainWindow::show_error(const std::string& message) {
+  if (on_worker()) {
+    wait_for_box([this, message] {
+      show_error(message);
+      return true;
+    });
+    return;
+  }
   QMessageBox box(QMessageBox::Critical, window_caption(), QString::fromStdString(message),
                   QMessageBox::Ok, this);
   box.exec();
 }
 
 void MainWindow::picture_changed() {
-  // Called after every activation of a run: only note the change here and
-  // let keep_showing repaint the box when it next lets the window paint.
-  picture_stale_ = true;
-  if (!form_ || !form_->running()) {
-    picture_stale_ = false;
+  if (!on_worker()) {
     paint_box_->update();
     return;
   }
-  keep_showing();
+  // Called at every activation: a copy only when the window is due to show one.
+  if (frame_wanted_.load(std::memory_order_relaxed) && frame_wanted_.exchange(false))
+    publish_frame();
 }
 
-void MainWindow::keep_showing() {
-  if (!form_ || !form_->running()) return;  // the event loop shows everything then
-  if (since_shown_.isValid() && since_shown_.elapsed() < kShowIntervalMs) return;
-  since_shown_.start();
-  if (picture_stale_) {
-    picture_stale_ = false;
-    paint_box_->update();
-  }
-  // Paint what changed and serve the window system (exposures, a refused
-  // close), but leave the user's clicks and keys until the run has ended.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void MainWindow::publish_frame() {
+  const Surface& picture = form_->picture();
+  const int side = Surface::kPaintBoxSide;
+  const std::size_t row = static_cast<std::size_t>(side) * 3;
+  const std::lock_guard lock(state_mutex_);
+  state_.frame.resize(row * side);
+  for (int y = 0; y < side; ++y)
+    std::memcpy(state_.frame.data() + row * y,
+                picture.rgb_data() + static_cast<std::size_t>(picture.bytes_per_line()) * y, row);
+  state_.new_frame = true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Closing in the middle of a run would lose its files.
-  if (form_ && form_->running()) {
-    event->ignore();
+  if (!run_active_) {
+    event->accept();
     return;
   }
-  event->accept();
+  // Closing in the middle of a run would lose its files: stop it first.
+  event->ignore();
+  if (close_after_run_) return;
+  QMessageBox box(QMessageBox::Question, window_caption(), qs(kStopAndClose),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  if (box.exec() != QMessageBox::Yes) return;
+  if (!run_active_) {  // the run ended while the question was open
+    close();
+    return;
+  }
+  close_after_run_ = true;
+  request_stop();
 }

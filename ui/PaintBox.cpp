@@ -14,11 +14,21 @@ PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
 
 void PaintBox::set_picture(const Surface* picture) {
   picture_ = picture;
+  frame_ = QImage();
+  update();
+}
+
+void PaintBox::show_frame(QImage frame) {
+  frame_ = std::move(frame);
   update();
 }
 
 void PaintBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  if (!frame_.isNull()) {
+    painter.drawImage(event->rect().topLeft(), frame_, event->rect());
+    return;
+  }
   if (picture_ == nullptr) {
     painter.fillRect(event->rect(), palette().window());
     return;
