@@ -7,8 +7,12 @@
 // wanted cluster, from 1), agul_kol_sprob_Bclust (attempt of the run, from 1),
 // kol_act_adz (active elements when the attempt ended), kol_adz_full (elements
 // of the lattice), concentration (their ratio, shortest exact decimal form,
-// empty for a lattice without elements), percolated and accepted (1 or 0), and
-// verdict (the concentration verdict as the window shows it, UTF-8).
+// empty for a lattice without elements), percolated (1 when the largest cluster
+// touched all four edges, else 0), accepted (1 when the attempt gave an accepted
+// cluster), counted (1 when that cluster also lay within the window of active
+// elements and was walked on), verdict (the concentration verdict as the
+// window shows it, UTF-8) and check_verdict (the checking-element verdict as
+// the window shows it, or the thirty dots when it was not asked).
 //
 // Every line is flushed as soon as it is written: the file is complete up to
 // the last attempt even when the run halts or stops on an error.

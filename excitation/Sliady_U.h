@@ -4,8 +4,8 @@
 // The step list holds the position reached by each step of the walk in
 // progress, in step order; it is built once for MaxN_kroku steps when the
 // excitation panel is confirmed and reused by every walk. Its positions are
-// kept in one array and the cursor is an index into it: the node count and the
-// cursor behave as those of a linked list of nodes, and a walk allocates nothing.
+// kept in one array and the cursor is an index into it, so a walk allocates
+// nothing.
 //
 // The trace map karta_sliadou marks the cells the current walk has entered
 // (1) and the rest (0); only the top-left L x L part is used.

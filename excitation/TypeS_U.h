@@ -1,15 +1,14 @@
 #pragma once
 // A data series: an ordered list of 32-bit float values, one per step number,
 // walked with a cursor. The values are kept in one array and the cursor is an
-// index into it; the node count and the cursor behave as those of a linked
-// list whose new series already holds one node of 0.0.
+// index into it; a new series holds one value of 0.0.
 
 #include <cstdint>
 #include <vector>
 
 class TDataS {
  public:
-  // Create: one node holding 0.0, the cursor on it.
+  // One node holding 0.0, the cursor on it.
   TDataS();
 
   // On a new series: n nodes (one for n <= 1) all holding x; the cursor stands

@@ -22,8 +22,8 @@
 
 class TPole {
  public:
-  // Create: an empty lattice of n_i x n_j sites (at most 400 x 400) with an
-  // empty cluster set.
+  // An empty lattice of n_i x n_j sites (at most 400 x 400) with an empty
+  // cluster set.
   TPole(std::uint16_t n_i, std::uint16_t n_j);
   TPole(const TPole&) = delete;
   TPole& operator=(const TPole&) = delete;

@@ -13,26 +13,20 @@
 #include <unistd.h>
 
 #include "FakeWindow.h"
+#include "TestFiles.h"
 #include "shell/Unit1.h"
 
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("percsim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
+    temp_ = std::make_unique<TempWorkingDir>();
+    dir_ = temp_->path();
     w.load_defaults();
     make_form();
   }
   void TearDown() override {
     form.reset();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    temp_.reset();
   }
 
   // A new program on the same window, with the environment of this fixture.
@@ -66,8 +60,8 @@ class ShellFixture : public ::testing::Test {
     form->Uzb_ButtonClick();
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_dir_;
+  std::unique_ptr<TempWorkingDir> temp_;
+  std::filesystem::path dir_;  // the test's working directory
   FakeWindow w;
   std::uint32_t clock_ms = 12345678;
   char separator = '.';

@@ -113,11 +113,16 @@ TEST(NumberText, ParsingRefusesWhatIsNotANumber) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parse_real(bad, ','), ConversionError);
   }
-  try {
-    parse_integer("12a");
-  } catch (const ConversionError& e) {
-    EXPECT_NE(std::string(e.what()).find("'12a'"), std::string::npos);
-  }
+  EXPECT_THROW(
+      {
+        try {
+          parse_integer("12a");
+        } catch (const ConversionError& e) {
+          EXPECT_NE(std::string(e.what()).find("'12a'"), std::string::npos) << e.what();
+          throw;
+        }
+      },
+      ConversionError);
 }
 
 TEST(Checked, SixteenAndThirtyTwoBitRanges) {

@@ -20,6 +20,7 @@
 #include "base/NumberText.h"
 #include "base/Real48.h"
 #include "base/Round.h"
+#include "display/Colour.h"
 
 namespace {
 
@@ -39,35 +40,12 @@ std::vector<std::string> crlf_lines(const std::string& text) {
   return lines;
 }
 
-struct BmpSize {
-  int width = 0;
-  int height = 0;
-};
-
-BmpSize bmp_size(const std::string& name) {
-  const std::string b = read_file(name);
-  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
-  auto le = [&](std::size_t at) {
-    return static_cast<int>(
-        static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
-        static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<unsigned char>(b[at + 3]) << 24);
-  };
-  return {le(18), le(22)};
-}
-
-// The red pixels of a 24-bit bottom-up BMP, as (x, y) from the top left.
-std::vector<std::pair<int, int>> red_pixels(const std::string& name) {
-  const std::string b = read_file(name);
-  const BmpSize s = bmp_size(name);
-  const int row = (s.width * 3 + 3) & ~3;
+// The red pixels of an image, as (x, y) from the top left.
+std::vector<std::pair<int, int>> red_pixels(const Bmp& b) {
   std::vector<std::pair<int, int>> red;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      const std::size_t at = 54 + static_cast<std::size_t>(s.height - 1 - y) * row + x * 3;
-      if (static_cast<unsigned char>(b[at]) == 0 && static_cast<unsigned char>(b[at + 1]) == 0 &&
-          static_cast<unsigned char>(b[at + 2]) == 255)
-        red.emplace_back(x, y);
-    }
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      if (b.pixel(x, y) == colours::kRed) red.emplace_back(x, y);
   return red;
 }
 
@@ -166,9 +144,10 @@ TEST_F(Runs, AveragesFileAndImages) {
 
   for (const char* name : {"kanc0.bmp", "kanc1.bmp", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
     SCOPED_TRACE(name);
-    const BmpSize s = bmp_size(name);
-    EXPECT_EQ(s.width, 61);
-    EXPECT_EQ(s.height, 61);
+    const Bmp b = read_bmp(name);
+    ASSERT_TRUE(b.loaded());
+    EXPECT_EQ(b.width(), 61);
+    EXPECT_EQ(b.height(), 61);
   }
   bool pkanc = false;
   for (const auto& entry : fs::directory_iterator(".")) {
@@ -185,7 +164,7 @@ TEST_F(Runs, AveragesFileAndImages) {
     for (int j = 1; j <= 60; ++j)
       if (form->pKlast_map.at(i, j) == 1) marked.emplace_back(i, j);
   EXPECT_FALSE(marked.empty());
-  auto red = red_pixels("MaxClust.bmp");
+  auto red = red_pixels(read_bmp("MaxClust.bmp"));
   std::sort(red.begin(), red.end());
   EXPECT_EQ(red, marked);
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));

@@ -227,7 +227,21 @@ TEST_F(Panels, ViewButtonsBeforeAnythingWasBuilt) {
   form->Button4Click();  // no checking elements: nothing
   EXPECT_TRUE(w.errors.empty());
   EXPECT_EQ(form->picture().pixel(1, 1), colours::kButtonFace);
-  form->Button6Click();
+  // Button6 has no action: the picture, the texts and the buttons stay as they were.
+  const auto pixels = [&] {
+    const Surface& s = form->picture();
+    return std::vector<std::uint8_t>(s.rgb_data(),
+                                     s.rgb_data() + s.bytes_per_line() * s.height());
+  };
+  const std::vector<std::uint8_t> before = pixels();
+  const auto texts = w.texts;
+  const auto enabled = w.enabled;
+  const int picture_changes = w.picture_changes;
+  EXPECT_EQ(form->Button6Click().how, Ended::done);
+  EXPECT_TRUE(pixels() == before);
+  EXPECT_EQ(w.texts, texts);
+  EXPECT_EQ(w.enabled, enabled);
+  EXPECT_EQ(w.picture_changes, picture_changes);
   EXPECT_TRUE(w.errors.empty());
 }
 

@@ -54,8 +54,7 @@ class HeldInputDiscarder : public QObject {
 
 // Sizes of the window's parts: three columns, the panels on the left, the
 // picture and the run's verdicts in the middle, the views and legends on the
-// right. The sizes give every caption and value room in 11-pixel DejaVu Sans,
-// which is wider than the narrow fonts the 856 x 576 window was planned for.
+// right. The sizes give every caption and value room in 11-pixel DejaVu Sans.
 constexpr int kClientWidth = 940;
 constexpr int kClientHeight = 575;
 constexpr int kLeftX = 2;
