@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runapi/Controls.h"
+#include "runapi/EditNames.h"
 
 struct EditOption {
   std::string_view name;  // the option without its leading "--"
@@ -47,3 +48,12 @@ inline constexpr std::array<EditOption, 17> kEditOptions = {{
     {"d_krok_i", Control::d_krok_iEdit, "Excitation", "least distance between two walks along x"},
     {"d_krok_j", Control::d_krok_jEdit, "Excitation", "least distance between two walks along y"},
 }};
+
+// The options are the edits under the names the run summary gives them.
+constexpr bool options_follow_edit_names() {
+  for (std::size_t k = 0; k < kEditOptions.size(); ++k)
+    if (kEditOptions[k].name != kEditNames[k].name || kEditOptions[k].edit != kEditNames[k].edit)
+      return false;
+  return kEditOptions.size() == kEditNames.size();
+}
+static_assert(options_follow_edit_names());

@@ -17,10 +17,17 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/Errors.h"
 #include "batch/AttemptsFile.h"
 #include "batch/EditOptions.h"
+#include "batch/Merge.h"
+#include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
+#include "results/FitRange.h"
+#include "results/SummaryFile.h"
+#include "results/SummaryText.h"
 #include "runapi/InitialTexts.h"
 #include "shell/Unit1.h"
 
@@ -53,12 +60,37 @@ int exit_code(Ended how) {
 constexpr char kDescription[] =
     "Makes the run of the window program from the command line. The options are typed into the "
     "edits of the five panels (each defaults to the text the window shows at start), the panels "
-    "are confirmed in their order and the run is started. Descript.txt, Sdim_av.dat and the images "
-    "go to the working directory, or to --out.";
+    "are confirmed in their order and the run is started. Descript.txt, Sdim_av.dat, the result "
+    "files (Sdim_clusters.csv, Sdim_stats.csv, summary.json) and the images go to the working "
+    "directory, or to --out; a paragraph with the threshold and the exponents ends the output.";
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
-    "placements; 2 an option or an entry was refused; 3 an error stopped the run.";
+    "placements; 2 an option or an entry was refused; 3 an error stopped the run.\n"
+    "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
+    "runs made before (percsim-batch merge --help).";
+
+constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
+constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
+
+constexpr char kMergeDescription[] =
+    "Merges runs made with the same parameters and other seeds into one result, as if one run had "
+    "made all their clusters: Sdim_clusters.csv (the clusters numbered on), Sdim_stats.csv, and "
+    "summary.json with the exponents fitted again over all clusters, the threshold over all "
+    "attempts and the runs merged. Runs whose edits or values differ are refused, naming the first "
+    "that differs.";
+
+constexpr char kMergeFooter[] =
+    "Exit codes: 0 merged; 2 the runs were refused (other parameters, a run that did not finish, a "
+    "directory without a run's files) or an option was; 3 the result could not be written.";
+
+constexpr char kTableDescription[] =
+    "Writes the sweep table: one CSV row per run or merged result, with its edits as typed, its "
+    "clusters and walks, the threshold and d_s and d_w with their errors.";
+
+constexpr char kTableFooter[] =
+    "Exit codes: 0 written; 2 a directory holds no run summary, or an option was refused; 3 the "
+    "table could not be written.";
 
 struct Options {
   std::array<std::string, kEditOptions.size()> edit_texts;
@@ -70,6 +102,8 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<std::tm> local_time;
   bool pause = false;
+  std::optional<FitRange> fit_range;
+  ImagesKept images = ImagesKept::all;
 };
 
 // Whether the lattice-size panel proposes the edit's text, as it does for the
@@ -124,6 +158,30 @@ void add_options(CLI::App& app, Options& o) {
          "a seeded run gives the same Descript.txt every time")
       ->type_name("YYYY-MM-DDTHH:MM:SS");
   app.add_flag("--pause", o.pause, "keep the pauses between pictures (half a second each)");
+  app.add_option_function<std::string>(
+         "--fit-range", [&o](const std::string& text) { o.fit_range = parse_fit_range(text); },
+         "fit the exponents over the steps K1..K2 (default: the last decade, MaxN_kroku/10 .. "
+         "MaxN_kroku)")
+      ->type_name("K1:K2")
+      ->check([](const std::string& text) {
+        try {
+          parse_fit_range(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  app.add_option_function<std::string>(
+         "--images",
+         [&o](const std::string& which) {
+           o.images = which == "none"    ? ImagesKept::none
+                      : which == "final" ? ImagesKept::final_views
+                                         : ImagesKept::all;
+         },
+         "which images to save: all (as the window does), final (only Matrix, MaxClust and All) "
+         "or none")
+      ->check(CLI::IsMember({"all", "final", "none"}))
+      ->default_str("all");
 }
 
 int run(const Options& o) {
@@ -142,6 +200,7 @@ int run(const Options& o) {
   if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
   env.output_dir = o.out;
+  env.images = o.images;
 
   TerminalWindow::Settings settings;
   settings.ask_source_lattice = o.ask_source_lattice;
@@ -153,6 +212,8 @@ int run(const Options& o) {
 
   TForm1 form(window, env);
   if (attempts) form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+  form.recorder.set_seed(o.seed);
+  form.recorder.set_fit_range(o.fit_range);
 
   // The panels in their order. The first refused entry ends the program:
   // unlike in the window, nobody is there to correct it and confirm again.
@@ -171,7 +232,82 @@ int run(const Options& o) {
 
   const HandlerOutcome outcome = form.Main_Processes_BattonClick();
   window.finish_progress();
+  if (const auto summary = form.recorder.last_summary())
+    std::cout << summary_paragraph(*summary) << std::endl;
   return exit_code(outcome.how);
+}
+
+struct MergeOptions {
+  std::vector<std::string> runs;
+  std::string out;
+  bool allow_unfinished = false;
+  std::string fit_range;
+};
+
+CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
+  CLI::App* merge = app.add_subcommand("merge", kMergeSummary);
+  merge->footer(std::string(kMergeDescription) + "\n" + kMergeFooter);
+  merge->add_option("DIR", o.runs, "the run directories")->required();
+  merge->add_option("--out", o.out, "the directory of the merged result, created if missing")
+      ->type_name("DIR")
+      ->required();
+  merge->add_flag("--allow-unfinished", o.allow_unfinished,
+                  "merge runs that halted, were stopped or failed, with what they have");
+  merge
+      ->add_option("--fit-range", o.fit_range,
+                   "the steps the exponents are fitted over (default: the runs' own range)")
+      ->type_name("K1:K2");
+  return merge;
+}
+
+int merge(const MergeOptions& o) {
+  MergeSettings settings;
+  settings.allow_unfinished = o.allow_unfinished;
+  try {
+    if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
+    const std::vector<fs::path> runs(o.runs.begin(), o.runs.end());
+    const MergedResult merged = merge_run_directories(runs, o.out, settings);
+    std::cout << "Merged " << merged.summary.merged_from.size() << " runs, "
+              << merged.walks.clusters.size() << " clusters, into " << o.out << std::endl;
+    return kFinished;
+  } catch (const MergeRefused& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  } catch (const ConversionError& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  } catch (const RangeError& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  }
+}
+
+struct TableOptions {
+  std::vector<std::string> directories;
+  std::string out;
+};
+
+CLI::App* add_table_command(CLI::App& app, TableOptions& o) {
+  CLI::App* table = app.add_subcommand("table", kTableSummary);
+  table->footer(std::string(kTableDescription) + "\n" + kTableFooter);
+  table->add_option("DIR", o.directories, "the run or merged-result directories, one row each")
+      ->required();
+  table->add_option("--out", o.out, "the CSV file to write")->type_name("FILE")->required();
+  return table;
+}
+
+int table(const TableOptions& o) {
+  std::vector<TableEntry> entries;
+  for (const std::string& d : o.directories) {
+    try {
+      entries.emplace_back(d, read_summary(fs::path(d) / kSummaryFileName));
+    } catch (const SimError& e) {
+      std::cerr << d << ": " << e.what() << std::endl;
+      return kRejected;
+    }
+  }
+  write_sweep_table(entries, o.out);
+  return kFinished;
 }
 
 }  // namespace
@@ -181,6 +317,11 @@ int main(int argc, char** argv) {
   app.footer(kFooter);
   Options options;
   add_options(app, options);
+  MergeOptions merge_options;
+  CLI::App* merge_command = add_merge_command(app, merge_options);
+  TableOptions table_options;
+  CLI::App* table_command = add_table_command(app, table_options);
+  app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -188,8 +329,19 @@ int main(int argc, char** argv) {
   }
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
+  // The options of a run would be silently dropped by merge and table.
+  if (merge_command->parsed() || table_command->parsed()) {
+    for (const CLI::Option* opt : app.get_options())
+      if (opt->count() > 0) {
+        std::cerr << opt->get_name() << " is an option of a run, not of "
+                  << (merge_command->parsed() ? "merge" : "table") << std::endl;
+        return kRejected;
+      }
+  }
 
   try {
+    if (merge_command->parsed()) return merge(merge_options);
+    if (table_command->parsed()) return table(table_options);
     return run(options);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;

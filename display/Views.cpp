@@ -47,15 +47,15 @@ void FinalViews(Surface& s, const FinalViewInputs& in) {
   const int side = in.L + 1;
   BlankView(s, in.L, 1);
   SourceView(s, *in.BhM_reach, in.kol_hole_side, in.h_l, 1);
-  SaveSnapshot(side, side, s, "Matrix", in.dir);
+  if (in.save_images) SaveSnapshot(side, side, s, "Matrix", in.dir);
 
   BlankView(s, in.L, 1);
   PKlastView(s, *in.pKlast_map, in.L, 1, colours::kRed);
-  SaveSnapshot(side, side, s, "MaxClust", in.dir);
+  if (in.save_images) SaveSnapshot(side, side, s, "MaxClust", in.dir);
 
   BlankView(s, in.L, 1);
   SourceView(s, *in.BhM_reach, in.kol_hole_side, in.h_l, 1);
   PKlastView(s, *in.pKlast_map, in.L, 1, colours::kRed);
   if (in.draw_check_elements) in.draw_check_elements(1);
-  SaveSnapshot(side, side, s, "All", in.dir);
+  if (in.save_images) SaveSnapshot(side, side, s, "All", in.dir);
 }

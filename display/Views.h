@@ -33,6 +33,8 @@ struct FinalViewInputs {
   std::function<void(int scale)> draw_check_elements;
   // Where the images go (empty: the working directory).
   std::filesystem::path dir;
+  // Whether the three views are saved as images, or only painted.
+  bool save_images = true;
 };
 
 // Paints and saves "Matrix", "MaxClust" and "All" at one pixel per element;

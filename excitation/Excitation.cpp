@@ -35,6 +35,7 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
   st.i0 = 0;
   st.j0 = 0;
   ctx.window.set_text(Control::N_UzbLabel, "........");
+  if (st.tally) st.tally->begin_statistic();
   while (st.N_Uzb < p.NaxN_Uzb) {
     // Every walk starts on a map without marks.
     if (st.walked_since_setup) st.krokS.EraseMarks(p.MaxN_kroku, st.karta_sliadou);
@@ -44,6 +45,8 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
     const std::int64_t k = static_cast<std::int64_t>(st.agul_kol_uzb) + 1;
     fold(*st.S_av, *st.S_uzb, k);
     fold(*st.R2_av, *st.R2_uzb, k);
+    if (st.tally)
+      st.tally->add_walk({st.S_uzb->data(), p.MaxN_kroku}, {st.R2_uzb->data(), p.MaxN_kroku});
     inc_u16(st.N_Uzb, "N_Uzb");
     ShowInt(ctx.window, Control::N_UzbLabel, st.N_Uzb);
     inc_i32(st.agul_kol_uzb, "agul_kol_uzb");
@@ -53,6 +56,7 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
 void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
   PKlastView(ctx.surface, ctx.pKlast_map, ctx.p.L, ctx.p.Scale, colours::kRed);
   ctx.window.picture_changed();
+  if (st.tally) st.tally->begin_cluster();
   st.N_UzbS = 0;
   while (st.N_UzbS < ctx.p.MaxN_UsbS) {
     one_statistic(st, ctx);
@@ -75,7 +79,7 @@ void excitation_setup(ExcitationState& st, const TSimParams& p) {
   st.krokS.Build(p.MaxN_kroku);
   for (auto* series : {&st.S_uzb, &st.R2_uzb, &st.S_av, &st.R2_av}) {
     *series = std::make_unique<TDataS>();
-    (*series)->Preset(p.MaxN_kroku, 0.0f);
+    (*series)->Preset(p.MaxN_kroku, 0.0);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
+#include "results/WalkTally.h"
 #include "runapi/SimParams.h"
 #include "runapi/Window.h"
 
@@ -36,6 +37,10 @@ struct ExcitationState {
   std::unique_ptr<TDataS> R2_uzb;
   std::unique_ptr<TDataS> S_av;
   std::unique_ptr<TDataS> R2_av;
+
+  // Where every whole walk is also kept by cluster and statistic, for the
+  // error bars of the run's results; none: not kept.
+  WalkTally* tally = nullptr;
 };
 
 // Set-up on confirming the excitation panel: counters to 0, ClearMap(L), a new

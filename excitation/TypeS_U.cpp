@@ -4,21 +4,21 @@
 
 #include "base/Errors.h"
 
-TDataS::TDataS() : values_(1, 0.0f) {}
+TDataS::TDataS() : values_(1, 0.0) {}
 
-void TDataS::Preset(std::uint16_t n, float x) {
+void TDataS::Preset(std::uint16_t n, double x) {
   values_.assign(n > 1 ? n : 1, x);
   cur_ = values_.size() - 1;
 }
 
-void TDataS::Append(float x) {
+void TDataS::Append(double x) {
   if (cur_ >= values_.size()) past_the_end();
   if (values_.size() >= 65535) throw OverflowError("A data series passed 65535 values");
   values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(cur_) + 1, x);
   ++cur_;
 }
 
-void TDataS::AverageNext(std::int64_t k, float x) {
+void TDataS::AverageNext(std::int64_t k, double x) {
   if (k < 1)
     throw DivisionError("The weight of a running mean must be at least 1, not " +
                         std::to_string(k));

@@ -1,7 +1,12 @@
 #pragma once
-// A data series: an ordered list of 32-bit float values, one per step number,
-// walked with a cursor. The values are kept in one array and the cursor is an
-// index into it; a new series holds one value of 0.0.
+// A data series: an ordered list of values, one per step number, walked with a
+// cursor. The values are kept in one array and the cursor is an index into it;
+// a new series holds one value of 0.0. The values are held in double (a walk's
+// values are whole numbers), but the running means of Sdim_av.dat are float
+// means: AverageNext rounds every update to the nearest float. Past about a
+// million walks near 1000 an update falls below half a float step (3e-5) and
+// is lost; the exact per-step means over clusters are those of Sdim_stats.csv,
+// summed in double.
 
 #include <cstdint>
 #include <vector>
@@ -13,15 +18,15 @@ class TDataS {
 
   // On a new series: n nodes (one for n <= 1) all holding x; the cursor stands
   // on the last node.
-  void Preset(std::uint16_t n, float x);
+  void Preset(std::uint16_t n, double x);
 
   // A new node holding x behind the cursor node; the cursor moves onto it.
   // A series holds at most 65535 nodes.
-  void Append(float x);
+  void Append(double x);
 
   // Stores x into the cursor node and moves the cursor to the next node.
   // With the cursor on none this is a range error.
-  void PutNext(float x) {
+  void PutNext(double x) {
     if (cur_ >= values_.size()) past_the_end();
     values_[cur_] = x;
     ++cur_;
@@ -30,29 +35,29 @@ class TDataS {
   // Replaces the cursor node's value v by ((k - 1) v + x) / k, computed in
   // double and stored as the nearest float, then moves the cursor on.
   // The weight k is at least 1 (the run passes the 32-bit walk count).
-  void AverageNext(std::int64_t k, float x);
+  void AverageNext(std::int64_t k, double x);
 
   void Rewind() { cur_ = 0; }
   // The values as one array, for a loop that writes a run of them without
   // moving the cursor each time; Seek(k) then puts the cursor on node k
   // (k = count() for none).
-  float* data() { return values_.data(); }
+  double* data() { return values_.data(); }
   void Seek(std::size_t k) {
     if (k > values_.size()) past_the_end();
     cur_ = k;
   }
   bool at_end() const { return cur_ >= values_.size(); }
   // The value under the cursor; the cursor must not be none.
-  float current() const { return values_[cur_]; }
+  double current() const { return values_[cur_]; }
   void MoveNext() { ++cur_; }
 
   std::uint16_t count() const { return static_cast<std::uint16_t>(values_.size()); }
-  float value(std::size_t k) const { return values_[k]; }
+  double value(std::size_t k) const { return values_[k]; }
   std::size_t cursor() const { return cur_; }
 
  private:
   [[noreturn]] static void past_the_end();
 
-  std::vector<float> values_;
+  std::vector<double> values_;
   std::size_t cur_ = 0;
 };

@@ -121,8 +121,8 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   // marks are bytes, whose writes the compiler must assume may change anything
   // it would otherwise have to read back from memory.
   TKrok_Sp* const steps = krokS.data();
-  float* const S = S_uzb.data();
-  float* const R2 = R2_uzb.data();
+  double* const S = S_uzb.data();
+  double* const R2 = R2_uzb.data();
   int i0 = st.i0;
   int j0 = st.j0;
   std::uint16_t N_Kroku = 0;
@@ -133,11 +133,11 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     const int i = here.i();
     const int j = here.j();
     steps[N_Kroku] = TKrok_Sp{here.i(), here.j()};
-    R2[N_Kroku] = static_cast<float>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
+    R2[N_Kroku] = static_cast<double>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
     std::uint8_t& mark = karta_sliadou.at(i, j);
     cul_col_sliadou = static_cast<std::uint16_t>(cul_col_sliadou + (mark == 0));
     mark = 1;
-    S[N_Kroku] = static_cast<float>(cul_col_sliadou);
+    S[N_Kroku] = cul_col_sliadou;
     ++N_Kroku;
 
     if (N_Kroku < MaxN_kroku && (i == 1 || i == L || j == 1 || j == L)) {

@@ -12,10 +12,15 @@
 #include "base/UserFormats.h"
 #include "runapi/BusyDelay.h"
 
+// Which images a run saves: all of them, only the three final views
+// ("Matrix", "MaxClust", "All"), or none.
+enum class ImagesKept { all, final_views, none };
+
 struct RunEnvironment {
   UtcMillisClock utc_clock = utc_millisecond_of_day;
   LocalTimeClock local_clock = local_now;
   UserFormats formats = UserFormats::from_environment();
   PauseSetting pause;
   std::filesystem::path output_dir;  // empty: the working directory
+  ImagesKept images = ImagesKept::all;
 };

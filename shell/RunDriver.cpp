@@ -13,6 +13,7 @@
 #include "display/UF_Save.h"
 #include "display/Views.h"
 #include "percolation/Attempt.h"
+#include "runapi/EditNames.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
 #include "shell/RunTexts.h"
@@ -58,7 +59,29 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   });
   if (ready.how != Ended::done) return ready;
   RunningFlag flag(running_);
-  return guarded([&] { run(); }, Ended::finished, Ended::failed);
+  std::vector<std::pair<std::string, std::string>> edits;
+  for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
+  recorder.run_started(std::move(edits),
+                       {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
+                        {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
+                       p.MaxN_kroku);
+  const HandlerOutcome ended = guarded([&] { run(); }, Ended::finished, Ended::failed);
+  return write_results(ended);
+}
+
+HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
+  const auto write = [&] { recorder.write_files(env_.output_dir, outcome_name(ended.how), p); };
+  if (ended.how == Ended::finished) {
+    const HandlerOutcome written = guarded(write, Ended::finished, Ended::failed);
+    return written.how == Ended::finished ? ended : written;
+  }
+  // A run that ended early still leaves what it has; the reason it ended is
+  // what the user is told.
+  try {
+    write();
+  } catch (const std::exception&) {
+  }
+  return ended;
 }
 
 void TForm1::run() {
@@ -68,6 +91,8 @@ void TForm1::run() {
 
   w.set_enabled(Control::Main_Processes_Batton, false);
   open_descript(descript_, env_.formats, env_.local_clock(), env_.output_dir);
+  recorder.file_written("Descript.txt");
+  const bool attempt_images = env_.images == ImagesKept::all;
   gauge.set_position(0);
   w.show_gauge(gauge);
   excitation.agul_kol_uzb = 0;
@@ -94,6 +119,7 @@ void TForm1::run() {
 
     for (bool ok = false; !ok;) {
       place_holes(BhM, p, rng);
+      recorder.placement_made();
       inc_u16(try_BhM_build, "try_BhM_build");
       w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
       AnalysisContext actx{.BhM = BhM,
@@ -115,6 +141,7 @@ void TForm1::run() {
       }
     }
 
+    recorder.source_lattice_built();
     black_square();
     pole->Fill(BhM, p.kol_hole_side, p.h_l);
     pole->LinkNeighbours();
@@ -139,7 +166,8 @@ void TForm1::run() {
                             .N_ClustS = N_ClustS,
                             .gauge = gauge,
                             .decimal_separator = sep,
-                            .output_dir = env_.output_dir};
+                            .output_dir = env_.output_dir,
+                            .save_images = attempt_images};
         AttemptOutcome outcome;
         const std::uint16_t clusters_before = N_ClustS;
         accepted = percolation_attempt(actx, &outcome) == 1;
@@ -159,6 +187,7 @@ void TForm1::run() {
         w.set_text(Control::agul_kol_sprob_BclustLabel,
                    "(" + int_text(agul_kol_sprob_Bclust) + ")");
         record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+        recorder.attempt_made(record);
         if (on_attempt) on_attempt(record);
         if (try_pKlast_build > p.max_try_pKlast_build) {
           pKlast_limit_hit = true;
@@ -173,6 +202,7 @@ void TForm1::run() {
 
   pole.reset();
   write_averages(*excitation.S_av, *excitation.R2_av, env_.output_dir);
+  recorder.file_written("Sdim_av.dat");
   excitation.S_av.reset();
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
@@ -181,7 +211,7 @@ void TForm1::run() {
                     DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
                                    env_.local_clock()},
                     env_.formats);
-  const FinalViewInputs views{
+  FinalViewInputs views{
       .L = p.L,
       .kol_hole_side = p.kol_hole_side,
       .h_l = p.h_l,
@@ -189,6 +219,9 @@ void TForm1::run() {
       .pKlast_map = &pKlast_map,
       .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
       .dir = env_.output_dir};
+  views.save_images = env_.images != ImagesKept::none;
   FinalViews(PoleScreen, views);
+  if (views.save_images)
+    for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);
   w.picture_changed();
 }

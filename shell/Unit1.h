@@ -27,6 +27,7 @@
 #include "runapi/RunEnvironment.h"
 #include "runapi/SimParams.h"
 #include "runapi/Window.h"
+#include "shell/RunRecorder.h"
 
 // What one percolation attempt ended with, for observers of a run.
 struct AttemptRecord {
@@ -63,10 +64,10 @@ class TForm1 {
   HandlerOutcome Main_Processes_BattonClick();
 
   // The view buttons.
-  HandlerOutcome Button1Click();  // source lattice
-  HandlerOutcome Button2Click();  // last percolation cluster
-  HandlerOutcome Button3Click();  // blank
-  HandlerOutcome Button4Click();  // checking elements
+  HandlerOutcome Button1Click();                // source lattice
+  HandlerOutcome Button2Click();                // last percolation cluster
+  HandlerOutcome Button3Click();                // blank
+  HandlerOutcome Button4Click();                // checking elements
   HandlerOutcome Button6Click() { return {}; }  // has no action
 
   // Whether a run is in progress (the window refuses to close meanwhile).
@@ -77,6 +78,10 @@ class TForm1 {
 
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
+
+  // What the run's result files are made from; the results window reads it
+  // while a run goes on.
+  RunRecorder recorder;
 
   // ---- Program-wide state ----
   TSimParams p;
@@ -118,6 +123,9 @@ class TForm1 {
                          Ended failure = Ended::refused);
 
   void run();  // the body of the start button
+  // Writes the result files of a run that ended as `ended`; a finished run
+  // whose result files cannot be written has failed.
+  HandlerOutcome write_results(const HandlerOutcome& ended);
 
   Window& window_;
   RunEnvironment env_;

@@ -22,6 +22,8 @@
 #include "ChildProcess.h"
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
+#include "results/ClustersFile.h"
+#include "results/SummaryFile.h"
 #include "shell/RunTexts.h"
 
 namespace {
@@ -128,7 +130,6 @@ class Batch : public ShellFixture {
     }
     return w.errors.empty() ? std::string() : w.errors.front();
   }
-
 };
 
 TEST_F(Batch, TheDefaultsFinishAndWriteTheRunFilesIntoOut) {
@@ -270,6 +271,12 @@ TEST_F(Batch, CommandLine) {
       {"an argument without an option", {"200"}, 2, ""},
       {"a seed beyond the last millisecond of the day", {"--seed", "86400000"}, 2, ""},
       {"a seed that is not a number", {"--seed", "x"}, 2, ""},
+      {"an option of a run before merge", {"--h_l", "4", "merge", ".", "--out", "m"}, 2, ""},
+      {"merge without runs", {"merge", "--out", "m"}, 2, ""},
+      {"table without its file", {"table", "."}, 2, ""},
+      {"a fit range of one number", {"--fit-range", "5"}, 2, ""},
+      {"a fit range backwards", {"--fit-range", "9:3"}, 2, ""},
+      {"images that are not a choice", {"--images", "some"}, 2, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +288,49 @@ TEST_F(Batch, CommandLine) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "Descript.txt"));
   }
+}
+
+// The images kept, the fit range and the closing paragraph; the result files
+// are written whatever images are kept.
+TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
+  const std::vector<std::string> small = {
+      "--seed",       "4242", "--L0",       "60", "--MaxN_UsbS", "2", "--NaxN_Uzb",       "10",
+      "--MaxN_kroku", "40",   "--d_krok_i", "2",  "--d_krok_j",  "2", "--kol_clustS_zad", "2"};
+  const auto images_in = [](const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  std::vector<std::string> args = small;
+  for (const char* a : {"--out", "final", "--images", "final", "--fit-range", "4:30"})
+    args.push_back(a);
+  const Finished f = run(args);
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_EQ(images_in(dir_ / "final"),
+            (std::vector<std::string>{"All.bmp", "Matrix.bmp", "MaxClust.bmp"}));
+  const RunSummary s = read_summary(dir_ / "final" / kSummaryFileName);
+  EXPECT_EQ(s.seed, 4242u);
+  EXPECT_EQ(s.clock, "standing");
+  EXPECT_EQ(s.exponents.range, (FitRange{4, 30}));
+  EXPECT_EQ(s.counts.walks, 40u);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "final" / kClustersFileName));
+  // One paragraph: the threshold and both exponents with their errors.
+  EXPECT_EQ(split(f.out, "\n").size(), 1u) << f.out;
+  for (const char* part :
+       {"The run finished", "Threshold: ", "d_s = ", "d_w = ", "±", "jackknife over clusters"})
+    EXPECT_NE(f.out.find(part), std::string::npos) << part << " in " << f.out;
+
+  args = small;
+  for (const char* a : {"--out", "none", "--images", "none"}) args.push_back(a);
+  ASSERT_EQ(run(args).exit_code, 0);
+  EXPECT_EQ(images_in(dir_ / "none"), std::vector<std::string>{});
+  EXPECT_EQ(read_file(dir_ / "none" / "Sdim_av.dat"), read_file(dir_ / "final" / "Sdim_av.dat"));
+  EXPECT_EQ(read_summary(dir_ / "none" / kSummaryFileName).files,
+            (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
+                                      "Sdim_stats.csv", "summary.json"}));
 }
 
 TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {

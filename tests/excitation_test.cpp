@@ -22,6 +22,9 @@
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
+#include "results/Exponents.h"
+#include "results/StepStatistics.h"
+#include "results/WalkTally.h"
 #include "runapi/SimParams.h"
 
 namespace {
@@ -77,8 +80,8 @@ int marked_cells(const ByteMatrix& map) {
   return n;
 }
 
-std::vector<float> values(const TDataS& s) {
-  std::vector<float> v;
+std::vector<double> values(const TDataS& s) {
+  std::vector<double> v;
   for (std::size_t k = 0; k < s.count(); ++k) v.push_back(s.value(k));
   return v;
 }
@@ -121,13 +124,13 @@ TEST(DataSeries, PresetGivesOneNodeAtLeastWithTheCursorOnTheLast) {
     s.Preset(c.n, 0.5f);
     EXPECT_EQ(s.count(), c.count);
     EXPECT_EQ(s.cursor(), c.count - 1u);
-    EXPECT_EQ(values(s), std::vector<float>(c.count, 0.5f));
+    EXPECT_EQ(values(s), std::vector<double>(c.count, 0.5f));
   }
 
   TDataS fresh;
-  EXPECT_EQ(values(fresh), std::vector<float>{0.0f});
+  EXPECT_EQ(values(fresh), std::vector<double>{0.0f});
   fresh.Append(2.5f);
-  EXPECT_EQ(values(fresh), (std::vector<float>{0.0f, 2.5f}));
+  EXPECT_EQ(values(fresh), (std::vector<double>{0.0f, 2.5f}));
   EXPECT_EQ(fresh.cursor(), 1u);
 }
 
@@ -170,7 +173,7 @@ TEST(DataSeries, PutNextRunsTheCursorOffTheLastNode) {
     s.PutNext(x);
   }
   EXPECT_TRUE(s.at_end());
-  EXPECT_EQ(values(s), (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(values(s), (std::vector<double>{1.0f, 2.0f, 3.0f}));
   EXPECT_THROW(s.PutNext(4.0f), RangeError);
 }
 
@@ -271,8 +274,8 @@ TEST_F(WalkTest, BackAndForthBetweenTwoCells) {
   const auto pos = positions();
   for (std::size_t k = 0; k < pos.size(); ++k) EXPECT_EQ(pos[k], k % 2 == 0 ? B : A) << k;
   // The start counts as visited only once a step enters it.
-  EXPECT_EQ(values(*st.S_uzb), (std::vector<float>{1, 2, 2, 2, 2, 2, 2, 2}));
-  EXPECT_EQ(values(*st.R2_uzb), (std::vector<float>{1, 0, 1, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(values(*st.S_uzb), (std::vector<double>{1, 2, 2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(values(*st.R2_uzb), (std::vector<double>{1, 0, 1, 0, 1, 0, 1, 0}));
   EXPECT_EQ(st.cul_col_sliadou, 2);
   EXPECT_EQ(st.N_Kroku, 8);
   EXPECT_EQ(marked_cells(st.karta_sliadou), 2);
@@ -505,7 +508,7 @@ TEST_F(ExperimentTest, SetUpStartsAFreshListMapAndSeries) {
     const std::size_t nodes = MaxN_kroku == 0 ? 1 : MaxN_kroku;
     EXPECT_EQ(st.krokS.node_count(), nodes);
     for (const TDataS* s : {st.S_uzb.get(), st.R2_uzb.get(), st.S_av.get(), st.R2_av.get()})
-      EXPECT_EQ(values(*s), std::vector<float>(nodes, 0.0f));
+      EXPECT_EQ(values(*s), std::vector<double>(nodes, 0.0f));
   }
 }
 
@@ -620,8 +623,8 @@ TEST_F(ExperimentTest, MeansAreOverEveryWalkOfTheRun) {
   EXPECT_EQ(marked_cells(st.karta_sliadou), st.cul_col_sliadou);
   EXPECT_EQ(S2.back(), st.cul_col_sliadou);
   for (std::size_t k = 0; k < S1.size(); ++k) {
-    EXPECT_EQ(st.S_av->value(k), static_cast<float>((S1[k] + double{S2[k]}) / 2)) << k;
-    EXPECT_EQ(st.R2_av->value(k), static_cast<float>((R1[k] + double{R2[k]}) / 2)) << k;
+    EXPECT_EQ(st.S_av->value(k), static_cast<float>((S1[k] + S2[k]) / 2)) << k;
+    EXPECT_EQ(st.R2_av->value(k), static_cast<float>((R1[k] + R2[k]) / 2)) << k;
   }
   EXPECT_EQ(st.agul_kol_uzb, 2);
 }
@@ -633,8 +636,8 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
   RandomGenerator rng(constant_clock());
   hand_over(rng);
   EXPECT_EQ(st.agul_kol_uzb, 4);
-  EXPECT_EQ(values(*st.S_av), std::vector<float>{0.0f});
-  EXPECT_EQ(values(*st.R2_av), std::vector<float>{0.0f});
+  EXPECT_EQ(values(*st.S_av), std::vector<double>{0.0f});
+  EXPECT_EQ(values(*st.R2_av), std::vector<double>{0.0f});
 }
 
 // On a lattice without holes whose every element is in the cluster the walk is
@@ -654,6 +657,44 @@ TEST_F(ExperimentTest, MeanSquaredDistanceAfterKStepsIsK) {
   }
   EXPECT_EQ(st.S_av->value(0), 1.0f);
   EXPECT_EQ(st.R2_av->value(0), 1.0f);
+}
+
+// The error bars are honest: on a lattice whose every element is in the
+// cluster, R2(k) = k exactly for the simple random walk, so the per-step means
+// over clusters lie within about three of their standard errors of k, the
+// fitted d_w within three of its errors of 2, and the errors are small enough
+// for that to say something.
+TEST_F(ExperimentTest, ErrorBarsOnAFullLatticeCoverTheExactMeans) {
+  // A walk that touches the edge is begun again, which pulls R2 of long walks
+  // below k (about 1.5 % at 200 steps on this lattice); 100 steps keep that
+  // well inside the error bars.
+  TSimParams params = walk_params(400, 100, 5, 5);
+  params.MaxN_UsbS = 4;
+  params.NaxN_Uzb = 250;
+  set_up(full_lattice(400), params);
+  WalkTally tally;
+  tally.reset(params.MaxN_kroku);
+  st.tally = &tally;
+  RandomGenerator rng(constant_clock());
+  constexpr int kClusters = 12;
+  for (int c = 0; c < kClusters; ++c) hand_over(rng);
+
+  const ClusterWalkStats walks = tally.snapshot();
+  ASSERT_EQ(walks.clusters.size(), std::size_t{kClusters});
+  ASSERT_EQ(walks.walks(), kClusters * 4u * 250u);
+  const StepStatistics stats = step_statistics(walks);
+  for (const std::size_t k : {1u, 10u, 25u, 50u, 75u, 100u}) {
+    SCOPED_TRACE(k);
+    const StepRow& row = stats.rows[k - 1];
+    ASSERT_TRUE(row.R2_mean && row.R2_se);
+    EXPECT_LE(std::abs(*row.R2_mean - double(k)), 3 * *row.R2_se + 1e-12);
+    EXPECT_LT(*row.R2_se, 0.03 * double(k));
+  }
+  const Exponents e = fit_exponents(walks, default_fit_range(params.MaxN_kroku));
+  ASSERT_TRUE(e.d_w && e.d_w_se && e.slope_R2_se);
+  EXPECT_NEAR(*e.d_w, 2.0, 3 * *e.d_w_se);
+  EXPECT_LT(*e.d_w_se, 0.05);
+  EXPECT_NEAR(*e.slope_R2, 1.0, 3 * *e.slope_R2_se);
 }
 
 }  // namespace

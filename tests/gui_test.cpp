@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -20,15 +22,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 
 #include "display/Surface.h"
+#include "results/ClustersFile.h"
+#include "results/StatsFile.h"
+#include "results/SummaryFile.h"
 #include "runapi/Controls.h"
 #include "shell/Unit1.h"
 #include "ui/ColourBar.h"
 #include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
 
 namespace {
 
@@ -277,7 +286,7 @@ class GuiTest : public QObject {
   void every_control_shows_its_initial_text();
   void every_program_control_is_in_the_window();
   void every_fixed_caption_is_in_its_group();
-  void at_start_only_the_first_panel_and_the_view_buttons_are_enabled();
+  void at_start_only_the_first_panel_the_view_and_results_buttons_are_enabled();
   void colours_and_fonts();
   void legends_show_their_colours_with_black_outlines();
   void nothing_is_cut_off_or_covered();
@@ -291,6 +300,9 @@ class GuiTest : public QObject {
   void gauge_shows_its_percentage();
   void application_title_changes_but_the_caption_stays();
   void paint_box_shows_the_kept_picture();
+
+  void results_window_follows_a_run_and_shows_it_after();
+  void results_window_shows_an_earlier_run_directory();
 
  private:
   template <class T = QWidget>
@@ -381,13 +393,13 @@ void GuiTest::every_fixed_caption_is_in_its_group() {
   }
 }
 
-void GuiTest::at_start_only_the_first_panel_and_the_view_buttons_are_enabled() {
+void GuiTest::at_start_only_the_first_panel_the_view_and_results_buttons_are_enabled() {
   std::set<QString> enabled;
   for (const QPushButton* button : window_->findChildren<QPushButton*>()) {
     if (button->isEnabled()) enabled.insert(button->objectName());
   }
   const std::set<QString> expected = {"L_Button", "Button1", "Button2", "Button3",
-                                      "Button4",  "Button6", "Button7"};
+                                      "Button4",  "Button6", "Button7", "Results_Button"};
   QCOMPARE(enabled, expected);
   QVERIFY(find<QCheckBox>("BHM_CheckBox")->isChecked());
   QVERIFY(find<QCheckBox>("dl_min_pameryCheckBox")->isChecked());
@@ -690,6 +702,158 @@ void GuiTest::paint_box_shows_the_kept_picture() {
   const QImage shown = find("PoleScreen")->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(shown, kept);
   QCOMPARE(QColor(shown.pixel(150, 150)), QColor(Qt::black));  // the blank 30 x 30 lattice
+}
+
+void GuiTest::results_window_follows_a_run_and_shows_it_after() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const WorkingDirectory in_dir(dir.path());
+  // A run of a few seconds: each attempt is held on screen for two pauses.
+  RunEnvironment env;
+  env.pause.pause_of_40000 = std::chrono::milliseconds(250);
+  window_ = std::make_unique<MainWindow>(env);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  find<QCheckBox>("BHM_CheckBox")->setChecked(false);
+  type(Control::L0_Edit, "60");
+  type(Control::kol_clustS_zad_Edit, "3");
+  type(Control::MaxN_UsbSEdit, "2");
+  type(Control::NaxN_UzbEdit, "20");
+  type(Control::MaxN_krokuEdit, "40");
+  type(Control::d_krok_iEdit, "2");
+  type(Control::d_krok_jEdit, "2");
+  confirm_all_panels();
+
+  // The results window is opened once the run has begun, and sampled while it
+  // goes on.
+  std::vector<std::size_t> clusters_seen;
+  bool source_said_running = false;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (!window_->program().running()) return;
+    ResultsWindow* results = window_->results_window();
+    if (results == nullptr) {
+      window_->open_results();
+      return;
+    }
+    const auto& rows = results->results().steps.rows;
+    clusters_seen.push_back(rows.empty() ? 0 : rows.front().clusters);
+    source_said_running |= results->findChild<QLabel*>(QStringLiteral("ResultsSource"))
+                               ->text()
+                               .contains(QStringLiteral("ідзе"));
+  });
+  sampler.start(50);
+  click(Control::Main_Processes_Batton);
+  sampler.stop();
+
+  ResultsWindow* results = window_->results_window();
+  QVERIFY(results != nullptr && results->isVisible());
+  QVERIFY(!clusters_seen.empty());
+  QVERIFY(source_said_running);
+  // It showed walked clusters before the run had walked all three.
+  QVERIFY(*std::max_element(clusters_seen.begin(), clusters_seen.end()) >= 1);
+  QVERIFY(*std::min_element(clusters_seen.begin(), clusters_seen.end()) < 3);
+
+  // After the run it shows what the run's files hold.
+  QTRY_VERIFY_WITH_TIMEOUT(results->findChild<QLabel*>(QStringLiteral("ResultsSource"))
+                               ->text()
+                               .contains(QStringLiteral("Апошні")),
+                           3000);
+  QCOMPARE(results->results().steps.rows.front().clusters, std::size_t{3});
+  const StepStatistics written = read_stats_csv(kStatsFileName);
+  QCOMPARE(results->results().steps.rows.size(), written.rows.size());
+  for (std::size_t s = 0; s < written.rows.size(); ++s) {
+    QCOMPARE(*results->results().steps.rows[s].S_mean, *written.rows[s].S_mean);
+    QCOMPARE(*results->results().steps.rows[s].R2_se, *written.rows[s].R2_se);
+  }
+  const RunSummary summary = read_summary(kSummaryFileName);
+  QCOMPARE(results->results().exponents.d_w, summary.exponents.d_w);
+  QVERIFY(results->exponents_text().contains(QStringLiteral("d_w = ")));
+  QVERIFY(results->exponents_text().contains(QStringLiteral("±")));
+  QVERIFY2(results->threshold_text().contains(
+               QStringLiteral("спроб %1").arg(summary.threshold.concentration.n)),
+           qPrintable(results->threshold_text()));
+
+  // The run's own directory, read back from its files, shows the same.
+  const auto d_w_live = results->results().exponents.d_w;
+  QVERIFY(results->load_directory(dir.path()));
+  QCOMPARE(results->results().exponents.d_w, d_w_live);
+  QCOMPARE(results->results().threshold.concentrations, summary.threshold.concentrations);
+  results->show_live();
+
+  // The fit range typed into the fields is the one the window's runs use.
+  find<QSpinBox>("FitToEdit")->setValue(30);
+  auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));
+  from->setValue(10);
+  QCOMPARE(results->fit_range(), (FitRange{10, 30}));
+  QCOMPARE(results->results().exponents.range, (FitRange{10, 30}));
+  QCOMPARE(window_->program().recorder.fit_range(), std::optional<FitRange>(FitRange{10, 30}));
+}
+
+void GuiTest::results_window_shows_an_earlier_run_directory() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const std::filesystem::path run = dir.path().toStdString();
+  // Two clusters whose walks follow exact power laws: S ~ k^0.65, R2 ~ k.
+  ClusterWalkStats walks;
+  walks.steps = 100;
+  for (const double scale : {1.0, 1.5}) {
+    StatisticMeans m{50, std::vector<double>(100), std::vector<double>(100)};
+    for (std::size_t k = 1; k <= 100; ++k) {
+      m.S_mean[k - 1] = scale * std::pow(double(k), 0.65);
+      m.R2_mean[k - 1] = scale * double(k);
+    }
+    walks.clusters.push_back({{m}});
+  }
+  write_clusters_csv(run / kClustersFileName, walks);
+  RunSummary summary;
+  summary.threshold = estimate_threshold({0.59, 0.6, 0.61, 0.6});
+  summary.exponents.range = {20, 100};
+  write_summary(run / kSummaryFileName, summary);
+
+  ResultsWindow* results = window_->open_results();
+  QVERIFY(results->load_directory(dir.path()));
+  QVERIFY(!results->showing_live());
+  QCOMPARE(results->fit_range(), (FitRange{20, 100}));
+  QVERIFY(std::abs(*results->results().exponents.d_s - 1.3) < 1e-9);
+  QVERIFY(std::abs(*results->results().exponents.d_w - 2.0) < 1e-9);
+  QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
+  QVERIFY(results->threshold_text().contains(QStringLiteral("0.6000 ± 0.0041")));
+
+  // A drag across the S chart from k = 10 to k = 100 sets the fit range.
+  auto* view = results->findChild<QChartView*>(QStringLiteral("S_ChartView"));
+  QVERIFY(view != nullptr);
+  QTRY_VERIFY(view->isVisible());
+  QChart* chart = view->chart();
+  QAbstractSeries* mean = chart->series().at(1);
+  const auto at_step = [&](double k) {
+    const QPointF in_chart = chart->mapToPosition(QPointF(k, 10.0), mean);
+    return view->mapFromScene(chart->mapToScene(in_chart));
+  };
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at_step(10));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at_step(100));
+  QVERIFY2(results->fit_range().from >= 9 && results->fit_range().from <= 11,
+           qPrintable(QString::number(results->fit_range().from)));
+  QVERIFY2(results->fit_range().to >= 95 && results->fit_range().to <= 100,
+           qPrintable(QString::number(results->fit_range().to)));
+  QVERIFY(std::abs(*results->results().exponents.d_w - 2.0) < 1e-9);
+  // Following an earlier run never touches the range of the window's runs.
+  QCOMPARE(window_->program().recorder.fit_range(), std::nullopt);
+
+  // Every chart as PNG and SVG.
+  QTemporaryDir charts;
+  const QStringList written = results->save_charts(charts.path());
+  QCOMPARE(written.size(), 6);
+  for (const QString& file : written) QVERIFY2(QFile(file).size() > 1000, qPrintable(file));
+  QFile svg(QDir(charts.path()).filePath(QStringLiteral("results_R2.svg")));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QVERIFY(svg.readAll().contains("<svg"));
+
+  // A directory that holds no run says so and keeps what was shown.
+  QTemporaryDir empty;
+  QVERIFY(!results->load_directory(empty.path()));
+  QVERIFY(results->status_text().contains(QStringLiteral("Sdim_clusters.csv")));
+  QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
 }
 
 QTEST_MAIN(GuiTest)

@@ -315,6 +315,9 @@ TEST_F(Runs, BuildLimitHalts) {
     // The opening line is on disk before the halt.
     const std::string descript = read_file("Descript.txt");
     EXPECT_EQ(descript, utf8_to_cp1251(" Пачатак працы у\" = 14:05:09") + "\r\n");
+    // So is the summary, with what the run had done.
+    const std::string summary = read_file("summary.json");
+    EXPECT_NE(summary.find("\"outcome\": \"halted\""), std::string::npos) << summary;
     form->Button7Click();
   }
 }

@@ -25,6 +25,7 @@
 #include "ui/Captions.h"
 #include "ui/ColourBar.h"
 #include "ui/PaintBox.h"
+#include "ui/ResultsWindow.h"
 
 using namespace captions;
 
@@ -576,6 +577,11 @@ void MainWindow::build_right_column() {
     (new ColourBar(sizes[i].colour, this))->setGeometry(kRightX + 148, y + 1, 28, 11);
   }
 
+  // The window of results: exponents, error bars, the threshold.
+  auto* results = button(this, "Вынікі разліку…", kRightX + 2, 396, button_width, 22);
+  results->setObjectName(QStringLiteral("Results_Button"));
+  connect(results, &QPushButton::clicked, this, [this] { open_results(); });
+
   // A step counter and its button, both without any action.
   auto* steps = new QSpinBox(this);
   steps->setObjectName(QStringLiteral("SpinEdit_Kolkasc_Krokau"));
@@ -646,6 +652,14 @@ void MainWindow::connect_buttons() {
     paint_box_->update();
     end_program_after(outcome);
   });
+}
+
+ResultsWindow* MainWindow::open_results() {
+  if (results_ == nullptr) results_ = new ResultsWindow(form_->recorder, this);
+  results_->show();
+  results_->raise();
+  results_->activateWindow();
+  return results_;
 }
 
 void MainWindow::end_program_after(const HandlerOutcome& outcome) {

@@ -20,6 +20,7 @@
 
 class QProgressBar;
 class PaintBox;
+class ResultsWindow;
 class TForm1;
 
 class MainWindow : public QWidget, public Window {
@@ -33,6 +34,11 @@ class MainWindow : public QWidget, public Window {
 
   // The program behind the window.
   TForm1& program() { return *form_; }
+
+  // Opens (or raises) the window of results; it follows the runs of this
+  // window and can show earlier run directories.
+  ResultsWindow* open_results();
+  ResultsWindow* results_window() const { return results_; }
 
   // Window
   std::string text(Control edit) const override;
@@ -71,4 +77,5 @@ class MainWindow : public QWidget, public Window {
   bool picture_stale_ = false;
 
   std::unique_ptr<TForm1> form_;
+  ResultsWindow* results_ = nullptr;
 };

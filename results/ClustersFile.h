@@ -1,0 +1,24 @@
+#pragma once
+// "Sdim_clusters.csv": the walks of a run by cluster and statistic, what an
+// exact pooling of several runs needs. UTF-8, LF, a header line
+//   cluster,statistic,walks,k,S_mean,R2_mean
+// then one line per walked cluster (from 1), statistic (from 1) and step k
+// (1..MaxN_kroku): the whole walks of that statistic and the means of S and R2
+// over them at step k, each in the shortest form that reads back exactly.
+
+#include <filesystem>
+#include <string>
+
+#include "results/ClusterWalkStats.h"
+
+inline constexpr char kClustersFileName[] = "Sdim_clusters.csv";
+inline constexpr char kClustersHeader[] = "cluster,statistic,walks,k,S_mean,R2_mean";
+
+std::string clusters_csv_text(const ClusterWalkStats& walks);
+// Reads the text back; steps is the largest k. A text of another form is a
+// ConversionError naming the line.
+ClusterWalkStats clusters_from_csv_text(const std::string& text);
+
+// The file; one that cannot be written or read is an IoError.
+void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStats& walks);
+ClusterWalkStats read_clusters_csv(const std::filesystem::path& path);

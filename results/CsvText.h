@@ -1,0 +1,17 @@
+#pragma once
+// The plain CSV of the result files: fields without quotes, separated by
+// commas, lines ended by LF (a CR before it is tolerated when reading).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of a text, without their line ends; a last line without LF counts.
+std::vector<std::string_view> text_lines(std::string_view text);
+std::vector<std::string_view> csv_fields(std::string_view line);
+
+// A whole file as bytes, and a text written in one go replacing a file;
+// failures are IoErrors naming the file.
+std::string read_text_file(const std::filesystem::path& path);
+void write_text_file(const std::filesystem::path& path, const std::string& text);

@@ -1,0 +1,24 @@
+#pragma once
+// "Sdim_stats.csv": the per-step results of a run. UTF-8, LF, a header line
+//   k,clusters,S_mean,S_se,R2_mean,R2_se
+// then one line per step: the means over clusters and their standard errors
+// (StepStatistics), in the shortest form that reads back exactly; an empty
+// field where a value cannot be formed.
+
+#include <filesystem>
+#include <string>
+
+#include "results/StepStatistics.h"
+
+inline constexpr char kStatsFileName[] = "Sdim_stats.csv";
+inline constexpr char kStatsHeader[] = "k,clusters,S_mean,S_se,R2_mean,R2_se";
+
+std::string stats_csv_text(const StepStatistics& stats);
+// The rows back; the file does not hold se_from (summary.json does), so the
+// result says "clusters" unless told otherwise.
+StepStatistics stats_from_csv_text(const std::string& text,
+                                   ErrorSource se_from = ErrorSource::clusters);
+
+void write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats);
+StepStatistics read_stats_csv(const std::filesystem::path& path,
+                              ErrorSource se_from = ErrorSource::clusters);

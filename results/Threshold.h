@@ -1,0 +1,25 @@
+#pragma once
+// The percolation threshold as the run saw it: over the attempts that ended by
+// percolation, the concentration of active elements kol_act_adz / kol_adz_full
+// at which the largest cluster first touched all four edges.
+//
+// An attempt is cut off once its active count passes da_kol_act_adz, so the
+// spanning concentrations never lie above the window Xc + dXc: unless that
+// window is wide, the mean is pulled below the true threshold.
+
+#include <string_view>
+#include <vector>
+
+#include "results/SampleSummary.h"
+
+inline constexpr std::string_view kThresholdNote =
+    "attempts ending above da_kol_act_adz are cut off (they end without percolation), so the "
+    "spanning concentrations never exceed Xc + dXc: unless the window Xc +- dXc is wide, the "
+    "mean is biased low";
+
+struct ThresholdEstimate {
+  SampleSummary concentration;         // n, mean, sd, se
+  std::vector<double> concentrations;  // every spanning concentration, in the order of the attempts
+};
+
+ThresholdEstimate estimate_threshold(std::vector<double> concentrations);

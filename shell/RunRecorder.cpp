@@ -1,0 +1,173 @@
+#include "shell/RunRecorder.h"
+
+#include "results/ClustersFile.h"
+#include "results/RunResults.h"
+#include "results/StatsFile.h"
+#include "results/SummaryFile.h"
+#include "results/UtcText.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+std::vector<std::pair<std::string, SummaryNumber>> values_used(const TSimParams& p) {
+  const auto whole = [](std::int64_t v) { return SummaryNumber{v}; };
+  return {{"L", whole(p.L)},
+          {"h_l", whole(p.h_l)},
+          {"Scale", whole(p.Scale)},
+          {"kol_hole_pos", whole(p.kol_hole_pos)},
+          {"H_c0", SummaryNumber{p.H_c0}},
+          {"H_c_max", SummaryNumber{p.H_c_max}},
+          {"kol_hole", whole(p.kol_hole)},
+          {"kol_adz_full", whole(p.kol_adz_full)},
+          {"ad_kol_act_adz", whole(p.ad_kol_act_adz)},
+          {"da_kol_act_adz", whole(p.da_kol_act_adz)},
+          {"L_to_ChLine", whole(p.L_to_ChLine)},
+          {"L_of_chL", whole(p.L_of_chL)},
+          {"MaxN_Matrix", whole(p.MaxN_Matrix)},
+          {"kol_clustS_zad", whole(p.kol_clustS_zad)},
+          {"max_try_BhM_build", whole(p.max_try_BhM_build)},
+          {"max_try_pKlast_build", whole(p.max_try_pKlast_build)},
+          {"MaxN_UsbS", whole(p.MaxN_UsbS)},
+          {"NaxN_Uzb", whole(p.NaxN_Uzb)},
+          {"MaxN_kroku", whole(p.MaxN_kroku)},
+          {"d_krok_i", whole(p.d_krok_i)},
+          {"d_krok_j", whole(p.d_krok_j)}};
+}
+
+}  // namespace
+
+const char* outcome_name(Ended how) {
+  switch (how) {
+    case Ended::halted:
+      return kOutcomeHalted;
+    case Ended::stopped:
+      return kOutcomeStopped;
+    case Ended::failed:
+      return kOutcomeFailed;
+    default:
+      return kOutcomeFinished;
+  }
+}
+
+void RunRecorder::set_seed(std::optional<std::uint32_t> seed) {
+  std::lock_guard lock(mutex_);
+  seed_ = seed;
+}
+
+void RunRecorder::set_fit_range(std::optional<FitRange> range) {
+  std::lock_guard lock(mutex_);
+  fit_range_ = range;
+  ++events_;
+}
+
+std::optional<FitRange> RunRecorder::fit_range() const {
+  std::lock_guard lock(mutex_);
+  return fit_range_;
+}
+
+FitRange RunRecorder::fit_range_for(std::size_t steps) const {
+  return fit_range_ ? *fit_range_ : default_fit_range(steps);
+}
+
+void RunRecorder::run_started(std::vector<std::pair<std::string, std::string>> edits,
+                              std::vector<std::pair<std::string, bool>> check_boxes,
+                              std::size_t steps) {
+  walks_.reset(steps);
+  std::lock_guard lock(mutex_);
+  edits_ = std::move(edits);
+  check_boxes_ = std::move(check_boxes);
+  steps_ = steps;
+  running_ = true;
+  start_utc_ = iso_utc_text(now_());
+  counts_ = {};
+  spanning_.clear();
+  files_.clear();
+  last_summary_.reset();
+  ++events_;
+}
+
+void RunRecorder::placement_made() {
+  std::lock_guard lock(mutex_);
+  ++counts_.placements;
+}
+
+void RunRecorder::source_lattice_built() {
+  std::lock_guard lock(mutex_);
+  ++counts_.source_lattices;
+}
+
+void RunRecorder::attempt_made(const AttemptRecord& a) {
+  std::lock_guard lock(mutex_);
+  ++counts_.attempts;
+  if (a.accepted) ++counts_.accepted_clusters;
+  if (a.counted) ++counts_.counted_clusters;
+  if (a.percolated && a.kol_adz_full > 0)
+    spanning_.push_back(static_cast<double>(a.kol_act_adz) / static_cast<double>(a.kol_adz_full));
+  ++events_;
+}
+
+void RunRecorder::file_written(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  files_.push_back(name);
+}
+
+RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
+                                    const TSimParams& p) {
+  const ClusterWalkStats walks = walks_.snapshot();
+  RunSummary s;
+  std::vector<double> spanning;
+  FitRange range;
+  {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    ++events_;
+    spanning = spanning_;
+    range = fit_range_for(steps_);
+    s.program_version = PERCSIM_VERSION;
+    s.edits = edits_;
+    s.check_boxes = check_boxes_;
+    s.seed = seed_;
+    s.clock = seed_ ? kClockStanding : kClockReal;
+    s.start_utc = start_utc_;
+    s.counts = counts_;
+    s.files = files_;
+  }
+  // The files are written without holding the lock, so that the results
+  // window is never kept waiting on the disk.
+  const RunResults results = analyse_run(walks, std::move(spanning), range);
+  s.values = values_used(p);
+  s.outcome = outcome;
+  s.counts.walks = walks.walks();
+  s.counts.steps = s.counts.walks * walks.steps;
+  s.threshold = results.threshold;
+  s.exponents = results.exponents;
+  write_clusters_csv(dir / kClustersFileName, walks);
+  s.files.push_back(kClustersFileName);
+  write_stats_csv(dir / kStatsFileName, results.steps);
+  s.files.push_back(kStatsFileName);
+  s.files.push_back(kSummaryFileName);
+  s.end_utc = iso_utc_text(now_());
+  write_summary(dir / kSummaryFileName, s);
+  std::lock_guard lock(mutex_);
+  last_summary_ = s;
+  return s;
+}
+
+std::optional<RunSummary> RunRecorder::last_summary() const {
+  std::lock_guard lock(mutex_);
+  return last_summary_;
+}
+
+LiveResults RunRecorder::live() const {
+  LiveResults live;
+  live.walks = walks_.snapshot();
+  std::lock_guard lock(mutex_);
+  live.spanning_concentrations = spanning_;
+  live.fit_range = fit_range_for(steps_);
+  live.running = running_;
+  return live;
+}
+
+std::uint64_t RunRecorder::version() const {
+  return events_.load() + walks_.walks();
+}

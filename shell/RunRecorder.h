@@ -1,0 +1,99 @@
+#pragma once
+// Records during a run what its result files need beyond Descript.txt and
+// Sdim_av.dat: the walks by cluster and statistic, the concentrations at which
+// attempts percolated, the counts, the edits as typed and the times; at the
+// end of the run, however it ended, it writes Sdim_clusters.csv,
+// Sdim_stats.csv and summary.json from them.
+//
+// The results window reads a snapshot while the run goes on, from its own
+// thread; everything it reads is guarded here or in the walk tally.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "results/ClusterWalkStats.h"
+#include "results/FitRange.h"
+#include "results/RunSummary.h"
+#include "results/WalkTally.h"
+#include "runapi/Outcome.h"
+#include "runapi/SimParams.h"
+
+struct AttemptRecord;
+
+// How the summary names the way a run ended: "finished", "halted", "stopped"
+// or "failed".
+const char* outcome_name(Ended how);
+
+// What the results window shows of the run in progress (or of the last run).
+struct LiveResults {
+  ClusterWalkStats walks;
+  std::vector<double> spanning_concentrations;
+  FitRange fit_range;  // the range the run's summary will use
+  bool running = false;
+};
+
+class RunRecorder {
+ public:
+  using UtcNow = std::function<std::chrono::system_clock::time_point()>;
+
+  explicit RunRecorder(UtcNow now = std::chrono::system_clock::now) : now_(std::move(now)) {}
+
+  // How the generator's clock was set: a standing clock at `seed`, or none
+  // for the real clock. Recorded in the summary.
+  void set_seed(std::optional<std::uint32_t> seed);
+  // The fit range of the exponents; none: the last decade of the walk.
+  void set_fit_range(std::optional<FitRange> range);
+  std::optional<FitRange> fit_range() const;
+
+  // The walks are added to this tally by the excitation experiment.
+  WalkTally& walks() { return walks_; }
+
+  // A new run: edits and check boxes as the window shows them, and the steps
+  // of a walk.
+  void run_started(std::vector<std::pair<std::string, std::string>> edits,
+                   std::vector<std::pair<std::string, bool>> check_boxes, std::size_t steps);
+  void placement_made();
+  void source_lattice_built();
+  void attempt_made(const AttemptRecord& attempt);
+  // A file the run wrote (beside the result files).
+  void file_written(const std::string& name);
+
+  // Writes the three result files into `dir` for a run that ended as
+  // `outcome`, with the values `p` holds now; returns the summary written.
+  RunSummary write_files(const std::filesystem::path& dir, const std::string& outcome,
+                         const TSimParams& p);
+
+  // The summary of the last run whose files were written.
+  std::optional<RunSummary> last_summary() const;
+
+  LiveResults live() const;
+  // Changes whenever something new is recorded.
+  std::uint64_t version() const;
+
+ private:
+  FitRange fit_range_for(std::size_t steps) const;
+
+  UtcNow now_;
+  WalkTally walks_;
+  mutable std::mutex mutex_;
+  std::optional<std::uint32_t> seed_;
+  std::optional<FitRange> fit_range_;
+  std::vector<std::pair<std::string, std::string>> edits_;
+  std::vector<std::pair<std::string, bool>> check_boxes_;
+  std::size_t steps_ = 0;
+  bool running_ = false;
+  std::string start_utc_;
+  SummaryCounts counts_;
+  std::vector<double> spanning_;
+  std::vector<std::string> files_;
+  std::optional<RunSummary> last_summary_;
+  std::atomic<std::uint64_t> events_{0};
+};

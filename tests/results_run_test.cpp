@@ -1,0 +1,149 @@
+// The result files of whole runs: what summary.json records of a seeded run,
+// the per-cluster and per-step files beside Sdim_av.dat, and the files of a
+// run that an error ended.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "results/ClustersFile.h"
+#include "results/StatsFile.h"
+#include "results/SummaryFile.h"
+#include "runapi/EditNames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<double> averages_column(int column) {
+  std::ifstream in("Sdim_av.dat");
+  std::vector<double> values;
+  for (std::string k, s, r2; in >> k >> s >> r2;) values.push_back(std::stod(column == 1 ? s : r2));
+  return values;
+}
+
+std::int64_t whole(const RunSummary& s, const std::string& name) {
+  for (const auto& [n, v] : s.values)
+    if (n == name) return std::get<std::int64_t>(v);
+  ADD_FAILURE() << name << " is not among the values";
+  return -1;
+}
+
+class ResultRuns : public ShellFixture {
+ protected:
+  void small_run() {
+    set(Control::L0_Edit, "60");
+    set(Control::kol_clustS_zad_Edit, "3");
+    set(Control::NaxN_UzbEdit, "10");
+    set(Control::MaxN_UsbSEdit, "2");
+    set(Control::MaxN_krokuEdit, "40");
+    set(Control::d_krok_iEdit, "2");
+    set(Control::d_krok_jEdit, "2");
+    form->on_attempt = [this](const AttemptRecord& r) { records.push_back(r); };
+  }
+  std::vector<AttemptRecord> records;
+};
+
+TEST_F(ResultRuns, SummaryOfASeededRun) {
+  small_run();
+  form->recorder.set_seed(clock_ms);
+  confirm_all();
+  form->Main_Processes_BattonClick();
+  ASSERT_TRUE(w.errors.empty()) << w.errors.front();
+
+  const RunSummary s = read_summary(kSummaryFileName);
+  EXPECT_EQ(s.program_name, "percsim");
+  EXPECT_FALSE(s.program_version.empty());
+  ASSERT_EQ(s.edits.size(), kEditNames.size());
+  for (std::size_t k = 0; k < kEditNames.size(); ++k) {
+    EXPECT_EQ(s.edits[k].first, kEditNames[k].name);
+    EXPECT_EQ(s.edits[k].second, w.text(kEditNames[k].edit)) << s.edits[k].first;
+  }
+  EXPECT_EQ(whole(s, "L"), 60);
+  EXPECT_EQ(whole(s, "MaxN_kroku"), 40);
+  EXPECT_EQ(whole(s, "kol_adz_full"), form->p.kol_adz_full);
+  EXPECT_EQ(whole(s, "da_kol_act_adz"), form->p.da_kol_act_adz);
+  EXPECT_EQ(s.check_boxes, (std::vector<std::pair<std::string, bool>>{
+                               {"BHM_CheckBox", true}, {"dl_min_pameryCheckBox", true}}));
+  EXPECT_EQ(s.seed, clock_ms);
+  EXPECT_EQ(s.clock, "standing");
+  const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+  EXPECT_TRUE(std::regex_match(s.start_utc, iso)) << s.start_utc;
+  EXPECT_TRUE(std::regex_match(s.end_utc, iso)) << s.end_utc;
+  EXPECT_LE(s.start_utc, s.end_utc);
+  EXPECT_EQ(s.outcome, "finished");
+
+  // The counts against the attempts the run reported.
+  std::uint64_t accepted = 0;
+  std::uint64_t counted = 0;
+  std::vector<double> spanning;
+  for (const AttemptRecord& r : records) {
+    accepted += r.accepted;
+    counted += r.counted;
+    if (r.percolated) spanning.push_back(double(r.kol_act_adz) / r.kol_adz_full);
+  }
+  ASSERT_EQ(counted, 3u);
+  EXPECT_EQ(s.counts.source_lattices, 1u);
+  EXPECT_EQ(s.counts.placements, form->try_BhM_build);
+  EXPECT_EQ(s.counts.attempts, records.size());
+  EXPECT_EQ(s.counts.accepted_clusters, accepted);
+  EXPECT_EQ(s.counts.counted_clusters, counted);
+  EXPECT_EQ(s.counts.walks, 3u * 2 * 10);
+  EXPECT_EQ(s.counts.steps, 3u * 2 * 10 * 40);
+  EXPECT_EQ(s.threshold.concentrations, spanning);
+  EXPECT_EQ(s.threshold.concentration.n, spanning.size());
+  EXPECT_EQ(s.exponents.range, (FitRange{4, 40}));
+  EXPECT_EQ(s.exponents.se_from, ErrorSource::clusters);
+  ASSERT_TRUE(s.exponents.d_w && s.exponents.d_w_se && s.exponents.d_s && s.exponents.d_s_se);
+  EXPECT_GT(*s.exponents.d_w, 1);
+  EXPECT_EQ(s.files, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Matrix.bmp",
+                                               "MaxClust.bmp", "All.bmp", "Sdim_clusters.csv",
+                                               "Sdim_stats.csv", "summary.json"}));
+
+  // Three clusters of two statistics of ten walks; with equal walks on every
+  // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
+  const ClusterWalkStats walks = read_clusters_csv(kClustersFileName);
+  ASSERT_EQ(walks.clusters.size(), 3u);
+  EXPECT_EQ(walks.steps, 40u);
+  for (const ClusterMeans& c : walks.clusters) {
+    ASSERT_EQ(c.statistics.size(), 2u);
+    EXPECT_EQ(c.statistics[1].walks, 10u);
+  }
+  const StepStatistics stats = read_stats_csv(kStatsFileName);
+  const std::vector<double> S_av = averages_column(1);
+  const std::vector<double> R2_av = averages_column(2);
+  ASSERT_EQ(stats.rows.size(), 40u);
+  ASSERT_EQ(S_av.size(), 40u);
+  for (std::size_t s_index = 0; s_index < 40; ++s_index) {
+    EXPECT_EQ(stats.rows[s_index].clusters, 3u);
+    EXPECT_NEAR(*stats.rows[s_index].S_mean, S_av[s_index], 0.0006) << s_index;
+    EXPECT_NEAR(*stats.rows[s_index].R2_mean, R2_av[s_index], 0.0006) << s_index;
+  }
+}
+
+TEST_F(ResultRuns, ARunThatAnErrorEndedWritesWhatItHas) {
+  small_run();
+  confirm_all();
+  fs::create_directory("Sdim_av.dat");  // a directory cannot be opened as the file
+  form->Main_Processes_BattonClick();
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_NE(w.errors[0].find("Sdim_av.dat"), std::string::npos);
+
+  const RunSummary s = read_summary(kSummaryFileName);
+  EXPECT_EQ(s.outcome, "failed");
+  EXPECT_EQ(s.seed, std::nullopt);
+  EXPECT_EQ(s.clock, "real");
+  EXPECT_EQ(s.counts.walks, 60u);
+  EXPECT_EQ(s.files, (std::vector<std::string>{"Descript.txt", "Sdim_clusters.csv",
+                                               "Sdim_stats.csv", "summary.json"}));
+  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// The results of a run: statistics over clusters against values worked out by
+// hand, the jackknife and the fits against known answers, the walk tally, and
+// the result files read back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "base/Errors.h"
+#include "results/ClustersFile.h"
+#include "results/Exponents.h"
+#include "results/FitRange.h"
+#include "results/Jackknife.h"
+#include "results/PowerFit.h"
+#include "results/RunResults.h"
+#include "results/ShortestText.h"
+#include "results/StatsFile.h"
+#include "results/StepStatistics.h"
+#include "results/SummaryFile.h"
+#include "results/SummaryText.h"
+#include "results/Threshold.h"
+#include "results/WalkTally.h"
+
+namespace {
+
+StatisticMeans statistic(std::uint64_t walks, std::vector<double> S, std::vector<double> R2) {
+  return {walks, std::move(S), std::move(R2)};
+}
+
+// Three clusters of two steps. The first has a statistic cut short after one
+// walk, so its mean is weighted by walks: S (2*1 + 4) / 3 = 2 and
+// (2*3 + 6) / 3 = 4, R2 (2*1 + 1) / 3 = 1 and (2*2 + 5) / 3 = 3.
+ClusterWalkStats three_clusters() {
+  ClusterWalkStats w;
+  w.steps = 2;
+  w.clusters.push_back({{statistic(2, {1, 3}, {1, 2}), statistic(1, {4, 6}, {1, 5})}});
+  w.clusters.push_back({{statistic(4, {3, 6}, {1, 5})}});
+  w.clusters.push_back({{statistic(4, {1, 5}, {1, 4})}});
+  return w;
+}
+
+// Clusters whose curves are exact power laws c k^p.
+ClusterWalkStats power_law_clusters(const std::vector<double>& S_powers,
+                                    const std::vector<double>& R2_powers, std::size_t steps) {
+  ClusterWalkStats w;
+  w.steps = steps;
+  for (std::size_t c = 0; c < S_powers.size(); ++c) {
+    StatisticMeans m{10, std::vector<double>(steps), std::vector<double>(steps)};
+    for (std::size_t k = 1; k <= steps; ++k) {
+      m.S_mean[k - 1] = (1.5 + c) * std::pow(static_cast<double>(k), S_powers[c]);
+      m.R2_mean[k - 1] = (0.5 + c) * std::pow(static_cast<double>(k), R2_powers[c]);
+    }
+    w.clusters.push_back({{m}});
+  }
+  return w;
+}
+
+TEST(StepStatistics, MeanOverClustersAndItsErrorAsWorkedOutByHand) {
+  const StepStatistics st = step_statistics(three_clusters());
+  const double se = 1 / std::sqrt(3.0);  // sample sd 1 over three clusters
+  ASSERT_EQ(st.rows.size(), 2u);
+  EXPECT_EQ(st.se_from, ErrorSource::clusters);
+  // Cluster means at k = 1: S {2, 3, 1}, R2 {1, 1, 1}; at k = 2: S {4, 6, 5}, R2 {3, 5, 4}.
+  EXPECT_EQ(st.rows[0].k, 1u);
+  EXPECT_EQ(st.rows[0].clusters, 3u);
+  EXPECT_DOUBLE_EQ(*st.rows[0].S_mean, 2);
+  EXPECT_DOUBLE_EQ(*st.rows[0].S_se, se);
+  EXPECT_DOUBLE_EQ(*st.rows[0].R2_mean, 1);
+  EXPECT_DOUBLE_EQ(*st.rows[0].R2_se, 0);
+  EXPECT_DOUBLE_EQ(*st.rows[1].S_mean, 5);
+  EXPECT_DOUBLE_EQ(*st.rows[1].S_se, se);
+  EXPECT_DOUBLE_EQ(*st.rows[1].R2_mean, 4);
+  EXPECT_DOUBLE_EQ(*st.rows[1].R2_se, se);
+}
+
+TEST(StepStatistics, OneClusterTakesTheErrorFromItsStatistics) {
+  ClusterWalkStats w = three_clusters();
+  w.clusters.resize(1);
+  const StepStatistics st = step_statistics(w);
+  EXPECT_EQ(st.se_from, ErrorSource::statistics);
+  // The mean over the cluster's three walks; the error from the two
+  // statistics' means {1, 4}: sd 3 / sqrt 2, se 1.5.
+  EXPECT_EQ(st.rows[0].clusters, 1u);
+  EXPECT_DOUBLE_EQ(*st.rows[0].S_mean, 2);
+  EXPECT_DOUBLE_EQ(*st.rows[0].S_se, 1.5);
+  EXPECT_DOUBLE_EQ(*st.rows[1].R2_mean, 3);
+  EXPECT_DOUBLE_EQ(*st.rows[1].R2_se, 1.5);
+
+  // One statistic of one cluster: a mean without an error.
+  w.clusters[0].statistics.resize(1);
+  const StepStatistics single = step_statistics(w);
+  EXPECT_DOUBLE_EQ(*single.rows[1].S_mean, 3);
+  EXPECT_FALSE(single.rows[1].S_se);
+}
+
+TEST(StepStatistics, NoClusterGivesRowsWithoutValues) {
+  ClusterWalkStats w;
+  w.steps = 3;
+  const StepStatistics st = step_statistics(w);
+  ASSERT_EQ(st.rows.size(), 3u);
+  EXPECT_EQ(st.rows[2].k, 3u);
+  EXPECT_EQ(st.rows[2].clusters, 0u);
+  EXPECT_FALSE(st.rows[2].S_mean);
+  EXPECT_FALSE(st.rows[2].R2_se);
+}
+
+TEST(Jackknife, OfTheMeanIsTheStandardErrorOfTheMean) {
+  const std::vector<double> x = {1, 2, 4, 7, 11};
+  const double sum = std::accumulate(x.begin(), x.end(), 0.0);
+  std::vector<double> leave_one_out;
+  for (const double v : x) leave_one_out.push_back((sum - v) / (x.size() - 1));
+  EXPECT_NEAR(*jackknife_se(leave_one_out), *summarise(x).se, 1e-14);
+  EXPECT_FALSE(jackknife_se(std::vector<double>{3.0}));
+}
+
+TEST(PowerFit, ExactPowerLawsGiveTheirExponent) {
+  for (const double p : {0.5, 0.6666, 1.0, 1.37}) {
+    SCOPED_TRACE(p);
+    std::vector<double> y(1000);
+    for (std::size_t k = 1; k <= y.size(); ++k) y[k - 1] = 2.5 * std::pow(double(k), p);
+    const auto fit = fit_log_log(y, {100, 1000});
+    ASSERT_TRUE(fit);
+    EXPECT_NEAR(fit->slope, p, 1e-12);
+    EXPECT_NEAR(fit->intercept, std::log(2.5), 1e-10);
+    EXPECT_EQ(fit->points, 901u);
+  }
+  // Steps without a positive value are left out; one step is no fit.
+  EXPECT_NEAR(fit_log_log(std::vector<double>{0, 4, 9, 0}, {1, 4})->slope, 2, 1e-12);
+  EXPECT_FALSE(fit_log_log(std::vector<double>{1, 2, 3}, {3, 9}));
+}
+
+TEST(Exponents, ExactPowerLawsOnEveryClusterHaveNoSpread) {
+  const Exponents e =
+      fit_exponents(power_law_clusters({0.65, 0.65, 0.65}, {1, 1, 1}, 200), default_fit_range(200));
+  EXPECT_EQ(e.range, (FitRange{20, 200}));
+  EXPECT_NEAR(*e.slope_S, 0.65, 1e-12);
+  EXPECT_NEAR(*e.d_s, 1.3, 1e-12);
+  EXPECT_NEAR(*e.d_w, 2, 1e-12);
+  EXPECT_NEAR(*e.slope_S_se, 0, 1e-12);
+  EXPECT_NEAR(*e.d_w_se, 0, 1e-12);
+  EXPECT_EQ(e.se_from, ErrorSource::clusters);
+}
+
+TEST(Exponents, JackknifeOverTwoClustersOfDifferentExponents) {
+  // Leaving one cluster out leaves the exact power law of the other, so the
+  // leave-one-out slopes are the two exponents: se = |p1 - p2| / 2, and the
+  // same for d_w from 2 / p.
+  const Exponents e = fit_exponents(power_law_clusters({0.6, 0.7}, {0.8, 0.9}, 100), {10, 100});
+  EXPECT_NEAR(*e.slope_S_se, 0.05, 1e-12);
+  EXPECT_NEAR(*e.d_s_se, 0.1, 1e-12);
+  EXPECT_NEAR(*e.slope_R2_se, 0.05, 1e-12);
+  EXPECT_NEAR(*e.d_w_se, (2 / 0.8 - 2 / 0.9) / 2, 1e-12);
+  EXPECT_NE(e.method.find("jackknife over clusters"), std::string::npos);
+}
+
+TEST(Exponents, WhatCannotBeFormedStaysEmpty) {
+  // No cluster.
+  ClusterWalkStats none;
+  none.steps = 50;
+  const Exponents a = fit_exponents(none, default_fit_range(50));
+  EXPECT_FALSE(a.slope_S);
+  EXPECT_FALSE(a.d_w);
+  // One cluster with one statistic: slopes without errors.
+  const Exponents b = fit_exponents(power_law_clusters({0.5}, {1}, 50), default_fit_range(50));
+  EXPECT_EQ(b.se_from, ErrorSource::statistics);
+  EXPECT_NEAR(*b.d_w, 2, 1e-12);
+  EXPECT_FALSE(b.d_w_se);
+  // A range of one step.
+  EXPECT_FALSE(fit_exponents(power_law_clusters({0.5, 0.5}, {1, 1}, 50), {50, 80}).slope_S);
+  // R2 that does not grow has no d_w.
+  EXPECT_FALSE(fit_exponents(power_law_clusters({0.5, 0.5}, {0, 0}, 50), {5, 50}).d_w);
+}
+
+TEST(FitRange, DefaultIsTheLastDecadeAndTextsAreChecked) {
+  EXPECT_EQ(default_fit_range(1000), (FitRange{100, 1000}));
+  EXPECT_EQ(default_fit_range(5), (FitRange{1, 5}));
+  EXPECT_EQ(parse_fit_range("30:700"), (FitRange{30, 700}));
+  for (const char* bad : {"", "30", "a:9", "3:9x", ":9", "3:-9"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse_fit_range(bad), ConversionError);
+  }
+  for (const char* bad : {"0:9", "9:9", "9:3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse_fit_range(bad), RangeError);
+  }
+}
+
+TEST(Threshold, MeanSpreadAndErrorOfTheSpanningConcentrations) {
+  const ThresholdEstimate t = estimate_threshold({0.5, 0.6, 0.7});
+  EXPECT_EQ(t.concentration.n, 3u);
+  EXPECT_DOUBLE_EQ(*t.concentration.mean, 0.6);
+  EXPECT_DOUBLE_EQ(*t.concentration.sd, 0.1);
+  EXPECT_DOUBLE_EQ(*t.concentration.se, 0.1 / std::sqrt(3.0));
+  EXPECT_EQ(t.concentrations, (std::vector<double>{0.5, 0.6, 0.7}));
+  const ThresholdEstimate one = estimate_threshold({0.59});
+  EXPECT_DOUBLE_EQ(*one.concentration.mean, 0.59);
+  EXPECT_FALSE(one.concentration.sd);
+  EXPECT_FALSE(estimate_threshold({}).concentration.mean);
+}
+
+TEST(WalkTally, SumsWalksByClusterAndStatistic) {
+  WalkTally tally;
+  tally.reset(2);
+  tally.begin_cluster();
+  tally.begin_statistic();
+  tally.add_walk(std::vector<double>{1, 2}, std::vector<double>{1, 4});
+  tally.add_walk(std::vector<double>{1, 3}, std::vector<double>{1, 0});
+  tally.begin_statistic();
+  tally.add_walk(std::vector<double>{1, 2}, std::vector<double>{1, 2});
+  tally.begin_statistic();  // cut short before its first walk
+  tally.begin_cluster();    // a cluster without a walk
+  tally.begin_cluster();
+  tally.begin_statistic();
+  tally.add_walk(std::vector<double>{1, 1}, std::vector<double>{1, 1});
+  EXPECT_EQ(tally.walks(), 4u);
+
+  const ClusterWalkStats w = tally.snapshot();
+  ASSERT_EQ(w.clusters.size(), 2u);
+  ASSERT_EQ(w.clusters[0].statistics.size(), 2u);
+  EXPECT_EQ(w.clusters[0].statistics[0].walks, 2u);
+  EXPECT_EQ(w.clusters[0].statistics[0].S_mean, (std::vector<double>{1, 2.5}));
+  EXPECT_EQ(w.clusters[0].statistics[0].R2_mean, (std::vector<double>{1, 2}));
+  EXPECT_EQ(w.clusters[0].statistics[1].walks, 1u);
+  EXPECT_EQ(w.clusters[1].walks(), 1u);
+  EXPECT_DOUBLE_EQ(w.clusters[0].S_mean(1), 7.0 / 3);
+}
+
+// Ten million walks near 1000, as a long run makes on its clusters: a running
+// mean kept in float loses every update below half its step (3e-5 there) and
+// drifts by more than 1; the tally's double sums of whole numbers stay exact.
+TEST(WalkTally, TenMillionWalksGiveTheExactMean) {
+  constexpr std::uint64_t kWalks = 10'000'000;
+  WalkTally tally;
+  tally.reset(1);
+  std::uint64_t sum = 0;
+  std::vector<double> S(1);
+  const std::vector<double> R2{4};
+  for (std::uint64_t n = 1; n <= kWalks; ++n) {
+    const std::uint64_t x = 990 + (n * 7919) % 23;  // whole numbers 990..1012
+    sum += x;
+    S[0] = static_cast<double>(x);
+    tally.add_walk(S, R2);
+  }
+  const ClusterWalkStats w = tally.snapshot();
+  EXPECT_EQ(w.clusters[0].statistics[0].walks, kWalks);
+  EXPECT_EQ(w.clusters[0].statistics[0].S_mean[0],
+            static_cast<double>(sum) / static_cast<double>(kWalks));
+}
+
+TEST(ResultFiles, ClustersFileIsExactAndReadsBack) {
+  ClusterWalkStats w = three_clusters();
+  w.clusters[1].statistics[0].S_mean[0] = 1.0 / 3;
+  const std::string text = clusters_csv_text(w);
+  EXPECT_EQ(text.substr(0, text.find('\n', 46) + 1),
+            "cluster,statistic,walks,k,S_mean,R2_mean\n1,1,2,1,1,1\n");
+  EXPECT_NE(text.find("\n2,1,4,1,0.3333333333333333,1\n"), std::string::npos);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const ClusterWalkStats back = clusters_from_csv_text(text);
+  EXPECT_EQ(back.steps, 2u);
+  ASSERT_EQ(back.clusters.size(), 3u);
+  EXPECT_EQ(back.clusters[0].statistics[1].walks, 1u);
+  EXPECT_EQ(back.clusters[1].statistics[0].S_mean, w.clusters[1].statistics[0].S_mean);
+  EXPECT_EQ(clusters_csv_text(back), text);
+
+  EXPECT_THROW(clusters_from_csv_text("cluster,k\n"), ConversionError);
+  EXPECT_THROW(clusters_from_csv_text(std::string(kClustersHeader) + "\n2,1,1,1,1,1\n"),
+               ConversionError);
+}
+
+TEST(ResultFiles, StatsFileLeavesWhatCannotBeFormedEmpty) {
+  ClusterWalkStats w = three_clusters();
+  w.clusters.resize(1);
+  w.clusters[0].statistics.resize(1);
+  const std::string text = stats_csv_text(step_statistics(w));
+  EXPECT_EQ(text, "k,clusters,S_mean,S_se,R2_mean,R2_se\n1,1,1,,1,\n2,1,3,,2,\n");
+  const StepStatistics back = stats_from_csv_text(text);
+  ASSERT_EQ(back.rows.size(), 2u);
+  EXPECT_EQ(*back.rows[1].R2_mean, 2);
+  EXPECT_FALSE(back.rows[1].R2_se);
+  EXPECT_EQ(stats_csv_text(step_statistics(three_clusters())),
+            stats_csv_text(stats_from_csv_text(stats_csv_text(step_statistics(three_clusters())))));
+}
+
+TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
+  RunSummary s;
+  s.program_version = "1.0.0";
+  s.edits = {{"L0", "100"}, {"H_c0", "350"}};
+  s.values = {{"L", SummaryNumber{std::int64_t{100}}},
+              {"H_c0", SummaryNumber{0.349999999999909}},
+              {"H_c_max", SummaryNumber{}}};
+  s.check_boxes = {{"BHM_CheckBox", false}, {"dl_min_pameryCheckBox", true}};
+  s.seed = 4711;
+  s.clock = kClockStanding;
+  s.start_utc = "2026-12-15T06:00:00.000Z";
+  s.outcome = kOutcomeStopped;
+  s.counts = {1, 2, 3, 2, 1, 40, 4000};
+  s.threshold = estimate_threshold({0.6, 0.61});
+  s.exponents = fit_exponents(three_clusters(), {1, 2});
+  s.files = {"Descript.txt", "summary.json"};
+
+  const std::string text = summary_json_text(s);
+  EXPECT_EQ(text.rfind("{\n  \"program\": {\n    \"name\": \"percsim\"", 0), 0u) << text;
+  EXPECT_NE(text.find("\"end_utc\": null"), std::string::npos);
+  EXPECT_NE(text.find("\"H_c_max\": null"), std::string::npos);
+  EXPECT_NE(text.find("\"L\": 100,"), std::string::npos);
+  EXPECT_NE(text.find("\"se_from\": \"clusters\""), std::string::npos);
+
+  const RunSummary back = summary_from_json_text(text);
+  EXPECT_EQ(back.edits, s.edits);
+  EXPECT_EQ(back.values, s.values);
+  EXPECT_EQ(back.check_boxes, s.check_boxes);
+  EXPECT_EQ(back.seed, s.seed);
+  EXPECT_EQ(back.end_utc, "");
+  EXPECT_EQ(back.counts, s.counts);
+  EXPECT_EQ(back.threshold.concentrations, s.threshold.concentrations);
+  EXPECT_EQ(back.threshold.concentration.se, s.threshold.concentration.se);
+  EXPECT_EQ(back.exponents.d_w, s.exponents.d_w);
+  EXPECT_EQ(back.exponents.d_w_se, s.exponents.d_w_se);
+  EXPECT_EQ(back.exponents.range, s.exponents.range);
+  EXPECT_EQ(summary_json_text(back), text);
+
+  EXPECT_THROW(summary_from_json_text("{\"program\": 1}"), ConversionError);
+  EXPECT_THROW(summary_from_json_text("not json"), ConversionError);
+}
+
+TEST(ResultNumbers, ShortestTextReadsBackExactly) {
+  for (const double v : {0.1, 1.0 / 3, 1e-7, 123456.789, 0.0, 2.0 / 3 * 1e300}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(parse_number(shortest_text(v)), v);
+  }
+  EXPECT_EQ(shortest_text(0.1), "0.1");
+  EXPECT_EQ(shortest_text(std::optional<double>{}), "");
+  EXPECT_FALSE(parse_optional_number(""));
+  EXPECT_THROW(parse_number("1,5"), ConversionError);
+}
+
+TEST(SummaryText, ValuesWithTheirErrors) {
+  EXPECT_EQ(value_with_error(0.59271, 0.00131), "0.5927 ± 0.0013");
+  EXPECT_EQ(value_with_error(2.0123, 0.05), "2.012 ± 0.050");
+  EXPECT_EQ(value_with_error(1.3333333, std::nullopt), "1.3333");
+  EXPECT_EQ(value_with_error(std::nullopt, 0.1), "n/a");
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Merging runs and the sweep table, through the companion run as a child
+// process on run directories made here: synthetic runs of known cluster means
+// written with the result writers, so that the merged result can be checked
+// against a computation by hand over the union of their clusters.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "results/ClustersFile.h"
+#include "results/CsvText.h"
+#include "results/Exponents.h"
+#include "results/ShortestText.h"
+#include "results/StatsFile.h"
+#include "results/SummaryFile.h"
+#include "results/Threshold.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kSteps = 20;
+
+// A statistic of `walks` walks whose means follow S = a k^0.6 and R2 = b k^0.9.
+StatisticMeans statistic(std::uint64_t walks, double a, double b) {
+  StatisticMeans m;
+  m.walks = walks;
+  for (std::size_t k = 1; k <= kSteps; ++k) {
+    m.S_mean.push_back(a * std::pow(static_cast<double>(k), 0.6));
+    m.R2_mean.push_back(b * std::pow(static_cast<double>(k), 0.9) + 0.01 * static_cast<double>(k));
+  }
+  return m;
+}
+
+struct SyntheticRun {
+  std::string h_l = "4";
+  std::uint32_t seed = 1;
+  std::string outcome = kOutcomeFinished;
+  double H_c0 = 0.35;  // a value used, not typed
+  std::vector<ClusterMeans> clusters;
+  std::vector<double> concentrations;
+};
+
+RunSummary summary_of(const SyntheticRun& r) {
+  RunSummary s;
+  s.program_version = "1.0.0";
+  s.edits = {{"L0", "60"}, {"h_l", r.h_l}, {"MaxN_kroku", "20"}};
+  s.values = {{"L", std::int64_t{60}},
+              {"h_l", std::int64_t{std::stoi(r.h_l)}},
+              {"H_c0", r.H_c0},
+              // Of the run's last source lattice: differs from seed to seed.
+              {"kol_hole", std::int64_t{80 + r.seed}},
+              {"MaxN_kroku", std::int64_t{kSteps}}};
+  s.check_boxes = {{"BHM_CheckBox", false}};
+  s.seed = r.seed;
+  s.clock = kClockStanding;
+  s.start_utc = "2026-12-15T06:00:0" + std::to_string(r.seed % 10) + ".000Z";
+  s.end_utc = "2026-12-15T06:01:0" + std::to_string(r.seed % 10) + ".000Z";
+  s.outcome = r.outcome;
+  s.counts.attempts = r.concentrations.size() + 1;
+  s.counts.counted_clusters = r.clusters.size();
+  for (const ClusterMeans& c : r.clusters) s.counts.walks += c.walks();
+  s.counts.steps = s.counts.walks * kSteps;
+  s.threshold = estimate_threshold(r.concentrations);
+  s.exponents.range = {2, kSteps};
+  return s;
+}
+
+class Sweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() /
+        ("percsim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+
+  // Writes the run into dir_/name and returns the directory.
+  std::string write_run(const std::string& name, const SyntheticRun& r) {
+    const fs::path d = dir_ / name;
+    fs::create_directories(d);
+    ClusterWalkStats walks;
+    walks.steps = kSteps;
+    walks.clusters = r.clusters;
+    write_clusters_csv(d / kClustersFileName, walks);
+    write_summary(d / kSummaryFileName, summary_of(r));
+    return d.string();
+  }
+
+  Finished batch(const std::vector<std::string>& args) {
+    return run_child(PERCSIM_BATCH_EXE, args, dir_);
+  }
+
+  // Three finished runs of h_l 4: two clusters; one cluster of three
+  // statistics; three clusters of unequal walk counts.
+  std::vector<std::string> three_runs() {
+    SyntheticRun a{.seed = 11,
+                   .clusters = {{{statistic(10, 1.0, 1.0)}}, {{statistic(10, 1.2, 0.8)}}},
+                   .concentrations = {0.59, 0.61}};
+    SyntheticRun b{
+        .seed = 12,
+        .clusters = {{{statistic(5, 0.9, 1.1), statistic(7, 1.1, 0.9), statistic(6, 1.0, 1.3)}}},
+        .concentrations = {0.6}};
+    SyntheticRun c{.seed = 13,
+                   .clusters = {{{statistic(3, 0.8, 1.2), statistic(9, 1.3, 1.0)}},
+                                {{statistic(10, 1.05, 0.95)}},
+                                {{statistic(4, 1.15, 1.05)}}},
+                   .concentrations = {0.58, 0.62, 0.605}};
+    return {write_run("a", a), write_run("b", b), write_run("c", c)};
+  }
+
+  fs::path dir_;
+  fs::path old_dir_;
+};
+
+// The rows of a CSV text without its header.
+std::vector<std::string> rows(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::string_view l : text_lines(text)) lines.emplace_back(l);
+  lines.erase(lines.begin());
+  return lines;
+}
+
+TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
+  const std::vector<std::string> runs = three_runs();
+  const Finished f = batch({"merge", runs[0], runs[1], runs[2], "--out", "merged"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  const fs::path merged = dir_ / "merged";
+
+  // The clusters of the runs one after another, numbered on.
+  std::string expected = std::string(kClustersHeader) + "\n";
+  std::size_t offset = 0;
+  for (const std::string& run : runs) {
+    std::size_t last = 0;
+    for (const std::string& row : rows(read_file(fs::path(run) / kClustersFileName))) {
+      const std::size_t comma = row.find(',');
+      last = std::stoul(row.substr(0, comma));
+      expected += std::to_string(offset + last) + row.substr(comma) + "\n";
+    }
+    offset += last;
+  }
+  ASSERT_EQ(offset, 6u);
+  EXPECT_EQ(read_file(merged / kClustersFileName), expected);
+
+  // The mean over the six clusters of each cluster's mean over all its walks,
+  // and the standard error of that mean, by hand.
+  const ClusterWalkStats all = read_clusters_csv(merged / kClustersFileName);
+  const StepStatistics stats = read_stats_csv(merged / kStatsFileName);
+  ASSERT_EQ(stats.rows.size(), kSteps);
+  for (std::size_t s : {std::size_t{0}, std::size_t{9}, kSteps - 1}) {
+    SCOPED_TRACE("k = " + std::to_string(s + 1));
+    std::vector<double> S;
+    for (const ClusterMeans& c : all.clusters) {
+      double sum = 0, walks = 0;
+      for (const StatisticMeans& m : c.statistics) {
+        sum += static_cast<double>(m.walks) * m.S_mean[s];
+        walks += static_cast<double>(m.walks);
+      }
+      S.push_back(sum / walks);
+    }
+    double mean = 0;
+    for (double v : S) mean += v / 6;
+    double squares = 0;
+    for (double v : S) squares += (v - mean) * (v - mean);
+    const StepRow& row = stats.rows[s];
+    EXPECT_EQ(row.clusters, 6u);
+    EXPECT_NEAR(*row.S_mean, mean, 1e-12);
+    EXPECT_NEAR(*row.S_se, std::sqrt(squares / 5 / 6), 1e-12);
+  }
+
+  const RunSummary summary = read_summary(merged / kSummaryFileName);
+  EXPECT_EQ(summary.merged_from, runs);
+  EXPECT_EQ(summary.outcome, kOutcomeFinished);
+  EXPECT_FALSE(summary.seed.has_value()) << "a merged result has no one seed";
+  EXPECT_EQ(summary.edits, summary_of({}).edits);
+  EXPECT_EQ(summary.start_utc, "2026-12-15T06:00:01.000Z");
+  EXPECT_EQ(summary.end_utc, "2026-12-15T06:01:03.000Z");
+  EXPECT_EQ(summary.counts.counted_clusters, 6u);
+  EXPECT_EQ(summary.counts.walks, 20u + 18u + 26u);
+  EXPECT_EQ(summary.counts.attempts, 3u + 2u + 4u);
+  // The threshold over the spanning concentrations of every attempt.
+  EXPECT_EQ(summary.threshold.concentrations,
+            (std::vector<double>{0.59, 0.61, 0.6, 0.58, 0.62, 0.605}));
+  ASSERT_TRUE(summary.threshold.concentration.mean);
+  EXPECT_NEAR(*summary.threshold.concentration.mean, 3.605 / 6, 1e-12);
+  // The exponents fitted over the union, over the runs' range, with jackknife
+  // errors over its six clusters.
+  const Exponents e = fit_exponents(all, {2, kSteps});
+  EXPECT_EQ(summary.exponents.range, (FitRange{2, kSteps}));
+  EXPECT_EQ(summary.exponents.se_from, ErrorSource::clusters);
+  ASSERT_TRUE(summary.exponents.d_s && summary.exponents.d_s_se && summary.exponents.d_w_se);
+  EXPECT_DOUBLE_EQ(*summary.exponents.d_s, *e.d_s);
+  EXPECT_DOUBLE_EQ(*summary.exponents.d_s_se, *e.d_s_se);
+  EXPECT_DOUBLE_EQ(*summary.exponents.d_w, *e.d_w);
+  EXPECT_DOUBLE_EQ(*summary.exponents.d_w_se, *e.d_w_se);
+  EXPECT_NEAR(*summary.exponents.d_s, 1.2, 1e-9) << "S follows k^0.6 in every cluster";
+
+  // Another fit range, and the merged result merged again with nothing new.
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "ranged", "--fit-range", "5:15"})
+                .exit_code,
+            0);
+  EXPECT_EQ(read_summary(dir_ / "ranged" / kSummaryFileName).exponents.range, (FitRange{5, 15}));
+  ASSERT_EQ(batch({"merge", merged.string(), "--out", "again"}).exit_code, 0);
+  EXPECT_EQ(read_file(dir_ / "again" / kStatsFileName), read_file(merged / kStatsFileName));
+  EXPECT_EQ(read_summary(dir_ / "again" / kSummaryFileName).merged_from, runs);
+}
+
+TEST_F(Sweep, MergeRefusals) {
+  const std::vector<std::string> runs = three_runs();
+  write_run("h_l 6",
+            {.h_l = "6", .seed = 14, .clusters = {{{statistic(4, 1, 1)}}}, .concentrations = {}});
+  write_run("stopped", {.seed = 15,
+                        .outcome = kOutcomeStopped,
+                        .clusters = {{{statistic(2, 1, 1)}}},
+                        .concentrations = {}});
+  write_run("H_c0",
+            {.seed = 16, .H_c0 = 0.36, .clusters = {{{statistic(2, 1, 1)}}}, .concentrations = {}});
+  fs::create_directories(dir_ / "empty");
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;  // a text of the message on standard error
+  } cases[] = {
+      {"another h_l", {runs[0], "h_l 6"}, 2, "edits.h_l is \"4\" in"},
+      {"another value used", {runs[0], "H_c0"}, 2, "values.H_c0 is 0.35 in"},
+      {"a run that was stopped", {runs[0], "stopped"}, 2, "did not finish (stopped)"},
+      {"a directory without a run", {runs[0], "empty"}, 2, "empty"},
+      {"a directory that is not there", {runs[0], "nowhere"}, 2, "nowhere"},
+      {"the result into a run", {runs[0], runs[1], "--out", runs[1]}, 2, "cannot go into"},
+      {"a fit range backwards", {runs[0], "--fit-range", "9:3"}, 2, "9:3"},
+      {"no runs", {}, 2, ""},
+      {"a run that was stopped, allowed", {runs[0], "stopped", "--allow-unfinished"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "merged");
+    std::vector<std::string> args = {"merge"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(args.begin(), args.end(), "--out") == args.end())
+      args.insert(args.end(), {"--out", "merged"});
+    const Finished f = batch(args);
+    EXPECT_EQ(f.exit_code, c.exit_code) << f.err;
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    EXPECT_EQ(fs::exists(dir_ / "merged" / kSummaryFileName), c.exit_code == 0);
+  }
+  EXPECT_EQ(read_summary(dir_ / "merged" / kSummaryFileName).outcome, kOutcomeStopped)
+      << "the last case merged a stopped run";
+}
+
+TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
+  const std::vector<std::string> runs = three_runs();
+  write_run("h_l 6, seed 14",
+            {.h_l = "6", .seed = 14, .clusters = {{{statistic(4, 1, 1)}}}, .concentrations = {}});
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "merged"}).exit_code, 0);
+  const Finished f = batch({"table", "merged", runs[1], "h_l 6, seed 14", "--out", "t/table.csv"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  const std::string text = read_file(dir_ / "t" / "table.csv");
+  const std::vector<std::string_view> lines = text_lines(text);
+  ASSERT_EQ(lines.size(), 4u) << text;
+  EXPECT_EQ(lines[0],
+            "directory,runs,seed,L0,h_l,MaxN_kroku,outcome,clusters,walks,threshold_n,"
+            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to");
+  const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
+  const auto& t = merged.threshold.concentration;
+  const auto& e = merged.exponents;
+  EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,64,6," + shortest_text(t.mean) + "," +
+                          shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
+                          shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
+                          shortest_text(e.d_w_se) + ",2,20");
+  EXPECT_EQ(csv_fields(lines[2]).size(), 18u);
+  EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,18,1,", 0), 0u) << lines[2];
+  // A directory name with a comma is quoted.
+  EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,4,0,", 0), 0u) << lines[3];
+
+  const Finished none = batch({"table", runs[0], "nowhere", "--out", "t2.csv"});
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_NE(none.err.find("nowhere"), std::string::npos) << none.err;
+  EXPECT_FALSE(fs::exists(dir_ / "t2.csv"));
+}
+
+}  // namespace
