@@ -28,8 +28,8 @@ class TPole {
   TPole(const TPole&) = delete;
   TPole& operator=(const TPole&) = delete;
 
-  // Where the cluster set paints clusters and activated elements, at Scale
-  // pixels an element.
+  // Where the cluster set paints the clusters it merges, at Scale pixels an
+  // element; nothing is painted while surface is empty.
   void SetCanvas(Surface* surface, int Scale) { klastS.SetCanvas(surface, Scale); }
 
   // Creates the elements of every hole-free position of BhM (0 = free), each
