@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "base/Errors.h"
@@ -93,7 +97,10 @@ constexpr char kMergeFooter[] =
 
 constexpr char kTableDescription[] =
     "Writes the sweep table: one CSV row per run or merged result, with its edits as typed, its "
-    "clusters and walks, the threshold and d_s and d_w with their errors.";
+    "clusters and walks, the threshold and d_s and d_w with their errors, and its status (merged "
+    "or run). A value of a sweep whose runs gave no merged result gets a row of its own with "
+    "--unmerged, holding only its directory, its value and why. The rows follow the order of the "
+    "command line.";
 
 constexpr char kTableFooter[] =
     "Exit codes: 0 written; 2 a directory holds no run summary, or an option was refused; 3 the "
@@ -316,29 +323,75 @@ int merge(const MergeOptions& o) {
 
 struct TableOptions {
   std::vector<std::string> directories;
+  std::vector<std::tuple<std::string, std::string, std::string>> unmerged;
   std::string out;
+  // To put the rows in the order of the command line.
+  const CLI::Option* directory_option = nullptr;
+  const CLI::Option* unmerged_option = nullptr;
 };
 
 CLI::App* add_table_command(CLI::App& app, TableOptions& o) {
   CLI::App* table = app.add_subcommand("table", kTableSummary);
   table->footer(std::string(kTableDescription) + "\n" + kTableFooter);
-  table->add_option("DIR", o.directories, "the run or merged-result directories, one row each")
-      ->required();
+  o.directory_option =
+      table->add_option("DIR", o.directories, "the run or merged-result directories, one row each");
+  std::string statuses;
+  for (std::string_view s : kUnmergedStatuses)
+    statuses += std::string(statuses.empty() ? "" : ", ") + "'" + std::string(s) + "'";
+  o.unmerged_option = table
+                          ->add_option("--unmerged", o.unmerged,
+                                       "a row for a value of a sweep without a merged result: the "
+                                       "directory of its runs, the edit and its value, and why (" +
+                                           statuses + "); may be repeated")
+                          ->type_name("DIR EDIT=VALUE STATUS")
+                          ->allow_extra_args(false);
   table->add_option("--out", o.out, "the CSV file to write")->type_name("FILE")->required();
   return table;
 }
 
-int table(const TableOptions& o) {
-  std::vector<TableEntry> entries;
-  for (const std::string& d : o.directories) {
-    try {
-      entries.emplace_back(d, read_summary(fs::path(d) / kSummaryFileName));
-    } catch (const SimError& e) {
-      std::cerr << d << ": " << e.what() << std::endl;
-      return kRejected;
+// The row of an --unmerged value, or a message saying what is wrong with it.
+std::variant<UnmergedValue, std::string> unmerged_value(
+    const std::tuple<std::string, std::string, std::string>& given) {
+  const auto& [directory, edit_value, status] = given;
+  const std::size_t equals = edit_value.find('=');
+  if (equals == std::string::npos || equals == 0)
+    return "--unmerged: '" + edit_value + "' is not EDIT=VALUE";
+  if (std::find(kUnmergedStatuses.begin(), kUnmergedStatuses.end(), status) ==
+      kUnmergedStatuses.end())
+    return "--unmerged: '" + status + "' is not a status of a value without a merged result";
+  return UnmergedValue{directory, edit_value.substr(0, equals), edit_value.substr(equals + 1),
+                       status};
+}
+
+int table(const CLI::App& command, const TableOptions& o) {
+  std::vector<TableRow> rows;
+  std::size_t directories = 0;
+  std::size_t unmerged_words = 0;
+  // parse_order lists an option once for every word it took: a DIR once, an
+  // --unmerged three times.
+  for (const CLI::Option* opt : command.parse_order()) {
+    if (opt == o.directory_option) {
+      const std::string& d = o.directories.at(directories++);
+      try {
+        rows.emplace_back(TableEntry{d, read_summary(fs::path(d) / kSummaryFileName)});
+      } catch (const SimError& e) {
+        std::cerr << d << ": " << e.what() << std::endl;
+        return kRejected;
+      }
+    } else if (opt == o.unmerged_option && unmerged_words++ % 3 == 0) {
+      auto value = unmerged_value(o.unmerged.at(unmerged_words / 3));
+      if (const auto* message = std::get_if<std::string>(&value)) {
+        std::cerr << *message << std::endl;
+        return kRejected;
+      }
+      rows.emplace_back(std::get<UnmergedValue>(std::move(value)));
     }
   }
-  write_sweep_table(entries, o.out);
+  if (rows.empty()) {
+    std::cerr << "table: no DIR and no --unmerged value: the table would have no row" << std::endl;
+    return kRejected;
+  }
+  write_sweep_table(rows, o.out);
   return kFinished;
 }
 
@@ -375,7 +428,7 @@ int main(int argc, char** argv) {
 
   try {
     if (merge_command->parsed()) return merge(merge_options);
-    if (table_command->parsed()) return table(table_options);
+    if (table_command->parsed()) return table(*table_command, table_options);
     return run(options);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;

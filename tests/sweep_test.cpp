@@ -274,15 +274,16 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   ASSERT_EQ(lines.size(), 4u) << text;
   EXPECT_EQ(lines[0],
             "directory,runs,seed,L0,h_l,MaxN_kroku,outcome,clusters,walks,threshold_n,"
-            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to");
+            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status");
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   const auto& t = merged.threshold.concentration;
   const auto& e = merged.exponents;
   EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,64,6," + shortest_text(t.mean) + "," +
                           shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
                           shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
-                          shortest_text(e.d_w_se) + ",2,20");
-  EXPECT_EQ(csv_fields(lines[2]).size(), 18u);
+                          shortest_text(e.d_w_se) + ",2,20,merged");
+  EXPECT_EQ(csv_fields(lines[2]).size(), 19u);
+  EXPECT_EQ(csv_fields(lines[2]).back(), "run");
   EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,18,1,", 0), 0u) << lines[2];
   // A directory name with a comma is quoted.
   EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,4,0,", 0), 0u) << lines[3];
@@ -291,6 +292,49 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   EXPECT_EQ(none.exit_code, 2);
   EXPECT_NE(none.err.find("nowhere"), std::string::npos) << none.err;
   EXPECT_FALSE(fs::exists(dir_ / "t2.csv"));
+}
+
+TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
+  const std::vector<std::string> runs = three_runs();
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "merged"}).exit_code, 0);
+  // The values the sweep could not merge come first and last, so that the
+  // columns cannot follow the first row, and one holds what a CSV quotes.
+  const Finished f =
+      batch({"table", "--unmerged", "sweep/h_l-2", "h_l=2", "missing runs", "merged",
+             "--unmerged=sweep/h_l-6", "h_l=6,\"x\"", "unfinished runs", "--unmerged",
+             "sweep/h_l-8", "h_l=8", "merge failed", "--out", "table.csv"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  const std::string text = read_file(dir_ / "table.csv");
+  const std::vector<std::string_view> lines = text_lines(text);
+  ASSERT_EQ(lines.size(), 5u) << text;
+  EXPECT_EQ(lines[0].substr(0, lines[0].find(",outcome")), "directory,runs,seed,L0,h_l,MaxN_kroku");
+  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,missing runs");
+  EXPECT_EQ(lines[2].substr(0, 20), "merged,3,,60,4,20,fi");
+  EXPECT_EQ(csv_fields(lines[2]).back(), "merged");
+  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,unfinished runs");
+  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,merge failed");
+
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } refusals[] = {
+      {"a status of no kind", {"--unmerged", "d", "h_l=2", "lost"}, "'lost' is not a status"},
+      {"no edit", {"--unmerged", "d", "=2", "missing runs"}, "'=2' is not EDIT=VALUE"},
+      {"no value given", {"--unmerged", "d", "h_l", "missing runs"}, "'h_l' is not EDIT=VALUE"},
+      {"a row too short", {"--unmerged", "d", "h_l=2"}, ""},
+      {"no row at all", {}, "no row"},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"table"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--out", "refused.csv"});
+    const Finished r = batch(args);
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "refused.csv"));
+  }
 }
 
 }  // namespace
