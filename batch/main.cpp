@@ -28,6 +28,7 @@
 #include "batch/Signals.h"
 #include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
+#include "results/CompletionRecord.h"
 #include "results/FitRange.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
@@ -74,11 +75,12 @@ constexpr char kFooter[] =
     "placements; 2 an option or an entry was refused; 3 an error stopped the run; 4 SIGINT or "
     "SIGTERM stopped the run, which then wrote its files with what it had (a second signal ends "
     "the program at once).\n"
-    "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
-    "runs made before (percsim-batch merge --help).";
+    "Without a subcommand the options make a run; 'merge', 'table' and 'verify' work on the "
+    "directories of runs made before (percsim-batch merge --help).";
 
 constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
 constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
+constexpr char kVerifySummary[] = "check that run directories hold the files their record lists";
 
 constexpr char kMergeDescription[] =
     "Merges runs made with the same parameters and other seeds into one result, as if one run had "
@@ -94,6 +96,16 @@ constexpr char kMergeFooter[] =
 constexpr char kTableDescription[] =
     "Writes the sweep table: one CSV row per run or merged result, with its edits as typed, its "
     "clusters and walks, the threshold and d_s and d_w with their errors.";
+
+constexpr char kVerifyDescription[] =
+    "Checks each directory against its completion record (summary.json, written last by a run "
+    "or a merge): every file it lists must be there with the recorded size and SHA-256. One line "
+    "on standard output for each directory that passes; a message on standard error naming the "
+    "directory and the file for each that does not.";
+
+constexpr char kVerifyFooter[] =
+    "Exit codes: 0 every directory passed; 2 one did not (no record, a file missing, changed or "
+    "cut after the run, or with --finished a run that did not finish), or an option was refused.";
 
 constexpr char kTableFooter[] =
     "Exit codes: 0 written; 2 a directory holds no run summary, or an option was refused; 3 the "
@@ -242,7 +254,15 @@ int run(const Options& o) {
 
   TForm1 form(window, env);
   const StopOnSignals signals(form.stop_request());
-  if (attempts) form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+  if (attempts) {
+    form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+    form.on_run_start = [&attempts] { attempts->remove_previous(); };
+    form.on_run_end = [&] {
+      attempts->finish();
+      if (lies_in(attempts->path(), o.out))
+        form.recorder.file_written(attempts->path().filename().string());
+    };
+  }
   form.recorder.set_seed(o.seed);
   form.recorder.set_fit_range(o.fit_range);
 
@@ -332,14 +352,51 @@ int table(const TableOptions& o) {
   std::vector<TableEntry> entries;
   for (const std::string& d : o.directories) {
     try {
-      entries.emplace_back(d, read_summary(fs::path(d) / kSummaryFileName));
+      entries.emplace_back(d, read_verified_summary(d));
     } catch (const SimError& e) {
-      std::cerr << d << ": " << e.what() << std::endl;
+      std::cerr << e.what() << std::endl;
       return kRejected;
     }
   }
   write_sweep_table(entries, o.out);
   return kFinished;
+}
+
+struct VerifyOptions {
+  std::vector<std::string> directories;
+  bool finished = false;
+};
+
+CLI::App* add_verify_command(CLI::App& app, VerifyOptions& o) {
+  CLI::App* verify = app.add_subcommand("verify", kVerifySummary);
+  verify->footer(std::string(kVerifyDescription) + "\n" + kVerifyFooter);
+  verify->add_option("DIR", o.directories, "the run or merged-result directories")->required();
+  verify->add_flag("--finished", o.finished, "also require runs that finished");
+  return verify;
+}
+
+int verify(const VerifyOptions& o) {
+  bool all = true;
+  for (const std::string& d : o.directories) {
+    try {
+      const RunSummary s = read_verified_summary(d);
+      if (o.finished && s.outcome != kOutcomeFinished) {
+        std::cerr << d << ": the run did not finish (" << s.outcome << ")" << std::endl;
+        all = false;
+        continue;
+      }
+      const std::string what = s.merged_from.empty()
+                                   ? "a " + s.outcome + " run"
+                                   : "a merged result of " + std::to_string(s.merged_from.size()) +
+                                         " runs (" + s.outcome + ")";
+      std::cout << d << ": " << what << ", " << s.files.size() << " files as recorded, id "
+                << s.run_id << std::endl;
+    } catch (const SimError& e) {
+      std::cerr << e.what() << std::endl;
+      all = false;
+    }
+  }
+  return all ? kFinished : kRejected;
 }
 
 }  // namespace
@@ -354,6 +411,8 @@ int main(int argc, char** argv) {
   CLI::App* merge_command = add_merge_command(app, merge_options);
   TableOptions table_options;
   CLI::App* table_command = add_table_command(app, table_options);
+  VerifyOptions verify_options;
+  CLI::App* verify_command = add_verify_command(app, verify_options);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -363,12 +422,13 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
   options.out_given = app.count("--out") > 0;
-  // The options of a run would be silently dropped by merge and table.
-  if (merge_command->parsed() || table_command->parsed()) {
+  // The options of a run would be silently dropped by the subcommands.
+  for (const CLI::App* sub : {merge_command, table_command, verify_command}) {
+    if (!sub->parsed()) continue;
     for (const CLI::Option* opt : app.get_options())
       if (opt->count() > 0) {
-        std::cerr << opt->get_name() << " is an option of a run, not of "
-                  << (merge_command->parsed() ? "merge" : "table") << std::endl;
+        std::cerr << opt->get_name() << " is an option of a run, not of " << sub->get_name()
+                  << std::endl;
         return kRejected;
       }
   }
@@ -376,6 +436,7 @@ int main(int argc, char** argv) {
   try {
     if (merge_command->parsed()) return merge(merge_options);
     if (table_command->parsed()) return table(table_options);
+    if (verify_command->parsed()) return verify(verify_options);
     return run(options);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;

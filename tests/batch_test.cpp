@@ -333,9 +333,11 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   ASSERT_EQ(run(args).exit_code, 0);
   EXPECT_EQ(images_in(dir_ / "none"), std::vector<std::string>{});
   EXPECT_EQ(read_file(dir_ / "none" / "Sdim_av.dat"), read_file(dir_ / "final" / "Sdim_av.dat"));
-  EXPECT_EQ(read_summary(dir_ / "none" / kSummaryFileName).files,
-            (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
-                                      "Sdim_stats.csv", "summary.json"}));
+  std::vector<std::string> listed;
+  for (const RecordedFile& file : read_summary(dir_ / "none" / kSummaryFileName).files)
+    listed.push_back(file.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
+                                              "Sdim_stats.csv"}));
 }
 
 TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
