@@ -3,6 +3,7 @@
 // the window's own handlers and the start button is pressed, so a run from here
 // is the run the window makes, with its messages and its files.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -43,8 +44,8 @@ namespace fs = std::filesystem;
 constexpr int kFinished = 0;
 constexpr int kHalted = 1;    // no source lattice within the build limit, as the window ends
 constexpr int kRejected = 2;  // an option, or an entry a panel or the start button refused
-constexpr int kFailed = 3;    // an error stopped the run
-constexpr int kStopped = 4;   // SIGINT or SIGTERM stopped the run, which wrote what it had
+constexpr int kFailed = 3;    // an error stopped the run, or a file could not be written
+constexpr int kStopped = 4;   // a signal stopped the run, which wrote what it had
 
 int exit_code(Ended how) {
   switch (how) {
@@ -72,9 +73,11 @@ constexpr char kDescription[] =
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
-    "placements; 2 an option or an entry was refused; 3 an error stopped the run; 4 SIGINT or "
-    "SIGTERM stopped the run, which then wrote its files with what it had (a second signal ends "
-    "the program at once).\n"
+    "placements; 2 an option or an entry was refused; 3 an error stopped the run, or a file or "
+    "standard output could not be written (then no summary.json vouches for a cut file); 4 "
+    "SIGINT, SIGTERM or SIGHUP stopped the run, which then wrote its files with what it had (the "
+    "same signal again within a second is the same request; one after that ends the program at "
+    "once).\n"
     "Without a subcommand the options make a run; 'merge', 'table' and 'verify' work on the "
     "directories of runs made before (percsim-batch merge --help).";
 
@@ -215,7 +218,18 @@ void add_options(CLI::App& app, Options& o) {
       ->default_str("all");
 }
 
-int run(const Options& o) {
+// Standard output is where a run's numbers and the subcommands' lines go: a
+// failure to write them (a full disk, a closed pipe) is an error of its own,
+// told once the files are whole.
+int with_output_checked(int code) {
+  std::cout.flush();
+  if (std::cout) return code;
+  std::cerr << "Cannot write to standard output: what the program reports there is lost"
+            << std::endl;
+  return kFailed;
+}
+
+int run(const Options& o, StopOnSignals& signals) {
   // Everything that would keep the run from writing its files is refused
   // before it begins.
   if (const std::string why = prepare_output_dir(o.out, o.out_given); !why.empty()) {
@@ -253,7 +267,7 @@ int run(const Options& o) {
     window.set_text(kEditOptions[k].edit, o.edit_texts[k]);
 
   TForm1 form(window, env);
-  const StopOnSignals signals(form.stop_request());
+  signals.watch(form.stop_request());
   if (attempts) {
     form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
     form.on_run_start = [&attempts] { attempts->remove_previous(); };
@@ -285,8 +299,8 @@ int run(const Options& o) {
   const HandlerOutcome outcome = form.Main_Processes_BattonClick();
   window.finish_progress();
   if (const auto summary = form.recorder.last_summary())
-    std::cout << summary_paragraph(*summary) << std::endl;
-  return exit_code(outcome.how);
+    std::cout << summary_paragraph(*summary) << '\n';
+  return with_output_checked(exit_code(outcome.how));
 }
 
 struct MergeOptions {
@@ -402,6 +416,10 @@ int verify(const VerifyOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that no stop is lost and none cuts a file short.
+  StopOnSignals signals;
+  // A closed pipe on standard output is then a failed write, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
   open_standard_descriptors();
   CLI::App app(kDescription, "percsim-batch");
   app.footer(kFooter);
@@ -434,10 +452,13 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (merge_command->parsed()) return merge(merge_options);
-    if (table_command->parsed()) return table(table_options);
-    if (verify_command->parsed()) return verify(verify_options);
-    return run(options);
+    if (merge_command->parsed() || table_command->parsed() || verify_command->parsed()) {
+      signals.without_run();
+      if (merge_command->parsed()) return with_output_checked(merge(merge_options));
+      if (table_command->parsed()) return with_output_checked(table(table_options));
+      return with_output_checked(verify(verify_options));
+    }
+    return run(options, signals);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return kFailed;
