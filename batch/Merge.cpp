@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "base/RandomId.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/RunResults.h"
 #include "results/ShortestText.h"
 #include "results/StatsFile.h"
@@ -152,7 +154,7 @@ MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings&
   merged.steps = std::move(results.steps);
   s.threshold = std::move(results.threshold);
   s.exponents = std::move(results.exponents);
-  s.files = {kClustersFileName, kStatsFileName, kSummaryFileName};
+  s.run_id = random_hex_id();
   return merged;
 }
 
@@ -161,11 +163,17 @@ RunRecord read_run_directory(const fs::path& directory) {
   run.directory = fs::absolute(directory).lexically_normal().string();
   while (run.directory.size() > 1 && run.directory.back() == '/') run.directory.pop_back();
   try {
-    run.summary = read_summary(directory / kSummaryFileName);
+    run.summary = read_verified_summary(directory);
     // A run that ended early may have walked nothing and left no clusters file.
-    const fs::path clusters = directory / kClustersFileName;
-    if (run.summary.outcome == kOutcomeFinished || fs::exists(clusters))
-      run.walks = read_clusters_csv(clusters);
+    const auto& listed = run.summary.files;
+    const bool has_clusters = std::any_of(listed.begin(), listed.end(), [](const RecordedFile& f) {
+      return f.name == kClustersFileName;
+    });
+    if (run.summary.outcome == kOutcomeFinished && !has_clusters)
+      throw RecordRefused(directory.string() + ": the record lists no " + kClustersFileName);
+    if (has_clusters) run.walks = read_clusters_csv(directory / kClustersFileName);
+  } catch (const RecordRefused& e) {
+    throw MergeRefused(e.what());
   } catch (const SimError& e) {
     throw MergeRefused("Not a run directory: " + directory.string() + ": " + e.what());
   }
@@ -187,8 +195,10 @@ MergedResult merge_run_directories(const std::vector<fs::path>& directories, con
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) throw IoError("Cannot create " + out.string() + ": " + ec.message());
+  // As a run does: the old record first, the record last.
+  remove_completion_record(out);
   write_clusters_csv(out / kClustersFileName, merged.walks);
   write_stats_csv(out / kStatsFileName, merged.steps);
-  write_summary(out / kSummaryFileName, merged.summary);
+  write_completion_record(out, merged.summary, {kClustersFileName, kStatsFileName});
   return merged;
 }

@@ -29,12 +29,17 @@ std::string prepare_output_dir(const std::string& out, bool given) {
   return {};
 }
 
-bool is_run_file(const fs::path& file, const fs::path& dir) {
+bool lies_in(const fs::path& file, const fs::path& dir) {
   std::error_code ec;
   const fs::path f = fs::weakly_canonical(fs::absolute(file, ec), ec);
   const fs::path d = fs::weakly_canonical(fs::absolute(dir.empty() ? fs::path(".") : dir, ec), ec);
-  if (f.parent_path() != d) return false;
+  return f.parent_path() == d;
+}
+
+bool is_run_file(const fs::path& file, const fs::path& dir) {
+  if (!lies_in(file, dir)) return false;
   static const std::regex kRunFile(
-      R"((Descript\.txt|Sdim_av\.dat|(kanc\d{1,4}|Pkanc\d{1,3}|Matrix|MaxClust|All)\.bmp)(\.part)?)");
-  return std::regex_match(f.filename().string(), kRunFile);
+      R"((Descript\.txt|Sdim_av\.dat|Sdim_clusters\.csv|Sdim_stats\.csv|summary\.json|)"
+      R"((kanc\d{1,4}|Pkanc\d{1,3}|Matrix|MaxClust|All)\.bmp)(\.part)?)");
+  return std::regex_match(file.filename().string(), kRunFile);
 }

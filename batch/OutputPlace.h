@@ -11,7 +11,11 @@
 // cannot be written. Not given: the working directory, which is not checked.
 std::string prepare_output_dir(const std::string& out, bool given);
 
+// Whether `file` lies in `dir` itself (empty: the working directory), however
+// either is spelt.
+bool lies_in(const std::filesystem::path& file, const std::filesystem::path& dir);
+
 // Whether `file` names one of the files a run writes into `dir` (the run
-// description, the averages file, an image, or the name one of them is first
-// written under).
+// description, the averages file, an image, the result files, the record, or
+// the name one of them is first written under).
 bool is_run_file(const std::filesystem::path& file, const std::filesystem::path& dir);

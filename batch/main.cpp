@@ -3,6 +3,7 @@
 // the window's own handlers and the start button is pressed, so a run from here
 // is the run the window makes, with its messages and its files.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -32,6 +33,7 @@
 #include "batch/Signals.h"
 #include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
+#include "results/CompletionRecord.h"
 #include "results/FitRange.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
@@ -46,8 +48,8 @@ namespace fs = std::filesystem;
 constexpr int kFinished = 0;
 constexpr int kHalted = 1;    // no source lattice within the build limit, as the window ends
 constexpr int kRejected = 2;  // an option, or an entry a panel or the start button refused
-constexpr int kFailed = 3;    // an error stopped the run
-constexpr int kStopped = 4;   // SIGINT or SIGTERM stopped the run, which wrote what it had
+constexpr int kFailed = 3;    // an error stopped the run, or a file could not be written
+constexpr int kStopped = 4;   // a signal stopped the run, which wrote what it had
 
 int exit_code(Ended how) {
   switch (how) {
@@ -75,14 +77,17 @@ constexpr char kDescription[] =
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
-    "placements; 2 an option or an entry was refused; 3 an error stopped the run; 4 SIGINT or "
-    "SIGTERM stopped the run, which then wrote its files with what it had (a second signal ends "
-    "the program at once).\n"
-    "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
-    "runs made before (percsim-batch merge --help).";
+    "placements; 2 an option or an entry was refused; 3 an error stopped the run, or a file or "
+    "standard output could not be written (then no summary.json vouches for a cut file); 4 "
+    "SIGINT, SIGTERM or SIGHUP stopped the run, which then wrote its files with what it had (the "
+    "same signal again within a second is the same request; one after that ends the program at "
+    "once).\n"
+    "Without a subcommand the options make a run; 'merge', 'table' and 'verify' work on the "
+    "directories of runs made before (percsim-batch merge --help).";
 
 constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
 constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
+constexpr char kVerifySummary[] = "check that run directories hold the files their record lists";
 
 constexpr char kMergeDescription[] =
     "Merges runs made with the same parameters and other seeds into one result, as if one run had "
@@ -101,6 +106,16 @@ constexpr char kTableDescription[] =
     "or run). A value of a sweep whose runs gave no merged result gets a row of its own with "
     "--unmerged, holding only its directory, its value and why. The rows follow the order of the "
     "command line.";
+
+constexpr char kVerifyDescription[] =
+    "Checks each directory against its completion record (summary.json, written last by a run "
+    "or a merge): every file it lists must be there with the recorded size and SHA-256. One line "
+    "on standard output for each directory that passes; a message on standard error naming the "
+    "directory and the file for each that does not.";
+
+constexpr char kVerifyFooter[] =
+    "Exit codes: 0 every directory passed; 2 one did not (no record, a file missing, changed or "
+    "cut after the run, or with --finished a run that did not finish), or an option was refused.";
 
 constexpr char kTableFooter[] =
     "Exit codes: 0 written; 2 a directory holds no run summary, or an option was refused; 3 the "
@@ -210,7 +225,18 @@ void add_options(CLI::App& app, Options& o) {
       ->default_str("all");
 }
 
-int run(const Options& o) {
+// Standard output is where a run's numbers and the subcommands' lines go: a
+// failure to write them (a full disk, a closed pipe) is an error of its own,
+// told once the files are whole.
+int with_output_checked(int code) {
+  std::cout.flush();
+  if (std::cout) return code;
+  std::cerr << "Cannot write to standard output: what the program reports there is lost"
+            << std::endl;
+  return kFailed;
+}
+
+int run(const Options& o, StopOnSignals& signals) {
   // Everything that would keep the run from writing its files is refused
   // before it begins.
   if (const std::string why = prepare_output_dir(o.out, o.out_given); !why.empty()) {
@@ -248,8 +274,16 @@ int run(const Options& o) {
     window.set_text(kEditOptions[k].edit, o.edit_texts[k]);
 
   TForm1 form(window, env);
-  const StopOnSignals signals(form.stop_request());
-  if (attempts) form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+  signals.watch(form.stop_request());
+  if (attempts) {
+    form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+    form.on_run_start = [&attempts] { attempts->remove_previous(); };
+    form.on_run_end = [&] {
+      attempts->finish();
+      if (lies_in(attempts->path(), o.out))
+        form.recorder.file_written(attempts->path().filename().string());
+    };
+  }
   form.recorder.set_seed(o.seed);
   form.recorder.set_fit_range(o.fit_range);
 
@@ -272,8 +306,8 @@ int run(const Options& o) {
   const HandlerOutcome outcome = form.Main_Processes_BattonClick();
   window.finish_progress();
   if (const auto summary = form.recorder.last_summary())
-    std::cout << summary_paragraph(*summary) << std::endl;
-  return exit_code(outcome.how);
+    std::cout << summary_paragraph(*summary) << '\n';
+  return with_output_checked(exit_code(outcome.how));
 }
 
 struct MergeOptions {
@@ -373,9 +407,9 @@ int table(const CLI::App& command, const TableOptions& o) {
     if (opt == o.directory_option) {
       const std::string& d = o.directories.at(directories++);
       try {
-        rows.emplace_back(TableEntry{d, read_summary(fs::path(d) / kSummaryFileName)});
+        rows.emplace_back(TableEntry{d, read_verified_summary(d)});
       } catch (const SimError& e) {
-        std::cerr << d << ": " << e.what() << std::endl;
+        std::cerr << e.what() << std::endl;
         return kRejected;
       }
     } else if (opt == o.unmerged_option && unmerged_words++ % 3 == 0) {
@@ -395,9 +429,50 @@ int table(const CLI::App& command, const TableOptions& o) {
   return kFinished;
 }
 
+struct VerifyOptions {
+  std::vector<std::string> directories;
+  bool finished = false;
+};
+
+CLI::App* add_verify_command(CLI::App& app, VerifyOptions& o) {
+  CLI::App* verify = app.add_subcommand("verify", kVerifySummary);
+  verify->footer(std::string(kVerifyDescription) + "\n" + kVerifyFooter);
+  verify->add_option("DIR", o.directories, "the run or merged-result directories")->required();
+  verify->add_flag("--finished", o.finished, "also require runs that finished");
+  return verify;
+}
+
+int verify(const VerifyOptions& o) {
+  bool all = true;
+  for (const std::string& d : o.directories) {
+    try {
+      const RunSummary s = read_verified_summary(d);
+      if (o.finished && s.outcome != kOutcomeFinished) {
+        std::cerr << d << ": the run did not finish (" << s.outcome << ")" << std::endl;
+        all = false;
+        continue;
+      }
+      const std::string what = s.merged_from.empty()
+                                   ? "a " + s.outcome + " run"
+                                   : "a merged result of " + std::to_string(s.merged_from.size()) +
+                                         " runs (" + s.outcome + ")";
+      std::cout << d << ": " << what << ", " << s.files.size() << " files as recorded, id "
+                << s.run_id << std::endl;
+    } catch (const SimError& e) {
+      std::cerr << e.what() << std::endl;
+      all = false;
+    }
+  }
+  return all ? kFinished : kRejected;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that no stop is lost and none cuts a file short.
+  StopOnSignals signals;
+  // A closed pipe on standard output is then a failed write, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
   open_standard_descriptors();
   CLI::App app(kDescription, "percsim-batch");
   app.footer(kFooter);
@@ -407,6 +482,8 @@ int main(int argc, char** argv) {
   CLI::App* merge_command = add_merge_command(app, merge_options);
   TableOptions table_options;
   CLI::App* table_command = add_table_command(app, table_options);
+  VerifyOptions verify_options;
+  CLI::App* verify_command = add_verify_command(app, verify_options);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -416,20 +493,25 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
   options.out_given = app.count("--out") > 0;
-  // The options of a run would be silently dropped by merge and table.
-  if (merge_command->parsed() || table_command->parsed()) {
+  // The options of a run would be silently dropped by the subcommands.
+  for (const CLI::App* sub : {merge_command, table_command, verify_command}) {
+    if (!sub->parsed()) continue;
     for (const CLI::Option* opt : app.get_options())
       if (opt->count() > 0) {
-        std::cerr << opt->get_name() << " is an option of a run, not of "
-                  << (merge_command->parsed() ? "merge" : "table") << std::endl;
+        std::cerr << opt->get_name() << " is an option of a run, not of " << sub->get_name()
+                  << std::endl;
         return kRejected;
       }
   }
 
   try {
-    if (merge_command->parsed()) return merge(merge_options);
-    if (table_command->parsed()) return table(*table_command, table_options);
-    return run(options);
+    if (merge_command->parsed() || table_command->parsed() || verify_command->parsed()) {
+      signals.without_run();
+      if (merge_command->parsed()) return with_output_checked(merge(merge_options));
+      if (table_command->parsed()) return with_output_checked(table(*table_command, table_options));
+      return with_output_checked(verify(verify_options));
+    }
+    return run(options, signals);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return kFailed;

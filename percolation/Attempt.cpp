@@ -21,6 +21,7 @@ struct Attempt {
     if (!ctx.save_images) return;
     const int side = ctx.p.L * ctx.p.Scale + 1;
     SaveSnapshot(side, side, ctx.surface, name, ctx.output_dir);
+    if (ctx.file_written) ctx.file_written(snapshot_file_name(name));
   }
 
   // Draws positions (i first, then j) until a passive element is found, paints

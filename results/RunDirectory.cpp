@@ -1,24 +1,25 @@
 #include "results/RunDirectory.h"
 
+#include <algorithm>
+
 #include "base/Errors.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/SummaryFile.h"
 
 RunFiles read_run_directory(const std::filesystem::path& dir) {
-  const std::filesystem::path clusters = dir / kClustersFileName;
-  if (!std::filesystem::exists(clusters))
-    throw IoError("No " + std::string(kClustersFileName) + " in " + dir.string() +
-                  ": not the directory of a run");
   RunFiles files;
-  files.walks = read_clusters_csv(clusters);
-  const std::filesystem::path summary = dir / kSummaryFileName;
-  if (std::filesystem::exists(summary)) {
-    files.summary = read_summary(summary);
-    // A run that walked no cluster still knows its steps from its summary.
-    if (files.walks.clusters.empty())
-      for (const auto& [name, value] : files.summary->values)
-        if (name == "MaxN_kroku" && std::holds_alternative<std::int64_t>(value))
-          files.walks.steps = static_cast<std::size_t>(std::get<std::int64_t>(value));
-  }
+  files.summary = read_verified_summary(dir);
+  const auto& listed = files.summary->files;
+  if (std::none_of(listed.begin(), listed.end(),
+                   [](const RecordedFile& f) { return f.name == kClustersFileName; }))
+    throw RecordRefused(dir.string() + ": the record lists no " + kClustersFileName);
+  files.walks = read_clusters_csv(dir / kClustersFileName);
+  // A run that walked no cluster still knows its steps from its summary.
+  if (files.walks.clusters.empty())
+    for (const auto& [name, value] : files.summary->values)
+      if (name == "MaxN_kroku" && std::holds_alternative<std::int64_t>(value) &&
+          std::get<std::int64_t>(value) >= 0 && std::get<std::int64_t>(value) <= 65535)
+        files.walks.steps = static_cast<std::size_t>(std::get<std::int64_t>(value));
   return files;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The result files of an earlier run, read back from its directory (the
-// window's working directory or the companion's --out): the walks by cluster
-// from Sdim_clusters.csv and, when it is there, summary.json with the
-// spanning concentrations and the fit range the run used.
+// The result files of an earlier run or merged result, read back from its
+// directory (the window's working directory or the companion's --out): its
+// completion record, summary.json, with the spanning concentrations and the
+// fit range, and the walks by cluster from Sdim_clusters.csv. The directory
+// is read only when its record vouches for its files.
 
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@ struct RunFiles {
   std::optional<RunSummary> summary;
 };
 
-// A directory without Sdim_clusters.csv, or with files of another form, is an
-// IoError or ConversionError that names the file.
+// A directory without a record, or whose files the record does not vouch
+// for, is a RecordRefused; files of another form are ConversionErrors naming
+// the file.
 RunFiles read_run_directory(const std::filesystem::path& dir);

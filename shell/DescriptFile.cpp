@@ -23,9 +23,11 @@ void write_line(std::ofstream& file, const std::string& utf8) {
 void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
                   const UserFormats& formats);
 
+// A run stopped before its first source lattice without holes knows no
+// lattice yet (kol_adz_full is set by the analysis): its bounds are no
+// concentration, and the value is left out.
 std::string concentration(double count, double full) {
-  if (full == 0)
-    throw DivisionError("Floating point division by zero: the lattice has no elements");
+  if (full == 0) return {};
   return long_real_text(count / full);
 }
 

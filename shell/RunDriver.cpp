@@ -79,24 +79,40 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   RunningFlag flag(running_);
   std::vector<std::pair<std::string, std::string>> edits;
   for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
-  recorder.run_started(std::move(edits),
-                       {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
-                        {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
-                       p.MaxN_kroku);
   bool stopped = false;
-  HandlerOutcome ended = guarded([&] { stopped = run(); }, Ended::finished, Ended::failed);
+  bool write_failed = false;
+  HandlerOutcome ended = guarded(
+      [&] {
+        try {
+          recorder.run_started(
+              env_.output_dir, std::move(edits),
+              {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
+               {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
+              p.MaxN_kroku);
+          if (on_run_start) on_run_start();
+          stopped = run();
+        } catch (const IoError&) {
+          write_failed = true;
+          throw;
+        }
+      },
+      Ended::finished, Ended::failed);
   if (ended.how == Ended::finished && stopped) ended.how = Ended::stopped;
-  return write_results(ended);
+  return write_results(ended, write_failed);
 }
 
-HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
-  const auto write = [&] { recorder.write_files(env_.output_dir, outcome_name(ended.how), p); };
-  if (ended.how == Ended::finished) {
-    const HandlerOutcome written = guarded(write, Ended::finished, Ended::failed);
-    return written.how == Ended::finished ? ended : written;
+HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
+  // However the run ended, it leaves what it has; a file that cannot be
+  // written makes it a failed run, told as such.
+  const auto write = [&] {
+    if (on_run_end) on_run_end();
+    recorder.write_files(env_.output_dir, outcome_name(ended.how), p, !write_failed);
+  };
+  if (!write_failed) {
+    const HandlerOutcome written = guarded(write, ended.how, Ended::failed);
+    return written.how == Ended::failed && ended.how != Ended::failed ? written : ended;
   }
-  // A run that ended early still leaves what it has; the reason it ended is
-  // what the user is told.
+  // The first write error has been told; what fails after it adds nothing.
   try {
     write();
   } catch (const std::exception&) {
@@ -186,21 +202,23 @@ bool TForm1::run() {
         w.set_text(Control::try_pKlast_build_Label, kDots10);
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
-          AttemptContext actx{.pole = *pole,
-                              .p = p,
-                              .rng = rng,
-                              .window = w,
-                              .surface = PoleScreen,
-                              .chEl = *chEl,
-                              .pKlast_map = pKlast_map,
-                              .BhM_reach = BhM_reach,
-                              .excitation = excitation,
-                              .N_ClustS = N_ClustS,
-                              .gauge = gauge,
-                              .decimal_separator = sep,
-                              .output_dir = env_.output_dir,
-                              .save_images = attempt_images,
-                              .stop = &stop_};
+          AttemptContext actx{
+              .pole = *pole,
+              .p = p,
+              .rng = rng,
+              .window = w,
+              .surface = PoleScreen,
+              .chEl = *chEl,
+              .pKlast_map = pKlast_map,
+              .BhM_reach = BhM_reach,
+              .excitation = excitation,
+              .N_ClustS = N_ClustS,
+              .gauge = gauge,
+              .decimal_separator = sep,
+              .output_dir = env_.output_dir,
+              .save_images = attempt_images,
+              .stop = &stop_,
+              .file_written = [this](const std::string& name) { recorder.file_written(name); }};
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
           accepted = percolation_attempt(actx, &outcome) == 1;

@@ -1,6 +1,8 @@
 #include "shell/RunRecorder.h"
 
+#include "base/RandomId.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/RunResults.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
@@ -69,11 +71,14 @@ FitRange RunRecorder::fit_range_for(std::size_t steps) const {
   return fit_range_ ? *fit_range_ : default_fit_range(steps);
 }
 
-void RunRecorder::run_started(std::vector<std::pair<std::string, std::string>> edits,
+void RunRecorder::run_started(const std::filesystem::path& dir,
+                              std::vector<std::pair<std::string, std::string>> edits,
                               std::vector<std::pair<std::string, bool>> check_boxes,
                               std::size_t steps) {
   walks_.reset(steps);
+  std::string id = random_hex_id();
   std::lock_guard lock(mutex_);
+  run_id_ = std::move(id);
   edits_ = std::move(edits);
   check_boxes_ = std::move(check_boxes);
   steps_ = steps;
@@ -84,6 +89,8 @@ void RunRecorder::run_started(std::vector<std::pair<std::string, std::string>> e
   files_.clear();
   last_summary_.reset();
   ++events_;
+  // The old record goes before anything new is written beside it.
+  remove_completion_record(dir);
 }
 
 void RunRecorder::placement_made() {
@@ -108,13 +115,14 @@ void RunRecorder::attempt_made(const AttemptRecord& a) {
 
 void RunRecorder::file_written(const std::string& name) {
   std::lock_guard lock(mutex_);
-  files_.push_back(name);
+  files_.insert(name);
 }
 
 RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
-                                    const TSimParams& p) {
+                                    const TSimParams& p, bool with_record) {
   const ClusterWalkStats walks = walks_.snapshot();
   RunSummary s;
+  std::vector<std::string> files;
   std::vector<double> spanning;
   FitRange range;
   {
@@ -124,13 +132,14 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
     spanning = spanning_;
     range = fit_range_for(steps_);
     s.program_version = PERCSIM_VERSION;
+    s.run_id = run_id_;
     s.edits = edits_;
     s.check_boxes = check_boxes_;
     s.seed = seed_;
     s.clock = seed_ ? kClockStanding : kClockReal;
     s.start_utc = start_utc_;
     s.counts = counts_;
-    s.files = files_;
+    files.assign(files_.begin(), files_.end());
   }
   // The files are written without holding the lock, so that the results
   // window is never kept waiting on the disk.
@@ -142,12 +151,11 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.threshold = results.threshold;
   s.exponents = results.exponents;
   write_clusters_csv(dir / kClustersFileName, walks);
-  s.files.push_back(kClustersFileName);
+  files.push_back(kClustersFileName);
   write_stats_csv(dir / kStatsFileName, results.steps);
-  s.files.push_back(kStatsFileName);
-  s.files.push_back(kSummaryFileName);
+  files.push_back(kStatsFileName);
   s.end_utc = iso_utc_text(now_());
-  write_summary(dir / kSummaryFileName, s);
+  if (with_record) write_completion_record(dir, s, std::move(files));
   std::lock_guard lock(mutex_);
   last_summary_ = s;
   return s;

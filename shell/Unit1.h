@@ -88,6 +88,12 @@ class TForm1 {
 
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
+  // Called when a run begins, once the previous record is gone and before the
+  // run writes anything, and when it ends, however it ended, before its
+  // record is formed: the place for an observer to begin and to close files
+  // of its own (telling the recorder those that lie in the run's directory).
+  std::function<void()> on_run_start;
+  std::function<void()> on_run_end;
 
   // What the run's result files are made from; the results window reads it
   // while a run goes on.
@@ -140,9 +146,11 @@ class TForm1 {
   // confirmed until their own confirmations succeed; the start button is
   // enabled only while all five are confirmed with the values they show.
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
-  // Writes the result files of a run that ended as `ended`; a finished run
-  // whose result files cannot be written has failed.
-  HandlerOutcome write_results(const HandlerOutcome& ended);
+  // Writes the result files of a run that ended as `ended` and, last, its
+  // record; a run whose files cannot be written has failed, whatever ended it.
+  // After a write error (`write_failed`) the result files are still tried, so
+  // that what can be kept is kept, but no record vouches for them.
+  HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed);
 
   Window& window_;
   RunEnvironment env_;

@@ -333,9 +333,11 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   ASSERT_EQ(run(args).exit_code, 0);
   EXPECT_EQ(images_in(dir_ / "none"), std::vector<std::string>{});
   EXPECT_EQ(read_file(dir_ / "none" / "Sdim_av.dat"), read_file(dir_ / "final" / "Sdim_av.dat"));
-  EXPECT_EQ(read_summary(dir_ / "none" / kSummaryFileName).files,
-            (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
-                                      "Sdim_stats.csv", "summary.json"}));
+  std::vector<std::string> listed;
+  for (const RecordedFile& file : read_summary(dir_ / "none" / kSummaryFileName).files)
+    listed.push_back(file.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
+                                              "Sdim_stats.csv"}));
 }
 
 TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
@@ -450,12 +452,16 @@ namespace {
 // `dir` (standard input from a pipe kept open, or closed error output).
 class Background {
  public:
-  Background(const std::vector<std::string>& args, const fs::path& dir, bool close_errors = false)
+  // With `own_group` the companion leads a process group of its own, as a
+  // program started by `timeout` or a batch system does.
+  Background(const std::vector<std::string>& args, const fs::path& dir, bool close_errors = false,
+             bool own_group = false)
       : dir_(dir) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (own_group) ::setpgid(0, 0);
       ::dup2(pipe_fds[0], STDIN_FILENO);
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
@@ -483,6 +489,23 @@ class Background {
   Background& operator=(const Background&) = delete;
 
   void signal(int number) const { ::kill(pid_, number); }
+  // The signal to the companion's process group and to the companion, at
+  // once, as `timeout` sends it.
+  void signal_group_and_process(int number) const {
+    ::kill(-pid_, number);
+    ::kill(pid_, number);
+  }
+  // Whether the companion blocks the stop signals, that is whether its
+  // watcher is in place (the mask of /proc/PID/status, bit n - 1 for signal n).
+  bool watching_signals() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigBlk:", 0) == 0) {
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (SIGTERM - 1) & 1) != 0 && (mask >> (SIGHUP - 1) & 1) != 0;
+      }
+    return false;
+  }
   // The exit code, or kRunning when the companion has not ended within `limit`.
   int wait(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -508,11 +531,11 @@ class Background {
 };
 
 // A run of many clusters: minutes unless stopped.
-const std::vector<std::string> kLongRun = {
-    "--MaxN_Matrix", "100", "--kol_clustS_zad", "100", "--MaxN_kroku", "300", "--out", "long"};
+const std::vector<std::string> kLongRun = {"--MaxN_Matrix", "100",          "--kol_clustS_zad",
+                                           "100",           "--MaxN_kroku", "300"};
 
 TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
-  Background companion(kLongRun, dir_);
+  Background companion(kLongRun + std::vector<std::string>{"--out", "long"}, dir_);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
       << companion.errors();
@@ -533,15 +556,48 @@ TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
-TEST_F(Batch, ASecondSignalEndsTheProgramAtOnce) {
+TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
+  // As `timeout` stops a program: the same signal to its process group and to
+  // the process, microseconds apart, from the moment its watcher is in place
+  // (before the command line is read) to the middle of the walks. Every run
+  // ends with code 4 and files its record vouches for.
+  const int delays_ms[] = {0, 0, 1, 2, 3, 5, 8, 12, 20, 30, 50, 80, 120, 200, 300, 500, 800};
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int k = 0;
+  for (const int delay : delays_ms) {
+    const int number = signals[k % 3];
+    const std::string out = "stop-" + std::to_string(k++);
+    SCOPED_TRACE(out + ": signal " + std::to_string(number) + " after " + std::to_string(delay) +
+                 " ms");
+    Background companion(
+        kLongRun + std::vector<std::string>{"--out", out, "--attempts", out + "/attempts.csv"},
+        dir_, false, true);
+    for (int wait = 0; wait < 1000 && !companion.watching_signals(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(companion.watching_signals());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    companion.signal_group_and_process(number);
+    ASSERT_EQ(companion.wait(std::chrono::seconds(30)), 4) << companion.errors();
+    EXPECT_EQ(companion.errors(), "");
+    const Finished verified = run({"verify", out});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    EXPECT_NE(verified.out.find("a stopped run"), std::string::npos) << verified.out;
+    for (const auto& entry : fs::directory_iterator(dir_ / out))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+}
+
+TEST_F(Batch, ASignalASecondAfterTheFirstEndsTheProgramAtOnce) {
   // The first signal cannot end a run that waits for an answer on the
-  // terminal; the second ends the program there and then.
+  // terminal, nor can the same signal repeated at once; one a second later
+  // ends the program there and then.
   Background companion({"--ask-source-lattice", "--out", "asked"}, dir_);
   for (int k = 0; k < 500 && companion.errors().find('?') == std::string::npos; ++k)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_NE(companion.errors().find('?'), std::string::npos);
   companion.signal(SIGTERM);
-  EXPECT_EQ(companion.wait(std::chrono::milliseconds(300)), Background::kRunning);
+  companion.signal(SIGTERM);
+  EXPECT_EQ(companion.wait(std::chrono::milliseconds(1100)), Background::kRunning);
   companion.signal(SIGTERM);
   EXPECT_EQ(companion.wait(std::chrono::seconds(10)), -SIGTERM);
 }
@@ -557,6 +613,21 @@ TEST_F(Batch, WithErrorOutputClosedNoMessageLandsInAFile) {
   const std::string attempts = read_file(dir_ / "a.csv");
   EXPECT_EQ(attempts.find("Sdim_av"), std::string::npos) << attempts;
   EXPECT_EQ(read_file(dir_ / "o" / "Descript.txt").find("Sdim_av"), std::string::npos);
+}
+
+TEST_F(Batch, AFullStandardOutputIsAnErrorOnceTheFilesAreWhole) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    child_process::redirect("/dev/full", STDOUT_FILENO, O_WRONLY);
+    child_process::redirect((dir_ / "stderr.txt").c_str(), STDERR_FILENO,
+                            O_WRONLY | O_CREAT | O_TRUNC);
+    child_process::exec(PERCSIM_BATCH_EXE, kShortWalks + std::vector<std::string>{"--out", "o"});
+  }
+  EXPECT_EQ(child_process::wait_for(pid), 3);
+  EXPECT_NE(read_file(dir_ / "stderr.txt").find("standard output"), std::string::npos);
+  const Finished verified = run({"verify", "--finished", "o"});
+  EXPECT_EQ(verified.exit_code, 0) << verified.err;
 }
 
 TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
@@ -587,6 +658,18 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        2,
        "--attempts"},
       {"the attempts file is an image", {"--attempts", "./All.bmp"}, 2, "--attempts"},
+      {"the attempts file is the record",
+       {"--out", "c", "--attempts", "c/summary.json"},
+       2,
+       "--attempts"},
+      {"the attempts file is a result file",
+       {"--out", "c", "--attempts", "c/../c/Sdim_clusters.csv"},
+       2,
+       "--attempts"},
+      {"the attempts file is the other result file",
+       {"--attempts", "Sdim_stats.csv"},
+       2,
+       "--attempts"},
       {"an empty --out", {"--out", ""}, 2, "--out"},
       {"an --out that is a file", {"--out", "a-file"}, 2, "--out"},
       {"a seed in hexadecimal", {"--seed", "0x10"}, 2, "--seed"},

@@ -29,8 +29,10 @@
 #include <memory>
 #include <set>
 
+#include "base/RandomId.h"
 #include "display/Surface.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "runapi/Controls.h"
@@ -947,7 +949,8 @@ void GuiTest::results_window_shows_an_earlier_run_directory() {
   RunSummary summary;
   summary.threshold = estimate_threshold({0.59, 0.6, 0.61, 0.6});
   summary.exponents.range = {20, 100};
-  write_summary(run / kSummaryFileName, summary);
+  summary.run_id = random_hex_id();
+  write_completion_record(run, summary, {kClustersFileName});
 
   ResultsWindow* results = window_->open_results();
   QVERIFY(results->load_directory(dir.path()));
@@ -990,7 +993,7 @@ void GuiTest::results_window_shows_an_earlier_run_directory() {
   // A directory that holds no run says so and keeps what was shown.
   QTemporaryDir empty;
   QVERIFY(!results->load_directory(empty.path()));
-  QVERIFY(results->status_text().contains(QStringLiteral("Sdim_clusters.csv")));
+  QVERIFY(results->status_text().contains(QStringLiteral("summary.json")));
   QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
 }
 

@@ -298,7 +298,9 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   s.counts = {1, 2, 3, 2, 1, 40, 4000};
   s.threshold = estimate_threshold({0.6, 0.61});
   s.exponents = fit_exponents(three_clusters(), {1, 2});
-  s.files = {"Descript.txt", "summary.json"};
+  s.run_id = "0123456789abcdef0123456789abcdef";
+  s.files = {{"Descript.txt", 1132, std::string(64, 'a')},
+             {"Sdim_av.dat", 0, std::string(64, '0')}};
 
   const std::string text = summary_json_text(s);
   EXPECT_EQ(text.rfind("{\n  \"program\": {\n    \"name\": \"percsim\"", 0), 0u) << text;
@@ -319,6 +321,8 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   EXPECT_EQ(back.exponents.d_w, s.exponents.d_w);
   EXPECT_EQ(back.exponents.d_w_se, s.exponents.d_w_se);
   EXPECT_EQ(back.exponents.range, s.exponents.range);
+  EXPECT_EQ(back.run_id, s.run_id);
+  EXPECT_EQ(back.files, s.files);
   EXPECT_EQ(summary_json_text(back), text);
 
   EXPECT_THROW(summary_from_json_text("{\"program\": 1}"), ConversionError);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "base/RandomId.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/CsvText.h"
 #include "results/Exponents.h"
 #include "results/ShortestText.h"
@@ -57,6 +59,7 @@ RunSummary summary_of(const SyntheticRun& r) {
               // Of the run's last source lattice: differs from seed to seed.
               {"kol_hole", std::int64_t{80 + r.seed}},
               {"MaxN_kroku", std::int64_t{kSteps}}};
+  s.run_id = random_hex_id();
   s.check_boxes = {{"BHM_CheckBox", false}};
   s.seed = r.seed;
   s.clock = kClockStanding;
@@ -97,7 +100,8 @@ class Sweep : public ::testing::Test {
     walks.steps = kSteps;
     walks.clusters = r.clusters;
     write_clusters_csv(d / kClustersFileName, walks);
-    write_summary(d / kSummaryFileName, summary_of(r));
+    RunSummary summary = summary_of(r);
+    write_completion_record(d, summary, {kClustersFileName});
     return d.string();
   }
 
