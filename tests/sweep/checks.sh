@@ -106,12 +106,12 @@ check_sweep() {
     row=$((row + 1))
     runs=()
     for dir in "$out/h_l-$value"/seed-*; do
-      "$batch" verify --finished "$dir" || fail "$dir did not finish"
+      "$batch" verify --finished "$dir" >/dev/null || fail "$dir did not finish"
       runs+=("$dir")
     done
     [ ${#runs[@]} -eq 3 ] || fail "h_l $value: ${#runs[@]} runs instead of 3"
     merged=$out/h_l-$value/merged
-    "$batch" verify "$merged" || fail "$merged does not verify"
+    "$batch" verify "$merged" >/dev/null || fail "$merged does not verify"
     for dir in "${runs[@]}"; do
       grep -qF "$(json_string "$dir")" "$merged/summary.json" || fail "$merged/summary.json does not name $dir"
     done

@@ -155,23 +155,20 @@ fi
 check_sweep "$out" "$batch"
 no_injection "$tmp"
 
-# ---- A stop in the middle of a sweep. Two runs of 10 walks a statistic
-# finish, two of 60000 (minutes) are stopped while they run. Ctrl-C on a
+# ---- A stop in the middle of a sweep. Two runs of 2 statistics a cluster
+# finish, two of 5000 (minutes) are stopped while they run. Ctrl-C on a
 # terminal reaches the script's whole process group; a plain kill reaches the
 # script alone.
 cat >"$work/stop.txt" <<'EOF'
-edit     NaxN_Uzb
-values   10 60000
+edit     MaxN_UsbS
+values   2 5000
 seeds    2
-options  --L0 60 --MaxN_Matrix 2 --kol_clustS_zad 10 --MaxN_UsbS 50 --MaxN_kroku 60 --images none
+options  --L0 60 --MaxN_Matrix 2 --kol_clustS_zad 2 --NaxN_Uzb 10000 --MaxN_kroku 60 --images none
 out      stop
 EOF
-stopped=("$work/stop/NaxN_Uzb-60000/seed-3" "$work/stop/NaxN_Uzb-60000/seed-4")
-# Both long runs under way: each has written an attempt (after its header).
-walking() {
-  local d
-  for d in "${stopped[@]}"; do [ "$(wc -l <"$d/attempts.csv")" -ge 2 ] || return 1; done
-}
+stopped=("$work/stop/MaxN_UsbS-5000/seed-3" "$work/stop/MaxN_UsbS-5000/seed-4")
+# Both long runs under way: each has begun its run description.
+walking() { [ -e "${stopped[0]}/Descript.txt" ] && [ -e "${stopped[1]}/Descript.txt" ]; }
 gone() { ! kill -0 "$1"; }
 while read -r signal target code; do
   rm -rf "${stopped[@]}"
@@ -191,7 +188,7 @@ while read -r signal target code; do
   grep -qF "stopped by SIG$signal: 2 of 4 tasks have no finished run; nothing merged" "$tmp/logs/stop.out" ||
     fail "SIG$signal to the $target: $(cat "$tmp/logs/stop.out")"
   for d in "${stopped[@]}"; do
-    "$batch" verify "$d" || fail "SIG$signal to the $target: $d is not whole: $(cat "$tmp/logs/stop.out")"
+    "$batch" verify "$d" >/dev/null || fail "SIG$signal to the $target: $d is not whole: $(cat "$tmp/logs/stop.out")"
     if "$batch" verify --finished "$d" 2>/dev/null; then fail "SIG$signal: $d finished"; fi
   done
   ! ps -eo args | grep -F -- "$work/stop/" | grep -qv grep || fail "SIG$signal: a run outlived the sweep"

@@ -185,9 +185,9 @@ sbatch --parsable --dependency="afterany:${jid%%;*}" --time=10 \
 wait_for 300 queue_empty || fail "the sweep by hand did not end within 300 s: $(squeue)"
 for f in *.log; do echo "----- $f"; cat "$f"; done >"$tmp/hand.logs"
 for seed in 1 2; do
-  "$batch" verify --finished "$work/hand/h_l-4/seed-$seed" || fail "task seed $seed by hand: $(cat "$tmp/hand.logs")"
+  "$batch" verify --finished "$work/hand/h_l-4/seed-$seed" >/dev/null || fail "task seed $seed by hand: $(cat "$tmp/hand.logs")"
 done
-"$batch" verify "$work/hand/h_l-4/merged" || fail "the merge by hand: $(cat "$tmp/hand.logs")"
+"$batch" verify "$work/hand/h_l-4/merged" >/dev/null || fail "the merge by hand: $(cat "$tmp/hand.logs")"
 [ "$(column "$work/hand/table.csv" status)" = merged ] || fail "the table by hand: $(cat "$work/hand/table.csv")"
 cd "$tmp"
 no_injection "$tmp"
