@@ -3,7 +3,10 @@
 # lintian, unpacked into a temporary root with dpkg-deb -x and used from there,
 # with nothing from a build tree: the companion's version, a seeded run that
 # must give the golden run's files byte for byte, a merge of two runs, the
-# window's help, the man pages, the completion and the menu entry.
+# window's help, the man pages, the completion, the menu entry, and a sweep
+# with GNU parallel and through Slurm's submission (a stand-in sbatch that runs
+# the job scripts as Slurm would, from a copy) from a directory outside any
+# checkout.
 #   package_test.sh SOURCE_DIR VERSION
 set -euo pipefail
 
@@ -102,11 +105,13 @@ help=$(QT_QPA_PLATFORM=offscreen "$bin/percsim" --help) || fail "percsim --help 
 [[ $help == *"Usage: "*"percsim [options]"* && $help == *--version* ]] || fail "percsim --help: $help"
 
 echo "== man pages"
-for program in percsim percsim-batch; do
+for program in percsim percsim-batch percsim-sweep percsim-sweep-parallel percsim-slurm-submit; do
   page=$root/usr/share/man/man1/$program.1.gz
   [ -f "$page" ] || fail "no man page for $program"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/$program.man") || true
   [ -z "$warnings" ] || fail "man warns on $program.1: $warnings"
+done
+for program in percsim percsim-batch; do
   grep -q '^EXAMPLES' "$work/$program.man" || fail "$program.1 has no examples"
 done
 for section in 'EXIT STATUS' 'PERCSIM-BATCH MERGE' 'PERCSIM-BATCH TABLE' ENVIRONMENT FILES; do
@@ -137,5 +142,78 @@ cat "$work/appstream.txt"
 ! grep -E '^E:' "$work/appstream.txt" || fail "the AppStream metadata has errors"
 ! grep -E '^W:' "$work/appstream.txt" | grep -v cid-desktopapp-is-not-rdns ||
   fail "the AppStream metadata has warnings"
+
+echo "== sweeps"
+mkdir "$work/study"
+cd "$work/study"
+sweep_description() {
+  cat <<END
+edit        h_l
+values      0 3
+seeds       2
+options     --L0 60 --MaxN_UsbS 2 --NaxN_Uzb 20 --MaxN_kroku 50 --images none
+out         $1
+END
+}
+expect_table() {
+  [ -f "$1/table.csv" ] || fail "no sweep table in $1"
+  [ "$(wc -l <"$1/table.csv")" -eq 3 ] || fail "$1/table.csv: $(cat "$1/table.csv")"
+  for value in 0 3; do
+    grep -q '"outcome" *: *"finished"' "$1/h_l-$value/merged/summary.json" ||
+      fail "$1: the runs of h_l $value were not merged"
+  done
+}
+sweep_description by-parallel >parallel.txt
+status=0
+"$bin/percsim-sweep-parallel" parallel.txt -j2 >parallel.log 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat parallel.log; fail "percsim-sweep-parallel exited with $status"; }
+expect_table by-parallel
+
+# sbatch as Slurm runs it: a copy of the job script, in the directory it was
+# submitted from, once per array task, with the submitter's environment.
+cat >"$work/shim/sbatch" <<'END'
+#!/usr/bin/env bash
+set -euo pipefail
+spool=$(dirname "$0")/../spool
+mkdir -p "$spool"
+tasks=() script=''
+while [ $# -gt 0 ] && [ -z "$script" ]; do
+  case $1 in
+    --array=*)
+      IFS=, read -ra parts <<<"${1#--array=}"
+      for part in "${parts[@]}"; do tasks+=($(seq "${part%-*}" "${part#*-}")); done
+      ;;
+    -*) ;;
+    *) script=$1 ;;
+  esac
+  shift
+done
+echo "$script" >>"$spool/submitted"
+job=$(($(wc -l <"$spool/submitted") + 100))
+cp "$script" "$spool/job-$job"
+for task in "${tasks[@]:-none}"; do
+  if [ "$task" = none ]; then
+    SLURM_SUBMIT_DIR=$PWD bash "$spool/job-$job" "$@" >&2
+  else
+    SLURM_SUBMIT_DIR=$PWD SLURM_ARRAY_TASK_ID=$task bash "$spool/job-$job" "$@" >&2
+  fi
+done
+echo "$job"
+END
+chmod +x "$work/shim/sbatch"
+sweep_description by-slurm >slurm.txt
+"$bin/percsim-slurm-submit" slurm.txt --partition=short >slurm.log 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat slurm.log; fail "percsim-slurm-submit exited with $status"; }
+expect_table by-slurm
+[ "$(cat "$work/spool/submitted")" = "$root/usr/share/percsim/sweep.sbatch
+$root/usr/share/percsim/merge.sbatch" ] || fail "submitted: $(cat "$work/spool/submitted")"
+
+# A job script submitted by hand, outside a checkout, runs the installed
+# percsim-sweep from PATH.
+rm -r by-slurm/h_l-3/seed-4
+PATH="$bin:$PATH" sbatch --array=3 "$root/usr/share/percsim/sweep.sbatch" "$work/study/slurm.txt" \
+  >/dev/null 2>&1 || fail "sweep.sbatch submitted by hand"
+grep -q '"outcome" *: *"finished"' by-slurm/h_l-3/seed-4/summary.json ||
+  fail "sweep.sbatch submitted by hand made no run"
 
 echo "the package installs and works from $root"
