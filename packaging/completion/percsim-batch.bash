@@ -53,6 +53,7 @@ _percsim_batch() {
   _init_completion -s || return
 
   local program=${words[0]} help sub='' i
+  __expand_tilde_by_ref program
   help=$("$program" --help 2>/dev/null) || return
   local -A takes=()
   local -a options=() subcommands=()

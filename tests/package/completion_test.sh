@@ -52,6 +52,7 @@ done
 mkdir -p runs/a runs/b
 touch runs/file.csv
 while IFS='|' read -r line offered; do
+  # shellcheck disable=SC2086 # the words offered, one a line
   expect "'$line'" "$(printf '%s\n' $offered)" "$(completions "$line")"
 done <<'CASES'
 percsim-batch --images |all final none

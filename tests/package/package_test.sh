@@ -52,9 +52,9 @@ bin=$root/usr/bin
 echo "== no path of the build"
 for path in "$source_dir" "$(dirname "$source_dir")"; do
   if grep -rlF "$path" "$root"; then fail "$path is in the files above"; fi
-  for gz in $(find "$root" -name '*.gz'); do
+  while IFS= read -r -d '' gz; do
     ! zcat "$gz" | grep -qF "$path" || fail "$path is in $gz"
-  done
+  done < <(find "$root" -name '*.gz' -print0)
 done
 if grep -rlF build-package "$root"; then fail "the build directory is named in the files above"; fi
 
