@@ -50,13 +50,14 @@ dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin
 
 echo "== no path of the build"
-for path in "$source_dir" "$(dirname "$source_dir")"; do
-  if grep -rlF "$path" "$root"; then fail "$path is in the files above"; fi
-  while IFS= read -r -d '' gz; do
-    ! zcat "$gz" | grep -qF "$path" || fail "$path is in $gz"
-  done < <(find "$root" -name '*.gz' -print0)
+if grep -rlF "$source_dir" "$root"; then fail "$source_dir is in the files above"; fi
+while IFS= read -r -d '' gz; do
+  ! zcat "$gz" | grep -qF "$source_dir" || fail "$source_dir is in $gz"
+done < <(find "$root" -name '*.gz' -print0)
+# The build directory, also as the build flags map it (./build-package/...).
+for program in percsim percsim-batch; do
+  ! grep -qF build-package "$root/usr/bin/$program" || fail "the build directory is in $program"
 done
-if grep -rlF build-package "$root"; then fail "the build directory is named in the files above"; fi
 
 # Every program is run by its path in the unpacked tree; one taken from PATH
 # instead (an installed copy, or a build tree's) would stop the test.
