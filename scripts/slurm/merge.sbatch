@@ -20,27 +20,39 @@ set -euo pipefail
 
 # ---- Where scripts/sweep is -------------------------------------------------
 # Slurm runs a copy of this file from its spool directory, so its own path
-# says nothing. In order: PERCSIM_SWEEP (submit sets it); the checkout of the
-# file that was submitted, whose path the job's Command holds before the
-# arguments; scripts/sweep of the directory the job was submitted from.
-# A copy installed elsewhere changes only this.
+# says nothing. In order: PERCSIM_SWEEP (submit sets it); beside the file that
+# was submitted, whose path the job's Command holds before the arguments
+# (scripts/sweep of a checkout, or percsim-sweep in the bin/ beside the
+# share/percsim/ of an installation); scripts/sweep of the directory the job
+# was submitted from; percsim-sweep on the PATH.
 find_sweep() {
-  local info line command=''
+  local info line command='' dir candidate
   if [ -n "${PERCSIM_SWEEP:-}" ]; then
     printf '%s' "$PERCSIM_SWEEP"
     return
   fi
-  info=$(scontrol show job "$SLURM_JOB_ID" 2>/dev/null) || info=''
-  while IFS= read -r line; do
-    if [[ $line =~ ^[[:space:]]*Command=(.*)$ ]]; then
-      command=${BASH_REMATCH[1]}
-      break
-    fi
-  done <<<"$info"
-  if [[ $command == /*" $*" ]] && [ -x "$(dirname -- "${command%" $*"}")/../sweep" ]; then
-    printf '%s' "$(dirname -- "${command%" $*"}")/../sweep"
-  elif [ -x "${SLURM_SUBMIT_DIR:-.}/scripts/sweep" ]; then
+  if [ -n "${SLURM_JOB_ID:-}" ]; then
+    info=$(scontrol show job "$SLURM_JOB_ID" 2>/dev/null) || info=''
+    while IFS= read -r line; do
+      if [[ $line =~ ^[[:space:]]*Command=(.*)$ ]]; then
+        command=${BASH_REMATCH[1]}
+        break
+      fi
+    done <<<"$info"
+  fi
+  if [[ $command == /*" $*" ]]; then
+    dir=$(dirname -- "${command%" $*"}")
+    for candidate in "$dir/../sweep" "$dir/../../bin/percsim-sweep"; do
+      if [ -x "$candidate" ]; then
+        printf '%s' "$candidate"
+        return
+      fi
+    done
+  fi
+  if [ -x "${SLURM_SUBMIT_DIR:-.}/scripts/sweep" ]; then
     printf '%s' "${SLURM_SUBMIT_DIR:-.}/scripts/sweep"
+  elif command -v percsim-sweep >/dev/null 2>&1; then
+    printf '%s' percsim-sweep
   else
     echo "merge.sbatch: scripts/sweep not found; set PERCSIM_SWEEP to its path" >&2
     return 1
