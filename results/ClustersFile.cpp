@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
 
@@ -24,24 +25,56 @@ std::uint64_t whole_number(std::string_view text, std::size_t line) {
 
 }  // namespace
 
-std::string clusters_csv_text(const ClusterWalkStats& walks) {
-  std::string text = std::string(kClustersHeader) + '\n';
+namespace {
+
+void append_number(std::string& out, double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, ec == std::errc() ? end : buf);
+}
+
+void append_whole(std::string& out, std::uint64_t v) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, end);
+}
+
+// The lines of the file, appended to `out`; `flush` is called after every
+// statistic so that a writer can hand the text on.
+template <typename Flush>
+void append_lines(const ClusterWalkStats& walks, std::string& out, Flush&& flush) {
+  out += kClustersHeader;
+  out += '\n';
   for (std::size_t c = 0; c < walks.clusters.size(); ++c) {
     const auto& statistics = walks.clusters[c].statistics;
     for (std::size_t m = 0; m < statistics.size(); ++m) {
-      const std::string head = std::to_string(c + 1) + ',' + std::to_string(m + 1) + ',' +
-                               std::to_string(statistics[m].walks) + ',';
+      std::string head;
+      append_whole(head, c + 1);
+      head += ',';
+      append_whole(head, m + 1);
+      head += ',';
+      append_whole(head, statistics[m].walks);
+      head += ',';
       for (std::size_t s = 0; s < walks.steps; ++s) {
-        text += head;
-        text += std::to_string(s + 1);
-        text += ',';
-        text += shortest_text(statistics[m].S_mean[s]);
-        text += ',';
-        text += shortest_text(statistics[m].R2_mean[s]);
-        text += '\n';
+        out += head;
+        append_whole(out, s + 1);
+        out += ',';
+        append_number(out, statistics[m].S_mean[s]);
+        out += ',';
+        append_number(out, statistics[m].R2_mean[s]);
+        out += '\n';
+        if ((s & 1023) == 1023) flush();
       }
+      flush();
     }
   }
+}
+
+}  // namespace
+
+std::string clusters_csv_text(const ClusterWalkStats& walks) {
+  std::string text;
+  append_lines(walks, text, [] {});
   return text;
 }
 
@@ -95,7 +128,9 @@ ClusterWalkStats clusters_from_csv_text(const std::string& text) {
 }
 
 void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStats& walks) {
-  write_text_file(path, clusters_csv_text(walks));
+  PartFile file(path);
+  append_lines(walks, file.buffer(), [&file] { file.append({}); });
+  file.commit();
 }
 
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path) {

@@ -126,7 +126,7 @@ bool TForm1::run() {
   const char sep = env_.formats.decimal_separator;
 
   w.set_enabled(Control::Main_Processes_Batton, false);
-  open_descript(descript_, env_.formats, env_.local_clock(), env_.output_dir);
+  descript_.open(env_.formats, env_.local_clock(), env_.output_dir);
   recorder.file_written("Descript.txt");
   const bool attempt_images = env_.images == ImagesKept::all;
   gauge.set_position(0);
@@ -261,10 +261,10 @@ bool TForm1::run() {
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
   excitation.R2_uzb.reset();
-  complete_descript(descript_, p,
-                    DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
-                                   env_.local_clock()},
-                    env_.formats);
+  descript_.complete(p,
+                     DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
+                                    env_.local_clock()},
+                     env_.formats);
   FinalViewInputs views{
       .L = p.L,
       .kol_hole_side = p.kol_hole_side,
