@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -102,8 +103,9 @@ constexpr char kTableDescription[] =
 
 constexpr char kVerifyDescription[] =
     "Checks each directory against its completion record (summary.json, written last by a run "
-    "or a merge): every file it lists must be there with the recorded size and SHA-256. One line "
-    "on standard output for each directory that passes; a message on standard error naming the "
+    "or a merge): every file it lists must be there with the recorded size and SHA-256, and the "
+    "walks of Sdim_clusters.csv must be possible values that agree with the record. One line on "
+    "standard output for each directory that passes; a message on standard error naming the "
     "directory and the file for each that does not.";
 
 constexpr char kVerifyFooter[] =
@@ -333,8 +335,11 @@ int merge(const MergeOptions& o) {
     if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
     const std::vector<fs::path> runs(o.runs.begin(), o.runs.end());
     const MergedResult merged = merge_run_directories(runs, o.out, settings);
+    const FitRange range = merged.summary.exponents.range;
     std::cout << "Merged " << merged.summary.merged_from.size() << " runs, "
-              << merged.walks.clusters.size() << " clusters, into " << o.out << std::endl;
+              << merged.walks.clusters.size() << " clusters, into " << o.out
+              << "; the exponents are fitted over k = " << range.from << ".." << range.to << ", "
+              << merged.fit_range_note << ".\n";
     return kFinished;
   } catch (const MergeRefused& e) {
     std::cerr << e.what() << std::endl;
@@ -363,12 +368,24 @@ CLI::App* add_table_command(CLI::App& app, TableOptions& o) {
 }
 
 int table(const TableOptions& o) {
+  if (const std::string why = table_out_refusal(o.out); !why.empty()) {
+    std::cerr << why << std::endl;
+    return kRejected;
+  }
   std::vector<TableEntry> entries;
+  std::map<std::string, std::string> rows_of_run;
   for (const std::string& d : o.directories) {
     try {
-      entries.emplace_back(d, read_verified_summary(d));
-    } catch (const SimError& e) {
+      entries.emplace_back(d, read_run_record(d).summary);
+    } catch (const std::exception& e) {
       std::cerr << e.what() << std::endl;
+      return kRejected;
+    }
+    // A run in two rows (the same directory twice, or a copy) counts it twice.
+    const auto [seen, fresh] = rows_of_run.emplace(entries.back().second.run_id, d);
+    if (!fresh) {
+      std::cerr << d << " and " << seen->second << " hold the same run "
+                << entries.back().second.run_id << "; give it once" << std::endl;
       return kRejected;
     }
   }
@@ -393,7 +410,7 @@ int verify(const VerifyOptions& o) {
   bool all = true;
   for (const std::string& d : o.directories) {
     try {
-      const RunSummary s = read_verified_summary(d);
+      const RunSummary s = read_run_record(d).summary;
       if (o.finished && s.outcome != kOutcomeFinished) {
         std::cerr << d << ": the run did not finish (" << s.outcome << ")" << std::endl;
         all = false;
@@ -405,7 +422,7 @@ int verify(const VerifyOptions& o) {
                                          " runs (" + s.outcome + ")";
       std::cout << d << ": " << what << ", " << s.files.size() << " files as recorded, id "
                 << s.run_id << std::endl;
-    } catch (const SimError& e) {
+    } catch (const std::exception& e) {
       std::cerr << e.what() << std::endl;
       all = false;
     }
