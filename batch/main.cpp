@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -109,8 +110,9 @@ constexpr char kTableDescription[] =
 
 constexpr char kVerifyDescription[] =
     "Checks each directory against its completion record (summary.json, written last by a run "
-    "or a merge): every file it lists must be there with the recorded size and SHA-256. One line "
-    "on standard output for each directory that passes; a message on standard error naming the "
+    "or a merge): every file it lists must be there with the recorded size and SHA-256, and the "
+    "walks of Sdim_clusters.csv must be possible values that agree with the record. One line on "
+    "standard output for each directory that passes; a message on standard error naming the "
     "directory and the file for each that does not.";
 
 constexpr char kVerifyFooter[] =
@@ -340,8 +342,11 @@ int merge(const MergeOptions& o) {
     if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
     const std::vector<fs::path> runs(o.runs.begin(), o.runs.end());
     const MergedResult merged = merge_run_directories(runs, o.out, settings);
+    const FitRange range = merged.summary.exponents.range;
     std::cout << "Merged " << merged.summary.merged_from.size() << " runs, "
-              << merged.walks.clusters.size() << " clusters, into " << o.out << std::endl;
+              << merged.walks.clusters.size() << " clusters, into " << o.out
+              << "; the exponents are fitted over k = " << range.from << ".." << range.to << ", "
+              << merged.fit_range_note << ".\n";
     return kFinished;
   } catch (const MergeRefused& e) {
     std::cerr << e.what() << std::endl;
@@ -398,7 +403,12 @@ std::variant<UnmergedValue, std::string> unmerged_value(
 }
 
 int table(const CLI::App& command, const TableOptions& o) {
+  if (const std::string why = table_out_refusal(o.out); !why.empty()) {
+    std::cerr << why << std::endl;
+    return kRejected;
+  }
   std::vector<TableRow> rows;
+  std::map<std::string, std::string> rows_of_run;
   std::size_t directories = 0;
   std::size_t unmerged_words = 0;
   // parse_order lists an option once for every word it took: a DIR once, an
@@ -406,12 +416,21 @@ int table(const CLI::App& command, const TableOptions& o) {
   for (const CLI::Option* opt : command.parse_order()) {
     if (opt == o.directory_option) {
       const std::string& d = o.directories.at(directories++);
+      RunSummary summary;
       try {
-        rows.emplace_back(TableEntry{d, read_verified_summary(d)});
-      } catch (const SimError& e) {
+        summary = read_run_record(d).summary;
+      } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return kRejected;
       }
+      // A run in two rows (the same directory twice, or a copy) counts it twice.
+      const auto [seen, fresh] = rows_of_run.emplace(summary.run_id, d);
+      if (!fresh) {
+        std::cerr << d << " and " << seen->second << " hold the same run " << summary.run_id
+                  << "; give it once" << std::endl;
+        return kRejected;
+      }
+      rows.emplace_back(TableEntry{d, std::move(summary)});
     } else if (opt == o.unmerged_option && unmerged_words++ % 3 == 0) {
       auto value = unmerged_value(o.unmerged.at(unmerged_words / 3));
       if (const auto* message = std::get_if<std::string>(&value)) {
@@ -446,7 +465,7 @@ int verify(const VerifyOptions& o) {
   bool all = true;
   for (const std::string& d : o.directories) {
     try {
-      const RunSummary s = read_verified_summary(d);
+      const RunSummary s = read_run_record(d).summary;
       if (o.finished && s.outcome != kOutcomeFinished) {
         std::cerr << d << ": the run did not finish (" << s.outcome << ")" << std::endl;
         all = false;
@@ -458,7 +477,7 @@ int verify(const VerifyOptions& o) {
                                          " runs (" + s.outcome + ")";
       std::cout << d << ": " << what << ", " << s.files.size() << " files as recorded, id "
                 << s.run_id << std::endl;
-    } catch (const SimError& e) {
+    } catch (const std::exception& e) {
       std::cerr << e.what() << std::endl;
       all = false;
     }

@@ -126,7 +126,7 @@ bool TForm1::run() {
   const char sep = env_.formats.decimal_separator;
 
   w.set_enabled(Control::Main_Processes_Batton, false);
-  open_descript(descript_, env_.formats, env_.local_clock(), env_.output_dir);
+  descript_.open(env_.formats, env_.local_clock(), env_.output_dir);
   recorder.file_written("Descript.txt");
   const bool attempt_images = env_.images == ImagesKept::all;
   gauge.set_position(0);
@@ -221,25 +221,52 @@ bool TForm1::run() {
               .file_written = [this](const std::string& name) { recorder.file_written(name); }};
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
-          accepted = percolation_attempt(actx, &outcome) == 1;
+          const auto record_of = [&](bool attempt_accepted) {
+            return AttemptRecord{N_Matrix,
+                                 try_pKlast_build,
+                                 0,
+                                 pole->kol_act_adz,
+                                 p.kol_adz_full,
+                                 outcome.percolated,
+                                 attempt_accepted,
+                                 N_ClustS != clusters_before,
+                                 outcome.verdict,
+                                 outcome.check_verdict};
+          };
+          // The attempt counted, told to the recorder and the observer.
+          const auto count_attempt = [&](AttemptRecord record) {
+            inc_u16(try_pKlast_build, "try_pKlast_build");
+            w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
+            inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
+            w.set_text(Control::agul_kol_sprob_BclustLabel,
+                       "(" + int_text(agul_kol_sprob_Bclust) + ")");
+            record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+            recorder.attempt_made(record);
+            if (on_attempt) on_attempt(record);
+          };
+          try {
+            accepted = percolation_attempt(actx, &outcome) == 1;
+          } catch (const RunStopped&) {
+            // Stopped in the walks of the cluster it counted: the attempt
+            // itself was whole, and its cluster's walks are among the run's.
+            if (N_ClustS != clusters_before) count_attempt(record_of(true));
+            throw;
+          }
           draw_check_elements(*chEl, PoleScreen, p.Scale);
           w.picture_changed();
-          AttemptRecord record{
-              N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
-              p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
-              outcome.verdict, outcome.check_verdict};
+          const AttemptRecord record = record_of(accepted);
           pole->ClearClusters();
-          BusyDelay(40000, env_.pause, w, &stop_);
-          BusyDelay(40000, env_.pause, w, &stop_);
+          // A stop in the pauses comes after a whole attempt, which is counted.
+          bool stopped_in_pause = false;
+          try {
+            BusyDelay(40000, env_.pause, w, &stop_);
+            BusyDelay(40000, env_.pause, w, &stop_);
+          } catch (const RunStopped&) {
+            stopped_in_pause = true;
+          }
           black_square();
-          inc_u16(try_pKlast_build, "try_pKlast_build");
-          w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
-          inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
-          w.set_text(Control::agul_kol_sprob_BclustLabel,
-                     "(" + int_text(agul_kol_sprob_Bclust) + ")");
-          record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
-          recorder.attempt_made(record);
-          if (on_attempt) on_attempt(record);
+          count_attempt(record);
+          if (stopped_in_pause) throw RunStopped();
           if (try_pKlast_build > p.max_try_pKlast_build) {
             pKlast_limit_hit = true;
             inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
@@ -261,10 +288,10 @@ bool TForm1::run() {
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
   excitation.R2_uzb.reset();
-  complete_descript(descript_, p,
-                    DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
-                                   env_.local_clock()},
-                    env_.formats);
+  descript_.complete(p,
+                     DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
+                                    env_.local_clock()},
+                     env_.formats);
   FinalViewInputs views{
       .L = p.L,
       .kol_hole_side = p.kol_hole_side,

@@ -3,9 +3,10 @@
 #include "base/RandomId.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
-#include "results/RunResults.h"
+#include "results/Exponents.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
+#include "results/Threshold.h"
 #include "results/UtcText.h"
 #include "shell/Unit1.h"
 
@@ -120,7 +121,9 @@ void RunRecorder::file_written(const std::string& name) {
 
 RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
                                     const TSimParams& p, bool with_record) {
-  const ClusterWalkStats walks = walks_.snapshot();
+  // The means are formed where the sums lie and every file is written from
+  // them as a stream: the end of a run needs little memory beyond its walks.
+  const std::shared_ptr<const ClusterWalkStats> walks = walks_.finish();
   RunSummary s;
   std::vector<std::string> files;
   std::vector<double> spanning;
@@ -143,16 +146,15 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   }
   // The files are written without holding the lock, so that the results
   // window is never kept waiting on the disk.
-  const RunResults results = analyse_run(walks, std::move(spanning), range);
   s.values = values_used(p);
   s.outcome = outcome;
-  s.counts.walks = walks.walks();
-  s.counts.steps = s.counts.walks * walks.steps;
-  s.threshold = results.threshold;
-  s.exponents = results.exponents;
-  write_clusters_csv(dir / kClustersFileName, walks);
+  s.counts.walks = walks->walks();
+  s.counts.steps = s.counts.walks * walks->steps;
+  s.threshold = estimate_threshold(std::move(spanning));
+  s.exponents = fit_exponents(*walks, range);
+  write_clusters_csv(dir / kClustersFileName, *walks);
   files.push_back(kClustersFileName);
-  write_stats_csv(dir / kStatsFileName, results.steps);
+  write_stats_csv(dir / kStatsFileName, *walks);
   files.push_back(kStatsFileName);
   s.end_utc = iso_utc_text(now_());
   if (with_record) write_completion_record(dir, s, std::move(files));

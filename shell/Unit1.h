@@ -12,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +29,7 @@
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
+#include "shell/DescriptFile.h"
 #include "shell/RunRecorder.h"
 
 // What one percolation attempt ended with, for observers of a run.
@@ -154,7 +154,7 @@ class TForm1 {
 
   Window& window_;
   RunEnvironment env_;
-  std::ofstream descript_;
+  DescriptFile descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;
   std::array<bool, 5> panel_confirmed_{};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kSteps = 20;
+// A finished run walks every counted cluster with this many statistics of
+// this many walks.
+constexpr std::size_t kStatistics = 2;
+constexpr std::uint64_t kWalks = 10;
 
-// A statistic of `walks` walks whose means follow S = a k^0.6 and R2 = b k^0.9.
+// A statistic of `walks` walks whose means follow S = a k^0.6 and R2 = b k^0.9
+// (with a >= 1 and b < 0.99, values a walk can give: S(1) >= 1, R2(1) <= 1).
 StatisticMeans statistic(std::uint64_t walks, double a, double b) {
   StatisticMeans m;
   m.walks = walks;
@@ -47,7 +53,16 @@ struct SyntheticRun {
   double H_c0 = 0.35;  // a value used, not typed
   std::vector<ClusterMeans> clusters;
   std::vector<double> concentrations;
+  std::size_t cut_clusters = 0;  // counted, but stopped before a whole walk
 };
+
+// A cluster of a finished run, whose statistics' means follow the power laws
+// with the factors given.
+ClusterMeans cluster(std::initializer_list<std::pair<double, double>> factors) {
+  ClusterMeans c;
+  for (const auto& [a, b] : factors) c.statistics.push_back(statistic(kWalks, a, b));
+  return c;
+}
 
 RunSummary summary_of(const SyntheticRun& r) {
   RunSummary s;
@@ -58,6 +73,8 @@ RunSummary summary_of(const SyntheticRun& r) {
               {"H_c0", r.H_c0},
               // Of the run's last source lattice: differs from seed to seed.
               {"kol_hole", std::int64_t{80 + r.seed}},
+              {"MaxN_UsbS", std::int64_t{kStatistics}},
+              {"NaxN_Uzb", std::int64_t{kWalks}},
               {"MaxN_kroku", std::int64_t{kSteps}}};
   s.run_id = random_hex_id();
   s.check_boxes = {{"BHM_CheckBox", false}};
@@ -67,7 +84,7 @@ RunSummary summary_of(const SyntheticRun& r) {
   s.end_utc = "2026-12-15T06:01:0" + std::to_string(r.seed % 10) + ".000Z";
   s.outcome = r.outcome;
   s.counts.attempts = r.concentrations.size() + 1;
-  s.counts.counted_clusters = r.clusters.size();
+  s.counts.counted_clusters = r.clusters.size() + r.cut_clusters;
   for (const ClusterMeans& c : r.clusters) s.counts.walks += c.walks();
   s.counts.steps = s.counts.walks * kSteps;
   s.threshold = estimate_threshold(r.concentrations);
@@ -109,21 +126,19 @@ class Sweep : public ::testing::Test {
     return run_child(PERCSIM_BATCH_EXE, args, dir_);
   }
 
-  // Three finished runs of h_l 4: two clusters; one cluster of three
-  // statistics; three clusters of unequal walk counts.
+  // Three finished runs of h_l 4: two clusters, one, and three.
   std::vector<std::string> three_runs() {
-    SyntheticRun a{.seed = 11,
-                   .clusters = {{{statistic(10, 1.0, 1.0)}}, {{statistic(10, 1.2, 0.8)}}},
-                   .concentrations = {0.59, 0.61}};
+    SyntheticRun a{
+        .seed = 11,
+        .clusters = {cluster({{1.0, 0.9}, {1.1, 0.85}}), cluster({{1.2, 0.8}, {1.3, 0.7}})},
+        .concentrations = {0.59, 0.61}};
     SyntheticRun b{
-        .seed = 12,
-        .clusters = {{{statistic(5, 0.9, 1.1), statistic(7, 1.1, 0.9), statistic(6, 1.0, 1.3)}}},
-        .concentrations = {0.6}};
-    SyntheticRun c{.seed = 13,
-                   .clusters = {{{statistic(3, 0.8, 1.2), statistic(9, 1.3, 1.0)}},
-                                {{statistic(10, 1.05, 0.95)}},
-                                {{statistic(4, 1.15, 1.05)}}},
-                   .concentrations = {0.58, 0.62, 0.605}};
+        .seed = 12, .clusters = {cluster({{1.05, 0.95}, {1.15, 0.9}})}, .concentrations = {0.6}};
+    SyntheticRun c{
+        .seed = 13,
+        .clusters = {cluster({{1.25, 0.9}, {1.3, 0.95}}), cluster({{1.05, 0.95}, {1.1, 0.9}}),
+                     cluster({{1.15, 0.85}, {1.2, 0.9}})},
+        .concentrations = {0.58, 0.62, 0.605}};
     return {write_run("a", a), write_run("b", b), write_run("c", c)};
   }
 
@@ -194,7 +209,7 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
   EXPECT_EQ(summary.start_utc, "2026-12-15T06:00:01.000Z");
   EXPECT_EQ(summary.end_utc, "2026-12-15T06:01:03.000Z");
   EXPECT_EQ(summary.counts.counted_clusters, 6u);
-  EXPECT_EQ(summary.counts.walks, 20u + 18u + 26u);
+  EXPECT_EQ(summary.counts.walks, 40u + 20u + 60u);
   EXPECT_EQ(summary.counts.attempts, 3u + 2u + 4u);
   // The threshold over the spanning concentrations of every attempt.
   EXPECT_EQ(summary.threshold.concentrations,
@@ -225,14 +240,20 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
 
 TEST_F(Sweep, MergeRefusals) {
   const std::vector<std::string> runs = three_runs();
-  write_run("h_l 6",
-            {.h_l = "6", .seed = 14, .clusters = {{{statistic(4, 1, 1)}}}, .concentrations = {}});
+  write_run(
+      "h_l 6",
+      {.h_l = "6", .seed = 14, .clusters = {cluster({{1, 0.9}, {1, 0.9}})}, .concentrations = {}});
+  // Stopped in its second cluster's first statistic, and in its third before
+  // a whole walk.
   write_run("stopped", {.seed = 15,
                         .outcome = kOutcomeStopped,
-                        .clusters = {{{statistic(2, 1, 1)}}},
-                        .concentrations = {}});
-  write_run("H_c0",
-            {.seed = 16, .H_c0 = 0.36, .clusters = {{{statistic(2, 1, 1)}}}, .concentrations = {}});
+                        .clusters = {cluster({{1, 0.9}, {1, 0.9}}), {{statistic(2, 1, 0.9)}}},
+                        .concentrations = {},
+                        .cut_clusters = 1});
+  write_run("H_c0", {.seed = 16,
+                     .H_c0 = 0.36,
+                     .clusters = {cluster({{1, 0.9}, {1, 0.9}})},
+                     .concentrations = {}});
   fs::create_directories(dir_ / "empty");
   const struct Case {
     const char* name;
@@ -245,7 +266,7 @@ TEST_F(Sweep, MergeRefusals) {
       {"a run that was stopped", {runs[0], "stopped"}, 2, "did not finish (stopped)"},
       {"a directory without a run", {runs[0], "empty"}, 2, "empty"},
       {"a directory that is not there", {runs[0], "nowhere"}, 2, "nowhere"},
-      {"the result into a run", {runs[0], runs[1], "--out", runs[1]}, 2, "cannot go into"},
+      {"the result into a run", {runs[0], runs[1], "--out", runs[1]}, 2, "holds a run"},
       {"a fit range backwards", {runs[0], "--fit-range", "9:3"}, 2, "9:3"},
       {"no runs", {}, 2, ""},
       {"a run that was stopped, allowed", {runs[0], "stopped", "--allow-unfinished"}, 0, ""},
@@ -268,8 +289,9 @@ TEST_F(Sweep, MergeRefusals) {
 
 TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   const std::vector<std::string> runs = three_runs();
-  write_run("h_l 6, seed 14",
-            {.h_l = "6", .seed = 14, .clusters = {{{statistic(4, 1, 1)}}}, .concentrations = {}});
+  write_run(
+      "h_l 6, seed 14",
+      {.h_l = "6", .seed = 14, .clusters = {cluster({{1, 0.9}, {1, 0.9}})}, .concentrations = {}});
   ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "merged"}).exit_code, 0);
   const Finished f = batch({"table", "merged", runs[1], "h_l 6, seed 14", "--out", "t/table.csv"});
   ASSERT_EQ(f.exit_code, 0) << f.err;
@@ -282,15 +304,15 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   const auto& t = merged.threshold.concentration;
   const auto& e = merged.exponents;
-  EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,64,6," + shortest_text(t.mean) + "," +
+  EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,120,6," + shortest_text(t.mean) + "," +
                           shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
                           shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
                           shortest_text(e.d_w_se) + ",2,20,merged");
   EXPECT_EQ(csv_fields(lines[2]).size(), 19u);
   EXPECT_EQ(csv_fields(lines[2]).back(), "run");
-  EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,18,1,", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,20,1,", 0), 0u) << lines[2];
   // A directory name with a comma is quoted.
-  EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,4,0,", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,20,0,", 0), 0u) << lines[3];
 
   const Finished none = batch({"table", runs[0], "nowhere", "--out", "t2.csv"});
   EXPECT_EQ(none.exit_code, 2);
