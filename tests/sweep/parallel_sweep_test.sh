@@ -105,8 +105,9 @@ only_entries "$out" h_l-4 h_l-6 parallel.log table.csv
 only_entries "$out/h_l-4" seed-1000 seed-1001 seed-1002 merged
 
 # ---- Run directories each broken one way (task: how). The finished test
-# refuses each, naming the file; the merge leaves their values out of the
-# table's results and says why; a second call makes only those runs again.
+# refuses each, naming the file (or the seed, for a whole run copied from
+# another task, whose record verifies); the merge leaves their values out of
+# the table's results and says why; a second call makes only those runs again.
 dir_of() { "$sweep" tasks "$work/sweep.txt" | awk -F '\t' -v i="$1" '$1 == i { print $4 }'; }
 # One digit of line 2 of a file changed into another: same size, new value.
 change_a_value() {
@@ -121,15 +122,16 @@ while IFS='|' read -r task how file; do
   case $how in
     cut) sed -i '$d' "$d/$file" ;;
     changed) change_a_value "$d/$file" ;;
-    stale) cp "$(dir_of 5)/$file" "$d/$file" ;;
+    stale) cp "$(dir_of 4)/$file" "$d/$file" ;;
     removed) rm "$d/$file" ;;
+    copied) rm -r "$d" && cp -R "$(dir_of 5)" "$d" ;;
   esac
   named[$task]=$file
 done <<'EOF'
 0|cut|Sdim_clusters.csv
 1|changed|Sdim_stats.csv
 2|stale|Sdim_clusters.csv
-3|removed|Sdim_av.dat
+3|copied|seed 1005
 4|removed|summary.json
 EOF
 "$sweep" unfinished "$work/sweep.txt" >"$tmp/logs/unfinished.out" 2>"$tmp/logs/unfinished.err"
