@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "runapi/Gauge.h"
 #include "runapi/Outcome.h"
 #include "runapi/RunEnvironment.h"
+#include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
@@ -146,6 +148,14 @@ class TForm1 {
   // confirmed until their own confirmations succeed; the start button is
   // enabled only while all five are confirmed with the values they show.
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
+  // The texts typed into the edits, for a message.
+  TypedEdits typed(std::initializer_list<Control> edits) const;
+  // Refuses (ProblemError) a run whose walks would keep more memory than is
+  // available.
+  void check_memory() const;
+  // What the end of a run needs, as a share of the walk data it keeps.
+  static constexpr double kEndOfRunShare = 1.2;
+
   // Writes the result files of a run that ended as `ended` and, last, its
   // record; a run whose files cannot be written has failed, whatever ended it.
   // After a write error (`write_failed`) the result files are still tried, so
