@@ -286,7 +286,7 @@ int run(const Options& o, StopOnSignals& signals) {
   signals.watch(form.stop_request());
   if (attempts) {
     form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
-    form.on_run_start = [&attempts] { attempts->remove_previous(); };
+    form.on_run_start = [&attempts] { attempts->begin(); };
     form.on_run_end = [&] {
       attempts->finish();
       if (lies_in(attempts->path(), o.out))
