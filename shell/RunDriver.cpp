@@ -106,9 +106,12 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
 HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
   // However the run ended, it leaves what it has; a file that cannot be
   // written makes it a failed run, told as such.
+  // The record comes last, after the observer's files; none after a write
+  // error.
   const auto write = [&] {
+    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
     if (on_run_end) on_run_end();
-    recorder.write_files(env_.output_dir, outcome_name(ended.how), p, !write_failed);
+    if (!write_failed) recorder.write_record(env_.output_dir);
   };
   if (!write_failed) {
     const HandlerOutcome written = guarded(write, ended.how, Ended::failed);

@@ -91,9 +91,10 @@ class TForm1 {
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
   // Called when a run begins, once the previous record is gone and before the
-  // run writes anything, and when it ends, however it ended, before its
-  // record is formed: the place for an observer to begin and to close files
-  // of its own (telling the recorder those that lie in the run's directory).
+  // run writes anything, and when it ends, however it ended, after its result
+  // files and before its record is formed: the place for an observer to begin
+  // and to close files of its own (telling the recorder those that lie in the
+  // run's directory).
   std::function<void()> on_run_start;
   std::function<void()> on_run_end;
 
