@@ -1,6 +1,8 @@
 #include "batch/AttemptsFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "base/Errors.h"
 #include "base/NumberText.h"
@@ -31,9 +33,9 @@ std::string csv_field(const std::string& text) {
 
 AttemptsFile::AttemptsFile(const std::filesystem::path& path)
     : path_(path), part_(part_file_name(path)), out_(part_, std::ios::binary | std::ios::trunc) {
-  if (!out_) throw IoError("Cannot create the attempts file " + part_.string());
-  put("N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
-      "percolated,accepted,counted,verdict,check_verdict");
+  if (!out_)
+    throw IoError("Cannot create the attempts file " + part_.string() + ": " +
+                  std::strerror(errno));
 }
 
 AttemptsFile::~AttemptsFile() {
@@ -44,7 +46,6 @@ AttemptsFile::~AttemptsFile() {
 }
 
 void AttemptsFile::write(const AttemptRecord& r) {
-  lines_ = true;
   put(int_text(r.N_Matrix) + ',' + int_text(r.try_pKlast_build) + ',' +
       int_text(r.agul_kol_sprob_Bclust) + ',' + int_text(r.kol_act_adz) + ',' +
       int_text(r.kol_adz_full) + ',' + exact_ratio_text(r.kol_act_adz, r.kol_adz_full) + ',' +
@@ -52,10 +53,13 @@ void AttemptsFile::write(const AttemptRecord& r) {
       ',' + csv_field(r.verdict) + ',' + csv_field(r.check_verdict));
 }
 
-void AttemptsFile::remove_previous() const {
+void AttemptsFile::begin() {
   std::error_code ec;
   std::filesystem::remove(path_, ec);
   if (ec) throw IoError("Cannot remove the attempts file " + path_.string() + ": " + ec.message());
+  lines_ = true;
+  put("N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
+      "percolated,accepted,counted,verdict,check_verdict");
 }
 
 void AttemptsFile::finish() {
@@ -73,6 +77,6 @@ void AttemptsFile::put(const std::string& line) {
   out_.flush();
   if (!out_) {
     failed_ = true;
-    throw IoError("Cannot write the attempts file " + part_.string());
+    throw IoError("Cannot write the attempts file " + part_.string() + ": " + std::strerror(errno));
   }
 }

@@ -27,8 +27,9 @@
 
 class AttemptsFile {
  public:
-  // Creates the file beside `path` and writes the header row; `path` itself
-  // is not touched yet. An IoError when it cannot be created.
+  // Creates the file beside `path`, so that a name that cannot be written is
+  // known before the run; `path` itself is not touched yet. An IoError when it
+  // cannot be created.
   explicit AttemptsFile(const std::filesystem::path& path);
   // A file never finished is left beside its name when it holds lines of a
   // run, and removed when it holds only the header.
@@ -39,8 +40,9 @@ class AttemptsFile {
   // Appends the line of one attempt; an IoError when it cannot be written.
   void write(const AttemptRecord& record);
 
-  // Removes the file of an earlier run at `path`, when a run begins.
-  void remove_previous() const;
+  // When the run begins: removes the file of an earlier run at `path` and
+  // writes the header row. An IoError when either cannot be done.
+  void begin();
 
   // Closes the file and renames it into place; an IoError when it cannot be,
   // or when a line could not be written before.

@@ -144,6 +144,18 @@ bool proposed_by_lattice_panel(Control edit) {
   return edit == Control::L_to_ChLineEdit || edit == Control::L_of_chLineEdit;
 }
 
+// Whether the fields name a day of the calendar and a time of the day (the
+// reading itself takes 2020-02-30 and 23:59:60).
+bool real_date_and_time(const std::tm& t) {
+  const int year = t.tm_year + 1900;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1) return false;
+  const int days = kDays[static_cast<std::size_t>(t.tm_mon)] + (t.tm_mon == 1 && leap ? 1 : 0);
+  return t.tm_mday <= days && t.tm_hour >= 0 && t.tm_hour <= 23 && t.tm_min >= 0 &&
+         t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 59;
+}
+
 void add_options(CLI::App& app, Options& o) {
   app.set_version_flag("--version", std::string("percsim-batch ") + PERCSIM_VERSION);
   for (std::size_t k = 0; k < kEditOptions.size(); ++k) {
@@ -195,6 +207,8 @@ void add_options(CLI::App& app, Options& o) {
            in >> std::get_time(&t, "%Y-%m-%dT%H:%M:%S");
            if (in.fail() || in.peek() != std::char_traits<char>::eof())
              throw CLI::ValidationError("--local-time", "expected YYYY-MM-DDTHH:MM:SS: " + text);
+           if (!real_date_and_time(t))
+             throw CLI::ValidationError("--local-time", "no such date and time: " + text);
            o.local_time = t;
          },
          "the local time the run description shows at the start and the end of the run, so that "
@@ -279,7 +293,7 @@ int run(const Options& o, StopOnSignals& signals) {
   signals.watch(form.stop_request());
   if (attempts) {
     form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
-    form.on_run_start = [&attempts] { attempts->remove_previous(); };
+    form.on_run_start = [&attempts] { attempts->begin(); };
     form.on_run_end = [&] {
       attempts->finish();
       if (lies_in(attempts->path(), o.out))

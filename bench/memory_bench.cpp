@@ -4,8 +4,9 @@
 // resident memory. Not a timing: every case runs once and reports
 //   walk_data_MB   the sums the walks keep,
 //   before_MB      resident memory once the panels are confirmed,
-//   end_peak_MB    the peak of resident memory from the end of the last walk
-//                  to the end of the run (the result files and the record),
+//   end_peak_MB    the peak of resident memory from the end of the last
+//                  attempt to the end of the run (the report, the final
+//                  images, the result files and the record),
 //   end_ratio      (end_peak_MB - before_MB) / walk_data_MB: the end of a run
 //                  needs the walk data and little more (at most 1.2),
 //   peak_ratio     (peak over the whole run - before_MB) / walk_data_MB.
@@ -64,8 +65,9 @@ void end_of_run(benchmark::State& state,
     malloc_trim(0);
     before_kb = status_kb("VmRSS");
     reset_peak();
-    form->on_run_end = [&] {
-      run_peak_kb = status_kb("VmHWM");
+    // From the last attempt on, the peak is the end of the run's.
+    form->on_attempt = [&](const AttemptRecord&) {
+      run_peak_kb = std::max(run_peak_kb, status_kb("VmHWM"));
       reset_peak();
     };
     form->Main_Processes_BattonClick();

@@ -66,6 +66,8 @@ std::string exponents_method(ErrorSource source) {
 Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
   Exponents e;
   e.range = range;
+  if (const FitRange within = clamp_fit_range(range, walks.steps); within.from < within.to)
+    e.used = within;
   e.se_from = error_source_for(walks.clusters.size());
   e.method = exponents_method(e.se_from);
   if (walks.clusters.empty()) return e;

@@ -163,6 +163,8 @@ std::string summary_json_text(const RunSummary& s) {
   const Exponents& e = s.exponents;
   j["exponents"] = {{"fit_from", e.range.from},
                     {"fit_to", e.range.to},
+                    {"fit_from_used", e.used ? Json(e.used->from) : Json(nullptr)},
+                    {"fit_to_used", e.used ? Json(e.used->to) : Json(nullptr)},
                     {"slope_S", optional_number(e.slope_S)},
                     {"slope_S_se", optional_number(e.slope_S_se)},
                     {"slope_R2", optional_number(e.slope_R2)},
@@ -237,6 +239,12 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   const Json& e = member(j, "", "exponents");
   s.exponents.range = {whole(member(e, "exponents", "fit_from"), "exponents.fit_from"),
                        whole(member(e, "exponents", "fit_to"), "exponents.fit_to")};
+  // Not in the summaries of an earlier version.
+  const auto used_from = e.find("fit_from_used");
+  const auto used_to = e.find("fit_to_used");
+  if (used_from != e.end() && used_to != e.end() && !used_from->is_null() && !used_to->is_null())
+    s.exponents.used = FitRange{whole(*used_from, "exponents.fit_from_used"),
+                                whole(*used_to, "exponents.fit_to_used")};
   s.exponents.slope_S = optional_real(e, "exponents", "slope_S");
   s.exponents.slope_S_se = optional_real(e, "exponents", "slope_S_se");
   s.exponents.slope_R2 = optional_real(e, "exponents", "slope_R2");

@@ -68,6 +68,8 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
           "панэль \"уласцівасці руху праграмы\" зноў.");
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Пацвердзіце панэль \"уласцівасці эксітонных прасэсаў\" перад разлікам.");
+    // The memory may have gone to others since the panel was confirmed.
+    check_memory();
   });
   // Whether it starts or not, the panels are to be confirmed again before the
   // next run: a refused start leaves the start button as a run does.
@@ -104,9 +106,12 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
 HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
   // However the run ended, it leaves what it has; a file that cannot be
   // written makes it a failed run, told as such.
+  // The record comes last, after the observer's files; none after a write
+  // error.
   const auto write = [&] {
+    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
     if (on_run_end) on_run_end();
-    recorder.write_files(env_.output_dir, outcome_name(ended.how), p, !write_failed);
+    if (!write_failed) recorder.write_record(env_.output_dir);
   };
   if (!write_failed) {
     const HandlerOutcome written = guarded(write, ended.how, Ended::failed);
@@ -159,7 +164,7 @@ bool TForm1::run() {
         stop_point(&stop_);
         place_holes(BhM, p, rng);
         recorder.placement_made();
-        inc_u16(try_BhM_build, "try_BhM_build");
+        count_up(try_BhM_build, Counter::placements_of_lattice);
         w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
         AnalysisContext actx{.BhM = BhM,
                              .BhM_reach = BhM_reach,
@@ -235,9 +240,9 @@ bool TForm1::run() {
           };
           // The attempt counted, told to the recorder and the observer.
           const auto count_attempt = [&](AttemptRecord record) {
-            inc_u16(try_pKlast_build, "try_pKlast_build");
+            count_up(try_pKlast_build, Counter::attempts_of_lattice);
             w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
-            inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
+            count_up(agul_kol_sprob_Bclust, Counter::attempts_of_run);
             w.set_text(Control::agul_kol_sprob_BclustLabel,
                        "(" + int_text(agul_kol_sprob_Bclust) + ")");
             record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
@@ -269,7 +274,7 @@ bool TForm1::run() {
           if (stopped_in_pause) throw RunStopped();
           if (try_pKlast_build > p.max_try_pKlast_build) {
             pKlast_limit_hit = true;
-            inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
+            count_up(kol_pKlast_limit_hit, Counter::lattices_given_up);
           }
         }
       }

@@ -120,12 +120,11 @@ void RunRecorder::file_written(const std::string& name) {
 }
 
 RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
-                                    const TSimParams& p, bool with_record) {
+                                    const TSimParams& p) {
   // The means are formed where the sums lie and every file is written from
   // them as a stream: the end of a run needs little memory beyond its walks.
   const std::shared_ptr<const ClusterWalkStats> walks = walks_.finish();
   RunSummary s;
-  std::vector<std::string> files;
   std::vector<double> spanning;
   FitRange range;
   {
@@ -142,7 +141,6 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
     s.clock = seed_ ? kClockStanding : kClockReal;
     s.start_utc = start_utc_;
     s.counts = counts_;
-    files.assign(files_.begin(), files_.end());
   }
   // The files are written without holding the lock, so that the results
   // window is never kept waiting on the disk.
@@ -153,14 +151,27 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.threshold = estimate_threshold(std::move(spanning));
   s.exponents = fit_exponents(*walks, range);
   write_clusters_csv(dir / kClustersFileName, *walks);
-  files.push_back(kClustersFileName);
+  file_written(kClustersFileName);
   write_stats_csv(dir / kStatsFileName, *walks);
-  files.push_back(kStatsFileName);
+  file_written(kStatsFileName);
   s.end_utc = iso_utc_text(now_());
-  if (with_record) write_completion_record(dir, s, std::move(files));
   std::lock_guard lock(mutex_);
   last_summary_ = s;
   return s;
+}
+
+void RunRecorder::write_record(const std::filesystem::path& dir) {
+  RunSummary s;
+  std::vector<std::string> files;
+  {
+    std::lock_guard lock(mutex_);
+    if (!last_summary_) return;
+    s = *last_summary_;
+    files.assign(files_.begin(), files_.end());
+  }
+  write_completion_record(dir, s, std::move(files));
+  std::lock_guard lock(mutex_);
+  last_summary_ = s;
 }
 
 std::optional<RunSummary> RunRecorder::last_summary() const {

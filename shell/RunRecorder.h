@@ -74,10 +74,12 @@ class RunRecorder {
   void file_written(const std::string& name);
 
   // Writes the result files into `dir` for a run that ended as `outcome`, with
-  // the values `p` holds now, and then, unless told not to (a file of the run
-  // could not be written), the record; returns the summary.
+  // the values `p` holds now; returns the summary.
   RunSummary write_files(const std::filesystem::path& dir, const std::string& outcome,
-                         const TSimParams& p, bool with_record = true);
+                         const TSimParams& p);
+  // Then, once every other file of the run is written, the record: the
+  // summary with every file learnt, as it stands now.
+  void write_record(const std::filesystem::path& dir);
 
   // The summary of the last run whose files were written.
   std::optional<RunSummary> last_summary() const;

@@ -1,5 +1,6 @@
 #include "shell/Unit1.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -10,7 +11,9 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
+#include "results/WalkTally.h"
 #include "runapi/ActiveBounds.h"
+#include "runapi/RunProblem.h"
 #include "source/Holes.h"
 
 namespace {
@@ -46,6 +49,9 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return {Ended::stopped, {}};
   } catch (const std::bad_alloc&) {
     return failed("Out of memory");
+  } catch (const ProblemError& e) {
+    window_.show_problem(e.problem());
+    return HandlerOutcome{failure, e.what()};
   } catch (const std::exception& e) {
     return failed(e.what());
   }
@@ -159,8 +165,14 @@ HandlerOutcome TForm1::Button5Click() {
     // lattice then has all L x L elements.
     const std::int32_t elements =
         p.kol_hole_pos >= 1 ? p.kol_adz_full : static_cast<std::int32_t>(p.L) * p.L;
-    if (const std::string why = unmeetable_window(conc, elements, p.L, sep); !why.empty())
+    if (const std::string why = unmeetable_window(conc, elements, sep); !why.empty())
       throw RangeError(why);
+    // A cluster that touches all four edges has at least 2L - 1 elements.
+    const std::int64_t most = elements > 0 ? Round(conc.upper * elements) : 0;
+    if (elements > 0 && most < least_spanning_cluster(p.L))
+      throw ProblemError(EntryRefused{Doomed::window_cannot_span,
+                                      typed({Control::Xc_Edit, Control::dXc_Edit}), p.L, elements,
+                                      most});
     p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
     p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
     // The square at the centre is a hole position and its border: holes as
@@ -183,6 +195,11 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
     window_.set_enabled(Control::Ruh_Button, false);
     window_.set_enabled(Control::Uzb_Button, true);
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
+    // Without holes the elements are counted by the first source lattice's
+    // analysis: a run that builds none has nothing to report.
+    if (p.MaxN_Matrix == 0 && p.kol_hole_pos < 1)
+      throw ProblemError(EntryRefused{Doomed::no_source_lattice,
+                                      typed({Control::MaxN_Matrix_Edit, Control::h_l_Edit})});
     p.kol_clustS_zad = to_i32(read_integer(window_, Control::kol_clustS_zad_Edit));
     const std::int32_t gauge_max =
         to_i32(static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad,
@@ -218,10 +235,36 @@ HandlerOutcome TForm1::Uzb_ButtonClick() {
     p.MaxN_kroku = read_u16(window_, Control::MaxN_krokuEdit);
     p.d_krok_i = read_u16(window_, Control::d_krok_iEdit);
     p.d_krok_j = read_u16(window_, Control::d_krok_jEdit);
+    if (p.MaxN_kroku == 0 && p.MaxN_UsbS > 0 && p.NaxN_Uzb > 0)
+      throw ProblemError(EntryRefused{
+          Doomed::walks_without_steps,
+          typed({Control::MaxN_krokuEdit, Control::MaxN_UsbSEdit, Control::NaxN_UzbEdit})});
+    check_memory();
     excitation_setup(excitation, p);
     N_Matrix = 0;
     N_ClustS = 0;
   });
+}
+
+TypedEdits TForm1::typed(std::initializer_list<Control> edits) const {
+  TypedEdits texts;
+  for (const Control edit : edits) texts.emplace_back(edit, window_.text(edit));
+  return texts;
+}
+
+void TForm1::check_memory() const {
+  if (!env_.memory_available) return;
+  const std::optional<std::uint64_t> available = env_.memory_available();
+  if (!available) return;
+  const double clusters =
+      static_cast<double>(p.MaxN_Matrix) * std::max<std::int32_t>(p.kol_clustS_zad, 0);
+  const double statistics =
+      p.NaxN_Uzb > 0 && p.MaxN_kroku > 0 ? clusters * static_cast<double>(p.MaxN_UsbS) : 0;
+  const double needed = kEndOfRunShare * WalkTally::bytes_for(statistics, p.MaxN_kroku);
+  if (needed > static_cast<double>(*available))
+    throw ProblemError(MemoryShort{needed, static_cast<double>(*available),
+                                   typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
+                                          Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit})});
 }
 
 HandlerOutcome TForm1::Button7Click() {

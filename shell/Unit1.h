@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "runapi/Gauge.h"
 #include "runapi/Outcome.h"
 #include "runapi/RunEnvironment.h"
+#include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
@@ -89,9 +91,10 @@ class TForm1 {
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
   // Called when a run begins, once the previous record is gone and before the
-  // run writes anything, and when it ends, however it ended, before its
-  // record is formed: the place for an observer to begin and to close files
-  // of its own (telling the recorder those that lie in the run's directory).
+  // run writes anything, and when it ends, however it ended, after its result
+  // files and before its record is formed: the place for an observer to begin
+  // and to close files of its own (telling the recorder those that lie in the
+  // run's directory).
   std::function<void()> on_run_start;
   std::function<void()> on_run_end;
 
@@ -146,6 +149,14 @@ class TForm1 {
   // confirmed until their own confirmations succeed; the start button is
   // enabled only while all five are confirmed with the values they show.
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
+  // The texts typed into the edits, for a message.
+  TypedEdits typed(std::initializer_list<Control> edits) const;
+  // Refuses (ProblemError) a run whose walks would keep more memory than is
+  // available.
+  void check_memory() const;
+  // What the end of a run needs, as a share of the walk data it keeps.
+  static constexpr double kEndOfRunShare = 1.2;
+
   // Writes the result files of a run that ended as `ended` and, last, its
   // record; a run whose files cannot be written has failed, whatever ended it.
   // After a write error (`write_failed`) the result files are still tried, so

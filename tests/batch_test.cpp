@@ -27,6 +27,7 @@
 #include "ChildProcess.h"
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
+#include "batch/ProblemText.h"
 #include "results/ClustersFile.h"
 #include "results/SummaryFile.h"
 #include "shell/RunTexts.h"
@@ -418,7 +419,7 @@ TEST_F(Batch, TheSourceLatticeQuestion) {
 TEST_F(Batch, AnErrorInTheRunExitsWithThree) {  // and a stop on request with four
   // A directory where the run description is to be created.
   fs::create_directories(dir_ / "Descript.txt");
-  const Finished f = run({"--MaxN_Matrix", "0", "--MaxN_kroku", "2"});
+  const Finished f = run({"--MaxN_Matrix", "0", "--h_l", "10", "--MaxN_kroku", "2"});
   EXPECT_EQ(f.exit_code, 3);
   EXPECT_NE(f.err.find("Descript.txt"), std::string::npos) << f.err;
 }
@@ -672,6 +673,34 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        "--attempts"},
       {"an empty --out", {"--out", ""}, 2, "--out"},
       {"an --out that is a file", {"--out", "a-file"}, 2, "--out"},
+      {"walks of no step",
+       {"--MaxN_kroku", "0"},
+       2,
+       "--MaxN_kroku 0 makes walks of no step, yet --MaxN_UsbS 5 statistics of --NaxN_Uzb 500 "
+       "walks"},
+      {"no source lattice and no holes",
+       {"--MaxN_Matrix", "0"},
+       2,
+       "--MaxN_Matrix 0 builds no source lattice, and without holes (--h_l 0)"},
+      {"a window no cluster can span",
+       {"--Xc", "5", "--dXc", "4"},
+       2,
+       "--Xc 5 --dXc 4 allows at most 360 active elements of 40000, but a cluster that touches "
+       "all four edges of the 200 x 200 lattice has at least 2 x 200 - 1 = 399"},
+      {"walks that need more memory than there is",
+       {"--MaxN_kroku", "65535", "--MaxN_UsbS", "65535"},
+       2,
+       "--MaxN_UsbS 65535 statistics x --MaxN_kroku 65535 steps x 16 bytes"},
+      {"a date that is not in the calendar",
+       {"--local-time", "2020-02-30T10:00:00"},
+       2,
+       "--local-time: no such date and time: 2020-02-30T10:00:00"},
+      {"a second past the minute", {"--local-time", "2020-02-29T10:00:60"}, 2, "--local-time"},
+      {"placements beyond what can be counted",
+       {"--L0", "30", "--h_l", "3", "--H_c_max", "1", "--max_try_BhM_build", "65535"},
+       3,
+       "No source lattice passed its tests in 65535 hole placements, the most the program "
+       "counts for one lattice"},
       {"a seed in hexadecimal", {"--seed", "0x10"}, 2, "--seed"},
       {"a seed with an exponent", {"--seed", "1e3"}, 2, "--seed"},
   };
@@ -686,6 +715,55 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "c" / "Descript.txt"));
   }
+}
+
+// What the companion says when a counter of the run is full names what ran
+// out and the options that matter, never the counter.
+TEST(ProblemText, CountersAreNamedByWhatRanOutAndTheOptions) {
+  const char* internal[] = {"try_BhM_build",
+                            "try_pKlast_build",
+                            "agul_kol_sprob_Bclust",
+                            "N_ClustS",
+                            "agul_kol_uzb",
+                            "kol_pKlast_limit_hit",
+                            "N_Matrix",
+                            "N_UzbS"};
+  for (const Counter which :
+       {Counter::placements_of_lattice, Counter::attempts_of_lattice, Counter::attempts_of_run,
+        Counter::lattices_given_up, Counter::clusters_of_lattice, Counter::walks_of_run}) {
+    const std::string text = problem_text(CounterFull{which, 65535});
+    SCOPED_TRACE(text);
+    EXPECT_NE(text.find("65535"), std::string::npos);
+    // Without its options, the text names no counter of the program.
+    std::string words = text;
+    for (std::size_t at; (at = words.find("--")) != std::string::npos;)
+      words.erase(at, words.find_first_of(" ,)", at) - at);
+    for (const char* name : internal) EXPECT_EQ(words.find(name), std::string::npos) << name;
+    EXPECT_NE(text.find("--"), std::string::npos);
+  }
+}
+
+TEST_F(Batch, AFitRangeOutsideTheWalkIsClampedOrSaidToLieOutside) {
+  const std::vector<std::string> small = {"--MaxN_kroku", "100", "--NaxN_Uzb", "5",
+                                          "--MaxN_UsbS",  "2",   "--seed",     "3"};
+  Finished f = run(small + std::vector<std::string>{"--fit-range", "50:3000", "--out", "clamped"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("Fitted over k = 50..100 (the range asked, 50..3000, clamped to the walk)"),
+            std::string::npos)
+      << f.out;
+  const RunSummary s = read_summary(dir_ / "clamped" / kSummaryFileName);
+  EXPECT_EQ(s.exponents.range, (FitRange{50, 3000}));
+  EXPECT_EQ(s.exponents.used, (FitRange{50, 100}));
+  EXPECT_TRUE(s.exponents.d_w.has_value());
+
+  f = run(small + std::vector<std::string>{"--fit-range", "200:3000", "--out", "outside"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("The fit range 200..3000 holds fewer than two steps of the walk, so there "
+                       "are no exponents."),
+            std::string::npos)
+      << f.out;
+  EXPECT_EQ(f.out.find("fewer than two clusters"), std::string::npos) << f.out;
+  EXPECT_EQ(read_summary(dir_ / "outside" / kSummaryFileName).exponents.used, std::nullopt);
 }
 
 TEST_F(Batch, AnOutThatCannotBeWrittenIsRefusedBeforeTheRun) {

@@ -119,6 +119,7 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
     make_form();
     AttemptsFile attempts(dir_ / "attempts.csv");
     form->on_attempt = [&](const AttemptRecord& r) { attempts.write(r); };
+    form->on_run_start = [&] { attempts.begin(); };
     form->on_run_end = [&] { attempts.finish(); };
 
     form->L_ButtonClick();

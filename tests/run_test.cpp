@@ -463,13 +463,14 @@ TEST_F(Steering, AWindowTheSourceLatticeCannotMeetEndsTheRunBeforeAnyAttempt) {
   set(Control::h_l_Edit, "3");
   set(Control::H_c0_Edit, "300");
   set(Control::H_c_maxEdit, "900");
-  // Round(0.02365 x 2520) = 60 elements at the panel, enough for L = 60; a
-  // single pocket of 9 elements leaves 59.
-  set(Control::Xc_Edit, "23.65");
+  // Round(0.0471 x 2520) = 119 elements at the panel, just enough to touch
+  // the four edges of a lattice of side 60 (2 x 60 - 1); a single pocket of 9
+  // elements leaves 118.
+  set(Control::Xc_Edit, "47.1");
   set(Control::dXc_Edit, "0");
   int attempts = 0;
   confirm_all();
-  EXPECT_EQ(form->p.da_kol_act_adz, 60);
+  EXPECT_EQ(form->p.da_kol_act_adz, 119);
   form->on_attempt = [&](const AttemptRecord&) {
     ++attempts;
     form->stop_request().request();  // should the run go on after all
