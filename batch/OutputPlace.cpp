@@ -17,16 +17,16 @@ std::string prepare_output_dir(const std::string& out, bool given) {
   if (!given) return {};
   const std::string named = "--out \"" + out + "\": ";
   if (out.empty())
-    return named + "пустая назва каталога; каб пісаць у бягучы каталог, не давайце --out.";
+    return named + "an empty directory name; to write into the working directory, give no --out.";
   std::error_code ec;
   fs::create_directories(out, ec);
-  if (ec) return named + "нельга стварыць каталог (" + ec.message() + ").";
-  if (!fs::is_directory(out, ec)) return named + "гэта не каталог.";
+  if (ec) return named + "the directory cannot be made (" + ec.message() + ").";
+  if (!fs::is_directory(out, ec)) return named + "not a directory.";
   // Permissions do not tell everything (a read-only file system, or a user
   // whom they do not bind): try.
   const fs::path probe = fs::path(out) / (".percsim-probe-" + std::to_string(::getpid()));
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) return named + "нельга ствараць файлы ў каталогу (" + std::strerror(errno) + ").";
+  if (fd < 0) return named + "no file can be made in the directory (" + std::strerror(errno) + ").";
   ::close(fd);
   fs::remove(probe, ec);
   return {};

@@ -60,7 +60,15 @@ std::string counter_text(const CounterFull& c) {
 }
 
 std::string entry_text(const EntryRefused& e) {
+  const Control edit = e.typed.empty() ? Control::L0_Edit : e.typed.front().first;
   switch (e.why) {
+    case Doomed::not_a_whole_number:
+      return given(e.typed, edit) + " is not a whole number.";
+    case Doomed::not_a_number:
+      return given(e.typed, edit) + " is not a number.";
+    case Doomed::outside_range:
+      return given(e.typed, edit) + " is outside " + std::to_string(e.least) + ".." +
+             std::to_string(e.most) + ".";
     case Doomed::walks_without_steps:
       return given(e.typed, Control::MaxN_krokuEdit) + " makes walks of no step, yet " +
              given(e.typed, Control::MaxN_UsbSEdit) + " statistics of " +

@@ -261,8 +261,7 @@ int run(const Options& o, StopOnSignals& signals) {
   }
   if (!o.attempts.empty() && is_run_file(o.attempts, o.out)) {
     std::cerr << "--attempts \"" << o.attempts
-              << "\": гэта адзін з файлаў, якія піша сам разлік; выберыце іншую назву."
-              << std::endl;
+              << "\": a file the run itself writes there; choose another name." << std::endl;
     return kRejected;
   }
   std::unique_ptr<AttemptsFile> attempts;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/NumberText.h"
 #include "runapi/EditCaptions.h"
+#include "runapi/Window.h"
 
 namespace {
 
@@ -54,7 +56,15 @@ std::string counter_text(const CounterFull& c) {
 }
 
 std::string entry_text(const EntryRefused& e) {
+  const Control edit = e.typed.empty() ? Control::L0_Edit : e.typed.front().first;
   switch (e.why) {
+    case Doomed::not_a_whole_number:
+      return field(e.typed, edit) + ": гэта не цэлы лік.";
+    case Doomed::not_a_number:
+      return field(e.typed, edit) + ": гэта не лік.";
+    case Doomed::outside_range:
+      return field(e.typed, edit) + ": па-за межамі " + std::to_string(e.least) + ".." +
+             std::to_string(e.most) + ".";
     case Doomed::walks_without_steps:
       return field(e.typed, Control::MaxN_krokuEdit) +
              ": блуканні не зробяць ніводнага кроку, а запытана " +
@@ -106,6 +116,35 @@ std::string typed_text(const TypedEdits& typed, Control edit) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
   }
   return {};
+}
+
+std::int64_t read_whole(const Window& window, Control edit, std::int64_t least, std::int64_t most) {
+  const std::string text = window.text(edit);
+  std::int64_t v = 0;
+  bool read = true;
+  try {
+    v = parse_integer(text);
+  } catch (const ConversionError&) {
+    // Digits alone make a whole number, only one too large to be read.
+    const std::string t = typed_text({{edit, text}}, edit);
+    const std::size_t sign = !t.empty() && (t.front() == '+' || t.front() == '-') ? 1 : 0;
+    if (t.size() == sign || t.find_first_not_of("0123456789", sign) != std::string::npos)
+      throw ProblemError(EntryRefused{Doomed::not_a_whole_number, {{edit, text}}});
+    read = false;
+  }
+  if (!read || v < least || v > most)
+    throw ProblemError(EntryRefused{
+        .why = Doomed::outside_range, .typed = {{edit, text}}, .least = least, .most = most});
+  return v;
+}
+
+double read_real(const Window& window, Control edit, char decimal_separator) {
+  const std::string text = window.text(edit);
+  try {
+    return parse_real(text, decimal_separator);
+  } catch (const ConversionError&) {
+    throw ProblemError(EntryRefused{Doomed::not_a_number, {{edit, text}}});
+  }
 }
 
 std::string mebibytes(double bytes) {

@@ -32,8 +32,12 @@ struct CounterFull {
   std::int64_t most = 0;
 };
 
-// Entries no run can make sense of, refused at their panel.
+// Entries a panel cannot take, or that no run can make sense of, refused at
+// their panel.
 enum class Doomed {
+  not_a_whole_number,   // an edit read as an integer
+  not_a_number,         // an edit read as a real (Xc, dXc)
+  outside_range,        // an integer outside the range of its field
   walks_without_steps,  // walks asked, of MaxN_kroku 0 steps
   no_source_lattice,    // MaxN_Matrix 0 without holes: nothing to report
   window_cannot_span,   // at most fewer active elements than 2L - 1
@@ -50,7 +54,16 @@ struct EntryRefused {
   std::int64_t L = 0;
   std::int64_t elements = 0;
   std::int64_t most_active = 0;
+  // For outside_range: the range of the field.
+  std::int64_t least = 0;
+  std::int64_t most = 0;
 };
+
+// The text of `edit` in `window` read as an integer within least..most, and
+// as a real; a ProblemError naming the edit otherwise.
+class Window;
+std::int64_t read_whole(const Window& window, Control edit, std::int64_t least, std::int64_t most);
+double read_real(const Window& window, Control edit, char decimal_separator);
 
 // The walks would keep more memory than is available. `typed`: the edits of
 // the clusters (MaxN_Matrix, kol_clustS_zad), the statistics (MaxN_UsbS) and

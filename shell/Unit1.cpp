@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "base/Checked.h"
@@ -18,12 +19,15 @@
 
 namespace {
 
+// The panels' integers: a text that is no integer, or one outside the range
+// of its field, is refused naming the edit, with the text typed.
 std::int64_t read_integer(const Window& w, Control edit) {
-  return parse_integer(w.text(edit));
+  return read_whole(w, edit, std::numeric_limits<std::int32_t>::min(),
+                    std::numeric_limits<std::int32_t>::max());
 }
 
 std::uint16_t read_u16(const Window& w, Control edit) {
-  return to_u16(read_integer(w, edit), std::string(control_name(edit)).c_str());
+  return static_cast<std::uint16_t>(read_whole(w, edit, 0, 65535));
 }
 
 }  // namespace
@@ -74,8 +78,10 @@ HandlerOutcome TForm1::L_ButtonClick() {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
-    const std::int64_t v = read_integer(window_, Control::L0_Edit);
-    p.L0 = v > 300 ? 300 : to_u16(v, "L0");
+    // Above 300 the side is cut to 300; below 0 it is no side.
+    const std::int64_t v =
+        read_whole(window_, Control::L0_Edit, 0, std::numeric_limits<std::int32_t>::max());
+    p.L0 = static_cast<std::uint16_t>(v > 300 ? 300 : v);
 
     GridColours(PoleScreen);
     PaintGrid(PoleScreen, p.L0, p.Scale);

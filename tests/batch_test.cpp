@@ -234,7 +234,6 @@ TEST_F(Batch, ARefusedEntryExitsWithTwoAndTheWindowsMessage) {
     Texts typed;
     Texts typed_later;
   } cases[] = {
-      {"not a number", {"--h_l", "12a"}, {{Control::h_l_Edit, "12a"}}, {}},
       {"more holes than positions",
        {"--h_l", "10", "--H_c0", "999"},
        {{Control::h_l_Edit, "10"}, {Control::H_c0_Edit, "999"}},
@@ -701,6 +700,16 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        3,
        "No source lattice passed its tests in 65535 hole placements, the most the program "
        "counts for one lattice"},
+      {"an edit beyond its field", {"--h_l", "70000"}, 2, "--h_l 70000 is outside 0..65535."},
+      {"an edit beyond any field",
+       {"--kol_clustS_zad", "3000000000"},
+       2,
+       "--kol_clustS_zad 3000000000 is outside -2147483648..2147483647."},
+      {"an edit that is no number",
+       {"--MaxN_kroku", "1e3"},
+       2,
+       "--MaxN_kroku 1e3 is not a whole number."},
+      {"a real that is no number", {"--Xc", "6,5"}, 2, "--Xc 6,5 is not a number."},
       {"a seed in hexadecimal", {"--seed", "0x10"}, 2, "--seed"},
       {"a seed with an exponent", {"--seed", "1e3"}, 2, "--seed"},
   };

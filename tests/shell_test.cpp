@@ -88,7 +88,8 @@ TEST_F(Panels, ARejectedEntryStopsThePanelWhereItStands) {
   form->Button7Click();
   form->L_ButtonClick();
   ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_NE(w.errors[0].find("'12a'"), std::string::npos);
+  EXPECT_NE(w.errors[0].find("«Пасіўных сістэм» = 12a: гэта не цэлы лік."), std::string::npos)
+      << w.errors[0];
   EXPECT_TRUE(w.is_enabled(Control::H_Button));
   EXPECT_FALSE(w.is_enabled(Control::L_Button));
   EXPECT_EQ(form->p.L0, 150);
@@ -301,8 +302,9 @@ TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
   }
 }
 
-// Entries that would make a run meaningless are refused at their panel, naming
-// the field by the caption beside it, with the value typed.
+// Entries a panel cannot take, or that would make a run meaningless, are
+// refused at their panel, naming the field by the caption beside it, with the
+// value typed.
 TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
   const struct {
     const char* name;
@@ -328,6 +330,14 @@ TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
        {{Control::MaxN_Matrix_Edit, "0"}, {Control::h_l_Edit, "10"}},
        &TForm1::Ruh_ButtonClick,
        ""},
+      {"a hole side beyond its field",
+       {{Control::h_l_Edit, "70000"}},
+       &TForm1::L_ButtonClick,
+       "«Пасіўных сістэм» = 70000: па-за межамі 0..65535."},
+      {"statistics that are no number",
+       {{Control::MaxN_UsbSEdit, "5a"}},
+       &TForm1::Uzb_ButtonClick,
+       "«Статыстык» = 5a: гэта не цэлы лік."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +352,8 @@ TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
       EXPECT_TRUE(w.errors.empty()) << w.errors.front();
       continue;
     }
-    ASSERT_EQ(w.errors.size(), 1u);
+    // The panel's message first (later panels may refuse for want of it).
+    ASSERT_FALSE(w.errors.empty());
     EXPECT_NE(w.errors[0].find(message), std::string::npos) << w.errors[0];
     EXPECT_EQ((form.get()->*c.panel)().how, Ended::refused);
   }
