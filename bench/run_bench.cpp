@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DefaultsWindow.h"
+#include "shell/TypedRun.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -28,29 +29,22 @@ long resident_kb() {
 }
 
 // A whole run with the panel defaults, with the edits given in `texts` changed.
-void whole_run(benchmark::State& state, const std::vector<std::pair<Control, std::string>>& texts) {
+void whole_run(benchmark::State& state, const std::vector<TypedText>& texts) {
   const auto dir = std::filesystem::temp_directory_path() / "percsim-run-bench";
   std::filesystem::create_directories(dir);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   long first = 0, last = 0, attempts = 0;
   for (auto _ : state) {
     DefaultsWindow window;
-    for (const auto& [edit, text] : texts) window.set_text(edit, text);
     RunEnvironment env;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
-    env.utc_clock = [] { return 43210000u; };
+    env.seed = 43210000u;
+    env.output_dir = dir;
     auto form = std::make_unique<TForm1>(window, env);
     form->on_attempt = [&](const AttemptRecord&) {
       last = resident_kb();
       if (++attempts == 1) first = last;
     };
-    form->L_ButtonClick();
-    form->H_ButtonClick();
-    form->Button5Click();
-    form->Ruh_ButtonClick();
-    form->Uzb_ButtonClick();
-    form->Main_Processes_BattonClick();
+    type_confirm_and_start(*form, window, texts);
     if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
   }
   rusage usage{};
@@ -59,7 +53,6 @@ void whole_run(benchmark::State& state, const std::vector<std::pair<Control, std
   state.counters["rss_first_attempt_kB"] = static_cast<double>(first);
   state.counters["rss_last_attempt_kB"] = static_cast<double>(last);
   state.counters["peak_rss_kB"] = static_cast<double>(usage.ru_maxrss);
-  std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
 }
 

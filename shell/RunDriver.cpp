@@ -18,7 +18,7 @@
 #include "display/Views.h"
 #include "percolation/Attempt.h"
 #include "runapi/ActiveBounds.h"
-#include "runapi/EditNames.h"
+#include "runapi/EditParameters.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
 #include "shell/RunTexts.h"
@@ -80,7 +80,7 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   }
   RunningFlag flag(running_);
   std::vector<std::pair<std::string, std::string>> edits;
-  for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
+  for (const EditParameter& e : kEditParameters) edits.emplace_back(e.name, window_.text(e.edit));
   bool stopped = false;
   bool write_failed = false;
   HandlerOutcome ended = guarded(

@@ -33,7 +33,10 @@ std::uint16_t read_u16(const Window& w, Control edit) {
 }  // namespace
 
 TForm1::TForm1(Window& window, RunEnvironment env)
-    : rng(env.utc_clock), window_(window), env_(std::move(env)) {
+    : recorder(env.seed),
+      rng(env.seed ? UtcMillisClock([seed = *env.seed] { return seed; }) : env.utc_clock),
+      window_(window),
+      env_(std::move(env)) {
   excitation.tally = &recorder.walks();
 }
 

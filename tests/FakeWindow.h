@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runapi/InitialTexts.h"
+#include "runapi/EditParameters.h"
 #include "runapi/Window.h"
 
 class FakeWindow : public Window {
@@ -51,7 +51,7 @@ class FakeWindow : public Window {
 
   // The window's initial texts and states.
   void load_defaults() {
-    for (const InitialEditText& e : kInitialEditTexts) texts[e.edit] = std::string(e.text);
+    for (const EditParameter& e : kEditParameters) texts[e.edit] = std::string(e.initial_text);
     checks[Control::BHM_CheckBox] = true;
     checks[Control::dl_min_pameryCheckBox] = true;
   }

@@ -18,7 +18,7 @@
 #include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
-#include "runapi/EditNames.h"
+#include "runapi/EditParameters.h"
 
 namespace {
 
@@ -54,8 +54,9 @@ class ResultRuns : public ShellFixture {
 };
 
 TEST_F(ResultRuns, SummaryOfASeededRun) {
+  seed = clock_ms;
+  make_form();
   small_run();
-  form->recorder.set_seed(clock_ms);
   confirm_all();
   form->Main_Processes_BattonClick();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
@@ -63,10 +64,10 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   const RunSummary s = read_summary(kSummaryFileName);
   EXPECT_EQ(s.program_name, "percsim");
   EXPECT_FALSE(s.program_version.empty());
-  ASSERT_EQ(s.edits.size(), kEditNames.size());
-  for (std::size_t k = 0; k < kEditNames.size(); ++k) {
-    EXPECT_EQ(s.edits[k].first, kEditNames[k].name);
-    EXPECT_EQ(s.edits[k].second, w.text(kEditNames[k].edit)) << s.edits[k].first;
+  ASSERT_EQ(s.edits.size(), kEditParameters.size());
+  for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
+    EXPECT_EQ(s.edits[k].first, kEditParameters[k].name);
+    EXPECT_EQ(s.edits[k].second, w.text(kEditParameters[k].edit)) << s.edits[k].first;
   }
   EXPECT_EQ(whole(s, "L"), 60);
   EXPECT_EQ(whole(s, "MaxN_kroku"), 40);
