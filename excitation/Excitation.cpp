@@ -21,7 +21,7 @@ void ShowInt(Window& window, Control label, std::int64_t n) {
 // Folds the walk just made into the run-wide means with weight k.
 void fold(TDataS& mean, TDataS& walk, std::int64_t k) {
   if (walk.count() < mean.count())
-    throw RunError("A walk series is shorter than the series of its means.");
+    throw InternalError("a walk series is shorter than the series of its means");
   mean.Rewind();
   walk.Rewind();
   while (!mean.at_end()) {

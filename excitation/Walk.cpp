@@ -104,12 +104,12 @@ inline TAdz make_one_step(TAdz here, const TKlast* pKlast, RandomGenerator& rng)
 
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomGenerator& rng, const StopRequest* stop) {
-  if (pKlast == nullptr) throw RunError("An excitation walk needs a cluster to walk on.");
+  if (pKlast == nullptr) throw InternalError("an excitation walk needs a cluster to walk on");
   const std::uint16_t MaxN_kroku = p.MaxN_kroku;
   if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < MaxN_kroku ||
       st.R2_uzb->count() < MaxN_kroku || st.krokS.node_count() < MaxN_kroku)
-    throw RunError("The step list and the series are not set up for walks of " +
-                   std::to_string(MaxN_kroku) + " steps.");
+    throw InternalError("the step list and the series are not set up for walks of " +
+                        std::to_string(MaxN_kroku) + " steps");
 
   const WalkArea area{pole, pKlast, p.L, p.d_krok_i, p.d_krok_j};
   const int L = p.L;

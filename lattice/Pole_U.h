@@ -36,9 +36,11 @@ class TPole {
   // hole position covering h_l x h_l sites. Expects an empty table.
   void Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l);
 
-  // Links every pair of orthogonally adjacent elements. The links follow from
-  // the site numbers and the state bytes that Fill sets, so nothing is left to
-  // store; the call stays in the lattice's order of use.
+  // Links every pair of orthogonally adjacent elements: here nothing to do.
+  // An element's neighbours are found from its site number and the state
+  // bytes that Fill sets (lattice/NeighbourLinks.h), so no link is stored.
+  // The run still calls it after Fill, where the elements are to be linked,
+  // so that a lattice that did store links would need no other change.
   void LinkNeighbours() {}
 
   // Makes the passive element e active and merges it with the clusters of its

@@ -46,7 +46,7 @@ void WalkTally::begin_statistic() {
 
 void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
   if (S.size() < steps_ || R2.size() < steps_)
-    throw RunError("A walk has fewer values than the steps of a walk");
+    throw InternalError("a walk has fewer values than the steps of a walk");
   std::lock_guard lock(mutex_);
   if (sums_.clusters.empty()) sums_.clusters.emplace_back();
   std::vector<StatisticMeans>& statistics = sums_.clusters.back().statistics;

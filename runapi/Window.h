@@ -3,8 +3,11 @@
 // simulation meets the display. The Qt window implements it; tests use a
 // recording fake; the command-line companion a terminal one.
 //
-// Texts are UTF-8. Every text that is set is shown at once (the run does not
-// return to the event loop until it ends).
+// Texts are UTF-8. The run calls these methods from the thread it runs on. In
+// the window program that is a worker thread while the window's event loop
+// goes on: what the run sets is kept and shown by the window's own thread a
+// moment later, and only the modal boxes make the run wait, for the answer.
+// The fake and the terminal window make the run on the caller's thread.
 
 #include <string>
 
@@ -18,7 +21,8 @@ class Window {
 
   // The text of an edit.
   virtual std::string text(Control edit) const = 0;
-  // Sets the text of an edit or a label and shows it at once.
+  // Sets the text of an edit or a label (shown at once, or by the window's own
+  // thread soon after when the run is on a worker thread).
   virtual void set_text(Control control, const std::string& text) = 0;
   virtual void set_enabled(Control button, bool enabled) = 0;
   virtual bool checked(Control check_box) const = 0;

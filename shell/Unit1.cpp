@@ -54,6 +54,10 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return {Ended::halted, {}};
   } catch (const RunStopped&) {
     return {Ended::stopped, {}};
+  } catch (const InternalError& e) {
+    // The program's own fault: no entry of the user's is refused.
+    window_.show_error(e.what());
+    return HandlerOutcome{Ended::failed, e.what()};
   } catch (const std::bad_alloc&) {
     return failed("Out of memory");
   } catch (const ProblemError& e) {

@@ -18,9 +18,9 @@
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
-#include "excitation/Walk.h"
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
+#include "excitation/Walk.h"
 #include "lattice/Pole_U.h"
 #include "results/Exponents.h"
 #include "results/StepStatistics.h"
@@ -441,6 +441,29 @@ TEST(WalkErrors, NoAdmissibleStartIsAnErrorNotAHang) {
           << e.what();
     }
   }
+}
+
+// A walk asked for without its set-up is the program's own fault: an internal
+// error naming the place, not a message that asks the user to change an entry.
+TEST(WalkErrors, AWalkWithoutItsSetUpIsAnInternalErrorNamingThePlace) {
+  auto lat = make_lattice({"###", "###", "###"});
+  const TSimParams p = walk_params(lat->L, 5);
+  RandomGenerator rng(constant_clock());
+  const auto expect_internal = [&](ExcitationState& st, const TKlast* cluster) {
+    try {
+      run_one_walk(st, *lat->pole, cluster, p, rng);
+      ADD_FAILURE() << "the walk went on";
+    } catch (const InternalError& e) {
+      const std::string what = e.what();
+      // The folder and the file, without the path of the machine it was built on.
+      EXPECT_NE(what.find(" at excitation/Walk.cpp:"), std::string::npos) << what;
+    }
+  };
+  ExcitationState not_set_up;
+  expect_internal(not_set_up, lat->pKlast);
+  ExcitationState set_up;
+  excitation_setup(set_up, p);
+  expect_internal(set_up, nullptr);
 }
 
 // ---------------------------------------------------------------------------
