@@ -167,6 +167,12 @@ int run(const RunOptions& o, StopOnSignals& signals) {
 
   TForm1 form(window, env);
   signals.watch(form.stop_request());
+  // The watcher's thread must not reach the stop request once the form is
+  // gone.
+  struct Unwatch {
+    StopOnSignals& signals;
+    ~Unwatch() { signals.unwatch(); }
+  } unwatch{signals};
   if (attempts) {
     form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
     form.on_run_start = [&attempts] { attempts->begin(); };

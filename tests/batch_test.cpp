@@ -546,6 +546,11 @@ TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
   // the process, microseconds apart, from the moment its watcher is in place
   // (before the command line is read) to the middle of the walks. Every run
   // ends with code 4 and files its record vouches for.
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer blocks every signal around the threads it starts, so the
+  // signal mask cannot tell when the watcher is in place.
+  GTEST_SKIP() << "the signal mask shows no watcher under ThreadSanitizer";
+#endif
   const int delays_ms[] = {0, 0, 1, 2, 3, 5, 8, 12, 20, 30, 50, 80, 120, 200, 300, 500, 800};
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   int k = 0;
