@@ -62,6 +62,13 @@ class TForm1 {
   HandlerOutcome Uzb_ButtonClick();
   HandlerOutcome Button7Click();
 
+  // The user changed an edit or a check box that a panel reads. A confirmed
+  // panel that reads it counts as not confirmed from now on: the start button
+  // is disabled and the panel's button enabled, so that a run never uses a
+  // value other than the one the window shows. Returns the panel's number (0
+  // for the lattice size ... 4 for the excitation) when it was confirmed.
+  std::optional<std::size_t> edit_changed(Control edit);
+
   // The start button: one whole run. Refused when the panels do not allow a
   // run (nothing was started; the start button is disabled, as after a run),
   // else finished, stopped, halted or failed.

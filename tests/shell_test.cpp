@@ -368,4 +368,54 @@ TEST_F(Panels, ARefusedStartDisablesTheStartButton) {
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
 
+// What the window shows is what runs: an entry changed after its panel was
+// confirmed keeps the start disabled until that panel is confirmed again.
+TEST_F(Panels, AnEditChangedAfterItsPanelWasConfirmedUnconfirmsThatPanel) {
+  const struct {
+    Control edit;
+    std::size_t panel;
+    Control button;
+  } cases[] = {
+      {Control::h_l_Edit, 0, Control::L_Button},
+      {Control::dl_min_pameryCheckBox, 0, Control::L_Button},
+      {Control::H_c_maxEdit, 1, Control::H_Button},
+      {Control::L_of_chLineEdit, 2, Control::Button5},
+      {Control::max_try_BhM_buildEdit, 3, Control::Ruh_Button},
+      {Control::MaxN_krokuEdit, 4, Control::Uzb_Button},
+  };
+  HandlerOutcome (TForm1::*const chain[])() = {&TForm1::L_ButtonClick, &TForm1::H_ButtonClick,
+                                               &TForm1::Button5Click, &TForm1::Ruh_ButtonClick,
+                                               &TForm1::Uzb_ButtonClick};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(control_name(c.edit)));
+    make_form();
+    confirm_all();
+    ASSERT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+    ASSERT_FALSE(w.is_enabled(c.button));
+
+    EXPECT_EQ(form->edit_changed(c.edit), std::optional<std::size_t>(c.panel));
+    EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+    EXPECT_TRUE(w.is_enabled(c.button));
+    // Once unconfirmed, further changes have nothing left to unconfirm.
+    EXPECT_EQ(form->edit_changed(c.edit), std::nullopt);
+
+    // That panel and the ones after it, confirmed again, open the start.
+    for (std::size_t k = c.panel; k < 5; ++k) ASSERT_EQ((form.get()->*chain[k])().how, Ended::done);
+    EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+  }
+
+  // The start itself refuses a panel left unconfirmed.
+  form->edit_changed(Control::NaxN_UzbEdit);
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
+  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+
+  // An edit of a panel not confirmed yet, or a control no panel reads, changes nothing.
+  make_form();
+  form->L_ButtonClick();
+  EXPECT_EQ(form->edit_changed(Control::MaxN_krokuEdit), std::nullopt);
+  EXPECT_EQ(form->edit_changed(Control::BHM_CheckBox), std::nullopt);
+  EXPECT_FALSE(w.is_enabled(Control::L_Button));
+  EXPECT_TRUE(w.is_enabled(Control::H_Button));
+}
+
 }  // namespace
