@@ -56,6 +56,21 @@ void write_power_law_run(const std::filesystem::path& run,
   write_summary(run / kSummaryFileName, summary);
 }
 
+// The mean difference of two pictures of one size, per colour channel (0..255).
+double mean_difference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row);
+      const QRgb q = y.pixel(col, row);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * x.width() * x.height());
+}
+
 // The size, in pixels, a font comes out at in `widget`.
 double pixels(const QFont& font, const QWidget* widget) {
   return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * widget->logicalDpiY() / 72;
@@ -264,7 +279,19 @@ void GuiResultsTest::saved_charts_are_large_and_their_texts_keep_their_size() {
   QCOMPARE(written.size(), 6);
   for (const char* stem : {"results_S", "results_R2", "results_threshold"}) {
     const QString png = QDir(charts.path()).filePath(QLatin1String(stem) + QStringLiteral(".png"));
-    QVERIFY2(QImage(png).width() >= 1600, stem);
+    const QImage saved(png);
+    QVERIFY2(saved.width() >= 1600, stem);
+    // Brought back to the size on the screen, it is the chart the window shows.
+    const auto* shown = results->findChild<QChartView*>(
+        QLatin1String(stem) == QLatin1String("results_S") ? QStringLiteral("S_ChartView")
+        : QLatin1String(stem) == QLatin1String("results_R2")
+            ? QStringLiteral("R2_ChartView")
+            : QStringLiteral("ThresholdChartView"));
+    const QImage screen = shown->viewport()->grab().toImage();
+    QVERIFY2(mean_difference(
+                 saved.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                 screen) < 8,
+             stem);
   }
   QFile svg(QDir(charts.path()).filePath(QStringLiteral("results_R2.svg")));
   QVERIFY(svg.open(QIODevice::ReadOnly));

@@ -235,16 +235,17 @@ void ThresholdChart::draw(const ChartInput& input) {
 
 QStringList save_chart(QChartView& view, const QString& stem) {
   QStringList written;
-  // Drawn larger, not laid out again: the picture is the one on the screen.
-  const qreal scale = std::max<qreal>(1.0, qreal(kPngWidth) / view.width());
-  QImage image(qCeil(view.width() * scale), qCeil(view.height() * scale),
+  // The scene drawn larger, not laid out again: the picture is the one on
+  // the screen, with every line and letter sharp.
+  const qreal scale = std::max<qreal>(1.0, qreal(kPngWidth) / view.viewport()->width());
+  const QRect source = view.viewport()->rect();
+  QImage image(qCeil(source.width() * scale), qCeil(source.height() * scale),
                QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(scale);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    view.render(&painter);
+    view.render(&painter, QRectF(image.rect()), source);
   }
   const QString png = stem + QStringLiteral(".png");
   if (image.save(png, "PNG")) written << png;

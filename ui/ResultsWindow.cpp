@@ -94,6 +94,7 @@ void ResultsWindow::build() {
   });
 
   layout->addLayout(build_range_row());
+  layout->addWidget(for_runs_);
 
   exponents_ = new QLabel(this);
   exponents_->setObjectName(QStringLiteral("ExponentsLabel"));
@@ -155,14 +156,14 @@ QHBoxLayout* ResultsWindow::build_range_row() {
           [this] { set_fit_range(default_fit_range(walks_.steps)); });
   range->addWidget(new QLabel(QStringLiteral("(або працягніце мышшу па графіку S ці R²)"), this),
                    1);
-  for_runs_ = new QCheckBox(QStringLiteral("і ў summary.json разлікаў гэтага акна"), this);
+  for_runs_ = new QCheckBox(
+      QStringLiteral("Ужываць гэты дыяпазон і ў summary.json разлікаў гэтага акна"), this);
   for_runs_->setObjectName(QStringLiteral("FitForRunsCheckBox"));
   for_runs_->setToolTip(
       QStringLiteral("Без адзнакі дыяпазон мяняе толькі паказанае тут; з ёй ім падганяе "
                      "вынікі і разлік, які ідзе, і наступныя разлікі акна."));
   for_runs_->setChecked(recorder_.fit_range().has_value());
   connect(for_runs_, &QCheckBox::toggled, this, [this] { pass_range_to_runs(); });
-  range->addWidget(for_runs_);
   return range;
 }
 

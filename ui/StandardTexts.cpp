@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QTranslator>
 #include <cstring>
 
@@ -109,6 +110,9 @@ void install_standard_texts() {
   auto* texts = new StandardTexts(application);
   texts->setObjectName(name);
   QCoreApplication::installTranslator(texts);
+  // Dates in the directory dialog, and whatever else Qt formats itself. The
+  // program's own numbers and dates follow the user's formats, not this.
+  QLocale::setDefault(QLocale(QLocale::Belarusian, QLocale::Belarus));
 }
 
 QString choose_directory(QWidget* parent, const QString& title) {

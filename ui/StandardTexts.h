@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// Installs the texts into the application, once; later calls do nothing.
+// Installs the texts into the application, and makes Belarusian the locale
+// Qt formats its own dates with; once, later calls do nothing.
 void install_standard_texts();
 
 // Asks for a directory in the program's own dialog (not the desktop's, whose
