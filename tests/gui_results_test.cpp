@@ -22,7 +22,9 @@
 #include <set>
 
 #include "GuiDriver.h"
+#include "base/RandomId.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "shell/RunRecorder.h"
@@ -43,7 +45,7 @@ void write_power_law_run(const std::filesystem::path& run,
     StatisticMeans m{50, std::vector<double>(100), std::vector<double>(100)};
     for (std::size_t k = 1; k <= 100; ++k) {
       m.S_mean[k - 1] = scale * std::pow(double(k), 0.65);
-      m.R2_mean[k - 1] = scale * double(k);
+      m.R2_mean[k - 1] = double(k) / scale;
     }
     walks.clusters.push_back({{m}});
   }
@@ -53,7 +55,14 @@ void write_power_law_run(const std::filesystem::path& run,
   summary.exponents.range = {20, 100};
   summary.seed = 77;
   summary.clock = kClockStanding;
-  write_summary(run / kSummaryFileName, summary);
+  summary.values = {{"MaxN_UsbS", std::int64_t{1}},
+                    {"NaxN_Uzb", std::int64_t{50}},
+                    {"MaxN_kroku", std::int64_t{100}}};
+  summary.counts.counted_clusters = 2;
+  summary.counts.walks = 100;
+  summary.counts.steps = 100 * 100;
+  summary.run_id = random_hex_id();
+  write_completion_record(run, summary, {kClustersFileName});
 }
 
 // The mean difference of two pictures of one size, per colour channel (0..255).
@@ -253,7 +262,7 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
   // A directory that holds no run says so and keeps what was shown.
   QTemporaryDir empty;
   QVERIFY(!results->load_directory(empty.path()));
-  QVERIFY(results->status_text().contains(QStringLiteral("Sdim_clusters.csv")));
+  QVERIFY(results->status_text().contains(QStringLiteral("summary.json")));
   QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
 }
 

@@ -1,6 +1,7 @@
 #include "ui/ProgramOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryFile>
 #include <exception>
@@ -29,9 +30,20 @@ QString prepare_out(const QString& out) {
 ParsedOptions parse_program_options(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
-      "The percolation and excitation-walk simulator's window. Without options the generator "
-      "follows the real clock and the run's files go to the working directory."));
+      "The window of the percolation and excitation-walk simulator: site percolation on a square "
+      "lattice from which square holes are cut, then random excitation walks on the percolating "
+      "cluster. The parameters are typed into the five panels of the window, each confirmed with "
+      "its \"Згода\" button, and \"Пачаць разлік \" starts the run. The run's files "
+      "(Descript.txt, Sdim_av.dat, Sdim_clusters.csv, Sdim_stats.csv, summary.json and the BMP "
+      "images) go to the directory the program was started in, or to --out, replacing those of "
+      "an earlier run. Without --seed the random generator follows the real clock. "
+      "percsim-batch makes the same run from the command line.\n\n"
+      "Qt's own options, such as -platform offscreen or -style NAME, are accepted as well "
+      "(--help-all lists them; it opens the window system to do so).\n\n"
+      "Exit codes: 0 when the window is closed; 2 when the arguments are refused; 3 when the "
+      "help or version cannot be written."));
   const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption seed(
       QStringLiteral("seed"),
       QStringLiteral("a reproducible run: the clock of the random generator stands still at N (a "
@@ -48,8 +60,16 @@ ParsedOptions parse_program_options(const QStringList& arguments) {
     parsed.error = parser.errorText();
     return parsed;
   }
+  // Qt's options only an opened window system knows: Qt's own printing, which
+  // ends the program.
+  if (parser.isSet(QStringLiteral("help-all"))) parser.process(arguments);
   if (parser.isSet(help)) {
-    parsed.help = parser.helpText();
+    parsed.answer = parser.helpText();
+    return parsed;
+  }
+  if (parser.isSet(version)) {
+    parsed.answer = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                    QCoreApplication::applicationVersion() + QLatin1Char('\n');
     return parsed;
   }
   if (!parser.positionalArguments().isEmpty()) {
@@ -78,4 +98,11 @@ ParsedOptions parse_program_options(const QStringList& arguments) {
     parsed.options.out = parser.value(out).toStdString();
   }
   return parsed;
+}
+
+bool asks_help_or_version(const QStringList& arguments) {
+  for (const QString& argument : arguments.mid(1))
+    for (const char* option : {"-h", "--help", "-v", "--version"})
+      if (argument == QLatin1String(option)) return true;
+  return false;
 }
