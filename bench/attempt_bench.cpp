@@ -88,6 +88,7 @@ struct Setup {
   RandomGenerator rng{utc_millisecond_of_day};
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  ProgressBoard progress;
 };
 
 void report_activations(benchmark::State& state, std::int64_t activations) {
@@ -114,6 +115,7 @@ void run_attempts(benchmark::State& state, int L, bool images, bool painting) {
                        .excitation = s.excitation,
                        .N_ClustS = s.N_ClustS,
                        .gauge = s.gauge,
+                       .progress = s.progress,
                        .decimal_separator = '.',
                        .save_images = images};
     benchmark::DoNotOptimize(percolation_attempt(ctx));

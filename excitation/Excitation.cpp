@@ -14,10 +14,6 @@
 
 namespace {
 
-void ShowInt(Window& window, Control label, std::int64_t n) {
-  window.set_text(label, int_text(n));
-}
-
 // Folds the walk just made into the run-wide means with weight k.
 void fold(TDataS& mean, TDataS& walk, std::int64_t k) {
   if (walk.count() < mean.count())
@@ -35,7 +31,7 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
   st.N_Uzb = 0;
   st.i0 = 0;
   st.j0 = 0;
-  ctx.window.set_text(Control::N_UzbLabel, "........");
+  ctx.progress.change([](RunProgress& shown) { shown.N_Uzb = RunProgress::kBegun; });
   if (st.tally) st.tally->begin_statistic();
   while (st.N_Uzb < p.NaxN_Uzb) {
     // Every walk starts on a map without marks.
@@ -49,8 +45,9 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
     if (st.tally)
       st.tally->add_walk({st.S_uzb->data(), p.MaxN_kroku}, {st.R2_uzb->data(), p.MaxN_kroku});
     inc_u16(st.N_Uzb, "N_Uzb");
-    ShowInt(ctx.window, Control::N_UzbLabel, st.N_Uzb);
+    ctx.progress.change([&](RunProgress& shown) { shown.N_Uzb = st.N_Uzb; });
     count_up(st.agul_kol_uzb, Counter::walks_of_run);
+    ctx.progress.change([&](RunProgress& shown) { shown.walks_done = st.agul_kol_uzb; });
   }
 }
 
@@ -62,7 +59,7 @@ void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
   while (st.N_UzbS < ctx.p.MaxN_UsbS) {
     one_statistic(st, ctx);
     inc_u16(st.N_UzbS, "N_UzbS");
-    ShowInt(ctx.window, Control::N_UzbSLabel, st.N_UzbS);
+    ctx.progress.change([&](RunProgress& shown) { shown.N_UzbS = st.N_UzbS; });
   }
 }
 
@@ -95,10 +92,13 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
   if (!within_active_bounds(kol_act_adz, p)) return;
 
   ctx.gauge.advance();
-  ctx.window.show_gauge(ctx.gauge);
+  ctx.progress.change([&](RunProgress& shown) {
+    shown.gauge = ctx.gauge;
+    shown.gauge_shown = true;
+  });
   count_up(ctx.N_ClustS, Counter::clusters_of_lattice);
   if (ctx.gauge.max == 0) throw DivisionError("Division by zero: the gauge maximum is 0");
   ctx.window.set_application_title(" зроблена " + int_text(ctx.gauge.percent()) + " % ");
-  ShowInt(ctx.window, Control::N_ClustSLabel, ctx.N_ClustS);
+  ctx.progress.change([&](RunProgress& shown) { shown.N_ClustS = ctx.N_ClustS; });
   excitations_on_cluster(st, ctx);
 }

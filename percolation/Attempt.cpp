@@ -116,6 +116,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
                       .pKlast_map = ctx.pKlast_map,
                       .N_ClustS = ctx.N_ClustS,
                       .gauge = ctx.gauge,
+                      .progress = ctx.progress,
                       .decimal_separator = ctx.decimal_separator,
                       .stop = ctx.stop};
     accepted_cluster(ctx.excitation, cc);

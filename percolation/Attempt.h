@@ -19,6 +19,7 @@
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
 #include "percolation/chElS_U.h"
+#include "runapi/RunProgress.h"
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
@@ -35,6 +36,7 @@ struct AttemptContext {
   ExcitationState& excitation;
   std::uint16_t& N_ClustS;
   Gauge& gauge;
+  ProgressBoard& progress;
   char decimal_separator;
   // Where the images go (empty: the working directory).
   std::filesystem::path output_dir = {};

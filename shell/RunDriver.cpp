@@ -135,7 +135,13 @@ bool TForm1::run() {
   recorder.file_written("Descript.txt");
   const bool attempt_images = env_.images == ImagesKept::all;
   gauge.set_position(0);
-  w.show_gauge(gauge);
+  progress_labels_.reset();
+  window_follows_progress_ = w.follows_progress(progress);
+  progress.begin(walks_planned());
+  progress.change([&](RunProgress& shown) {
+    shown.gauge = gauge;
+    shown.gauge_shown = true;
+  });
   excitation.agul_kol_uzb = 0;
   excitation.N_Uzb = 0;
   excitation.N_UzbS = 0;
@@ -145,7 +151,7 @@ bool TForm1::run() {
   pole = std::make_unique<TPole>(p.L, p.L);
   pole->SetCanvas(&PoleScreen, p.Scale);
   kol_pKlast_limit_hit = 0;
-  w.set_text(Control::N_MatrixLabel, kDots5);
+  progress.change([](RunProgress& shown) { shown.N_Matrix = RunProgress::kBegun; });
 
   const auto black_square = [&] {
     BlankView(PoleScreen, p.L, p.Scale);
@@ -155,17 +161,17 @@ bool TForm1::run() {
   bool stopped = false;
   try {
     while (N_Matrix < p.MaxN_Matrix) {
-      w.set_text(Control::N_MatrixLabel, int_text(N_Matrix));
+      progress.change([&](RunProgress& shown) { shown.N_Matrix = N_Matrix; });
       pKlast_limit_hit = false;
       try_BhM_build = 0;
-      w.set_text(Control::try_BhM_build_Label, kDots5);
+      progress.change([](RunProgress& shown) { shown.try_BhM_build = RunProgress::kBegun; });
 
       for (bool ok = false; !ok;) {
         stop_point(&stop_);
         place_holes(BhM, p, rng);
         recorder.placement_made();
         count_up(try_BhM_build, Counter::placements_of_lattice);
-        w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
+        progress.change([&](RunProgress& shown) { shown.try_BhM_build = try_BhM_build; });
         AnalysisContext actx{.BhM = BhM,
                              .BhM_reach = BhM_reach,
                              .p = p,
@@ -199,12 +205,12 @@ bool TForm1::run() {
       pole->LinkNeighbours();
 
       N_ClustS = 0;
-      w.set_text(Control::N_ClustSLabel, kDots5);
+      progress.change([](RunProgress& shown) { shown.N_ClustS = RunProgress::kBegun; });
       while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
         try_pKlast_build = 1;
         bool accepted = false;
         pKlast_limit_hit = false;
-        w.set_text(Control::try_pKlast_build_Label, kDots10);
+        progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
           AttemptContext actx{
@@ -219,6 +225,7 @@ bool TForm1::run() {
               .excitation = excitation,
               .N_ClustS = N_ClustS,
               .gauge = gauge,
+              .progress = progress,
               .decimal_separator = sep,
               .output_dir = env_.output_dir,
               .save_images = attempt_images,
@@ -241,10 +248,10 @@ bool TForm1::run() {
           // The attempt counted, told to the recorder and the observer.
           const auto count_attempt = [&](AttemptRecord record) {
             count_up(try_pKlast_build, Counter::attempts_of_lattice);
-            w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
+            progress.change([&](RunProgress& shown) { shown.try_pKlast_build = try_pKlast_build; });
             count_up(agul_kol_sprob_Bclust, Counter::attempts_of_run);
-            w.set_text(Control::agul_kol_sprob_BclustLabel,
-                       "(" + int_text(agul_kol_sprob_Bclust) + ")");
+            progress.change(
+                [&](RunProgress& shown) { shown.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust; });
             record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
             recorder.attempt_made(record);
             if (on_attempt) on_attempt(record);

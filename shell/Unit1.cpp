@@ -63,9 +63,18 @@ constexpr Control kPanelButtons[] = {Control::L_Button, Control::H_Button, Contr
 TForm1::TForm1(Window& window, RunEnvironment env)
     : rng(env.utc_clock), window_(window), env_(std::move(env)) {
   excitation.tally = &recorder.walks();
+  progress.follow([this](const RunProgress& now) {
+    if (!window_follows_progress_) progress_labels_.tell(window_, now);
+  });
 }
 
 TForm1::~TForm1() = default;
+
+double TForm1::walks_planned() const {
+  // In floating point: the product of four counts can pass any integer type.
+  return std::max(static_cast<double>(p.kol_clustS_zad), 0.0) * p.MaxN_Matrix * p.MaxN_UsbS *
+         p.NaxN_Uzb;
+}
 
 HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success, Ended failure) {
   const auto failed = [&](const std::string& message) {

@@ -32,6 +32,7 @@
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
 #include "shell/DescriptFile.h"
+#include "shell/ProgressTexts.h"
 #include "shell/RunRecorder.h"
 
 // What one percolation attempt ended with, for observers of a run.
@@ -114,6 +115,12 @@ class TForm1 {
 
   // The run's progress: accepted clusters walked on, of those wanted.
   Gauge gauge;
+  // How far the run has come. A window that follows it
+  // (Window::follows_progress) shows it on its own clock; any other is told
+  // every change on the run's thread.
+  ProgressBoard progress;
+  // The walks a run of the confirmed panels makes to its end.
+  double walks_planned() const;
 
   // Run counters.
   std::uint16_t N_Matrix = 0;
@@ -143,6 +150,8 @@ class TForm1 {
   RandomGenerator rng;
 
  private:
+  ProgressLabels progress_labels_;
+  bool window_follows_progress_ = false;
   // Runs a handler's body: `success` when it returns; `failure` with the
   // message shown when it throws; halted when the program is to end.
   HandlerOutcome guarded(const std::function<void()>& body, Ended success = Ended::done,

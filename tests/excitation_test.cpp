@@ -18,14 +18,15 @@
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
-#include "excitation/Walk.h"
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
+#include "excitation/Walk.h"
 #include "lattice/Pole_U.h"
 #include "results/Exponents.h"
 #include "results/StepStatistics.h"
 #include "results/WalkTally.h"
 #include "runapi/SimParams.h"
+#include "shell/ProgressTexts.h"
 
 namespace {
 
@@ -466,6 +467,7 @@ class ExperimentTest : public ::testing::Test {
                        .pKlast_map = lat->pKlast_map,
                        .N_ClustS = N_ClustS,
                        .gauge = gauge,
+                       .progress = progress,
                        .decimal_separator = decimal_separator};
     accepted_cluster(st, ctx);
   }
@@ -477,6 +479,12 @@ class ExperimentTest : public ::testing::Test {
   Surface surface;
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  // The counters reach the window as a run's do.
+  ProgressBoard progress;
+  ProgressLabels labels;
+  void SetUp() override {
+    progress.follow([this](const RunProgress& now) { labels.tell(window, now); });
+  }
 };
 
 // clang-format off
@@ -535,6 +543,7 @@ TEST_F(ExperimentTest, TheWindowOfActiveElementsIncludesBothBounds) {
     excitation_setup(st, p);
     gauge = Gauge{};
     window = FakeWindow();
+    labels.reset();  // a new window is told everything anew
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     hand_over(rng);
@@ -577,6 +586,7 @@ TEST_F(ExperimentTest, TitleShowsTheGaugeProgressInWholePercent) {
     params.MaxN_UsbS = 0;
     set_up(make_lattice(kSmallCluster), params);
     window = FakeWindow();
+    labels.reset();
     gauge = Gauge{c.gauge_max, 0};
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());

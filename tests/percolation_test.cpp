@@ -172,6 +172,7 @@ class AttemptRig {
                        .excitation = *excitation,
                        .N_ClustS = N_ClustS,
                        .gauge = gauge,
+                       .progress = progress,
                        .decimal_separator = '.'};
     return percolation_attempt(ctx, &outcome);
   }
@@ -210,6 +211,7 @@ class AttemptRig {
   std::unique_ptr<ExcitationState> excitation;
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  ProgressBoard progress;
   AttemptOutcome outcome;
 };
 

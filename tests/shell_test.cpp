@@ -534,3 +534,63 @@ TEST_F(Panels, AnEditChangedAfterItsPanelWasConfirmedUnconfirmsThatPanel) {
 }
 
 }  // namespace
+
+// ---- The run's progress as its labels show it ----
+
+TEST(ProgressTexts, EachCounterShowsItsNumberItsDotsOrNothing) {
+  RunProgress progress;
+  for (const Control label : kProgressLabels)
+    EXPECT_EQ(progress_label_text(progress, label), std::nullopt) << control_name(label);
+  EXPECT_EQ(progress_label_text(progress, Control::try_Ccr_Label), std::nullopt);
+
+  progress.N_Matrix = RunProgress::kBegun;
+  progress.try_BhM_build = RunProgress::kBegun;
+  progress.N_ClustS = RunProgress::kBegun;
+  progress.try_pKlast_build = RunProgress::kBegun;
+  progress.N_UzbS = RunProgress::kBegun;
+  progress.N_Uzb = RunProgress::kBegun;
+  progress.agul_kol_sprob_Bclust = 0;
+  const std::vector<std::pair<Control, std::string>> begun = {
+      {Control::N_MatrixLabel, "....."},
+      {Control::try_BhM_build_Label, "....."},
+      {Control::N_ClustSLabel, "....."},
+      {Control::try_pKlast_build_Label, ".........."},
+      {Control::agul_kol_sprob_BclustLabel, "(0)"},
+      {Control::N_UzbSLabel, "....."},
+      {Control::N_UzbLabel, "........"}};
+  for (const auto& [label, text] : begun)
+    EXPECT_EQ(progress_label_text(progress, label), text) << control_name(label);
+
+  progress.N_Uzb = 65535;
+  progress.agul_kol_sprob_Bclust = 12;
+  EXPECT_EQ(progress_label_text(progress, Control::N_UzbLabel), "65535");
+  EXPECT_EQ(progress_label_text(progress, Control::agul_kol_sprob_BclustLabel), "(12)");
+}
+
+TEST(ProgressTexts, AWindowIsToldWhatChangedAndTheGaugeOnceShown) {
+  FakeWindow window;
+  ProgressLabels labels;
+  ProgressBoard board;
+  board.follow([&](const RunProgress& now) { labels.tell(window, now); });
+  board.begin(6);
+  board.change([](RunProgress& p) { p.N_Uzb = RunProgress::kBegun; });
+  board.change([](RunProgress& p) { p.walks_done = 1; });  // no label changes
+  board.change([](RunProgress& p) { p.N_Uzb = 1; });
+  board.change([](RunProgress& p) {
+    p.gauge = Gauge{3, 1};
+    p.gauge_shown = true;
+  });
+  EXPECT_EQ(window.history[Control::N_UzbLabel], (std::vector<std::string>{"........", "1"}));
+  EXPECT_TRUE(window.history[Control::N_MatrixLabel].empty());
+  EXPECT_EQ(window.gauge.max, 3);
+  EXPECT_EQ(window.gauge.position, 1);
+  const RunProgress now = board.snapshot();
+  EXPECT_EQ(now.walks_done, 1);
+  EXPECT_EQ(now.walks_planned, 6.0);
+
+  // A new run tells its first texts even when they equal the last run's.
+  board.begin(6);
+  labels.reset();
+  board.change([](RunProgress& p) { p.N_Uzb = 1; });
+  EXPECT_EQ(window.history[Control::N_UzbLabel], (std::vector<std::string>{"........", "1", "1"}));
+}

@@ -198,14 +198,12 @@ void MainWindow::start_run() {
   // Each run starts under the fixed caption, not the percentage of the last.
   application_title_ = initial_application_title();
   show_title();
-  const TSimParams& p = form_->p;
-  // In floating point: the product of four counts can pass any integer type.
-  walks_planned_ = std::max(static_cast<double>(p.kol_clustS_zad), 0.0) * p.MaxN_Matrix *
-                   p.MaxN_UsbS * p.NaxN_Uzb;
   // A seeded run is the companion's run with the same seed and entries: the
   // generator starts afresh from the seed, not where the last run left it.
   if (place_.seed) form_->rng = RandomGenerator([seed = *place_.seed] { return seed; });
   form_->stop_request().clear();
+  // The status bar follows this run from its start, not the last run's end.
+  form_->progress.begin(form_->walks_planned());
   close_after_run_ = false;
   panel_changed_shown_ = false;
   w_.control(Control::Main_Processes_Batton)->setEnabled(false);
@@ -243,12 +241,13 @@ void MainWindow::set_run_controls(bool running) {
 void MainWindow::show_progress() {
   if (!run_in_progress()) return;
   const qint64 elapsed = run_clock_.elapsed();
-  const auto walks = static_cast<double>(bridge_->walks_done());
-  QString text = qs(kWalksDone).arg(bridge_->walks_done()).arg(walks_planned_, 0, 'f', 0) +
-                 QStringLiteral(", ") + qs(kElapsed).arg(duration_text(elapsed)) +
-                 QStringLiteral(", ");
-  if (walks > 0 && walks_planned_ >= walks) {
-    const double left = static_cast<double>(elapsed) * (walks_planned_ - walks) / walks;
+  const RunProgress now = form_->progress.snapshot();
+  const auto walks = static_cast<double>(now.walks_done);
+  const double planned = now.walks_planned;
+  QString text = qs(kWalksDone).arg(now.walks_done).arg(planned, 0, 'f', 0) + QStringLiteral(", ") +
+                 qs(kElapsed).arg(duration_text(elapsed)) + QStringLiteral(", ");
+  if (walks > 0 && planned >= walks) {
+    const double left = static_cast<double>(elapsed) * (planned - walks) / walks;
     text += qs(kTimeLeft).arg(duration_text(static_cast<qint64>(left)));
   } else {
     text += qs(kTimeLeftUnknown);

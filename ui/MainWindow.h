@@ -88,7 +88,6 @@ class MainWindow : public QWidget {
 
   QString application_title_;
   QElapsedTimer run_clock_;
-  double walks_planned_ = 0;
   bool close_asked_ = false;      // the close question is open or waits
   bool close_after_run_ = false;  // Yes was answered to it
   bool panel_changed_shown_ = false;

@@ -13,6 +13,7 @@
 
 #include "display/Surface.h"
 #include "runapi/StopRequest.h"
+#include "shell/ProgressTexts.h"
 #include "ui/BoxQueue.h"
 #include "ui/PaintBox.h"
 
@@ -92,9 +93,6 @@ void RunBridge::set_text(Control c, const std::string& text) {
   const std::lock_guard lock(mutex_);
   texts_[k] = text;
   new_texts_[k] = text;
-  // The walk counter is written with its number after every finished walk
-  // (and with dots when a statistic begins).
-  if (c == Control::N_UzbLabel && !text.empty() && text.front() != '.') ++walks_done_;
 }
 
 void RunBridge::set_enabled(Control c, bool enabled) {
@@ -110,6 +108,11 @@ bool RunBridge::checked(Control c) const {
 void RunBridge::show_gauge(const Gauge& gauge) {
   const std::lock_guard lock(mutex_);
   new_gauge_ = gauge;
+}
+
+bool RunBridge::follows_progress(const ProgressBoard& progress) {
+  progress_ = &progress;
+  return true;
 }
 
 void RunBridge::set_application_title(const std::string& title) {
@@ -223,11 +226,8 @@ void RunBridge::show_changes() {
     if (texts[k]) show_text(widget, *texts[k]);
     if (enabled[k]) widget->setEnabled(*enabled[k]);
   }
-  if (gauge) {
-    // A gauge without a maximum shows 0 % (a progress bar would show "busy").
-    widgets_.gauge->setRange(0, std::max(gauge->max, 1));
-    widgets_.gauge->setValue(gauge->max > 0 ? gauge->position : 0);
-  }
+  if (gauge) show_gauge_now(*gauge);
+  show_progress();
   if (title && on_title) on_title(QString::fromStdString(*title));
   if (!frame.empty()) {
     const int side = Surface::kPaintBoxSide;
@@ -237,13 +237,28 @@ void RunBridge::show_changes() {
   if (!running_ && picture_dirty_.exchange(false)) widgets_.paint_box->update();
 }
 
+void RunBridge::show_gauge_now(const Gauge& gauge) {
+  // A gauge without a maximum shows 0 % (a progress bar would show "busy").
+  widgets_.gauge->setRange(0, std::max(gauge.max, 1));
+  widgets_.gauge->setValue(gauge.max > 0 ? gauge.position : 0);
+}
+
+void RunBridge::show_progress() {
+  if (progress_ == nullptr) return;
+  const RunProgress now = progress_->snapshot();
+  if (now.version == progress_shown_) return;
+  progress_shown_ = now.version;
+  for (const Control label : kProgressLabels) {
+    const std::optional<std::string> text = progress_label_text(now, label);
+    if (text && shown_text(widgets_.control(label)).toStdString() != *text)
+      show_text(widgets_.control(label), *text);
+  }
+  if (now.gauge_shown) show_gauge_now(now.gauge);
+}
+
 void RunBridge::start(std::function<HandlerOutcome()> run,
                       std::function<void(const HandlerOutcome&)> ended) {
   if (running_ || worker_.joinable()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    walks_done_ = 0;
-  }
   {
     const std::lock_guard lock(answer_mutex_);
     released_ = false;
@@ -287,9 +302,4 @@ void RunBridge::end_now() {
   }
   answer_given_.notify_all();
   worker_.join();
-}
-
-std::int64_t RunBridge::walks_done() const {
-  const std::lock_guard lock(mutex_);
-  return walks_done_;
 }

@@ -4,7 +4,8 @@
 // from the worker thread that a run executes on. Nothing here asks which
 // thread calls: what the program tells the window is kept under one lock and
 // shown by the window on its own thread, at once after a handler returns there
-// and every 40 ms while a run goes on; the edits and check boxes are read from
+// and every 40 ms while a run goes on, when the run's counters are shown from
+// a copy of its progress; the edits and check boxes are read from
 // texts kept as the user changes them. A widget is touched only on the
 // window's thread. The boxes go through the window's box queue; only the
 // yes/no question makes the run wait, for its answer.
@@ -50,6 +51,8 @@ class RunBridge : public QObject, public Window {
   void set_enabled(Control button, bool enabled) override;
   bool checked(Control check_box) const override;
   void show_gauge(const Gauge& gauge) override;
+  // The window shows the run's counters from its progress every 40 ms.
+  bool follows_progress(const ProgressBoard& progress) override;
   void set_application_title(const std::string& title) override;
   // Asked by the run only, never on the window's thread: the run waits here.
   bool ask_yes_no(const std::string& question) override;
@@ -71,9 +74,6 @@ class RunBridge : public QObject, public Window {
   // waits for: the window is going away.
   void end_now();
 
-  // Walks finished in the run, counted from the walk counter's texts.
-  std::int64_t walks_done() const;
-
   // Called with every application title the program sets.
   std::function<void(const QString&)> on_title;
   // Called every time a run's changes have been shown.
@@ -87,6 +87,9 @@ class RunBridge : public QObject, public Window {
 
   void keep_text(Control c, const QString& text);
   void keep_check(Control c, bool checked);
+  // Shows the run's counters and gauge as its progress stands now.
+  void show_progress();
+  void show_gauge_now(const Gauge& gauge);
   // Copies the top-left of the picture for the paint box to show; called by
   // the thread that paints it.
   void publish_frame();
@@ -98,6 +101,8 @@ class RunBridge : public QObject, public Window {
   BoxQueue& boxes_;
   const Surface* picture_ = nullptr;
   StopRequest* stop_ = nullptr;
+  const ProgressBoard* progress_ = nullptr;
+  std::uint64_t progress_shown_ = 0;  // the version of the progress shown last
   QTimer* timer_ = nullptr;
   std::thread worker_;
   bool running_ = false;
@@ -113,7 +118,6 @@ class RunBridge : public QObject, public Window {
   std::optional<std::string> new_title_;
   std::vector<unsigned char> frame_;  // the top-left of the picture, RGB
   bool new_frame_ = false;
-  std::int64_t walks_done_ = 0;
 
   // Set by the window when it is due to show a picture, served by the run at
   // its next picture change: a copy is made only as often as it is shown.
