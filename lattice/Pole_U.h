@@ -80,6 +80,20 @@ class TPole {
     return klastS.slot_at(site_of(i, j)) == klastS.slot_of(k);
   }
 
+  // The directions in which the element on site s has a neighbour in cluster
+  // k: bit d - 1 for direction d. Answered from the cluster slots alone (a site
+  // without an active element holds none), four reads and no branch, for a
+  // walk that looks at every neighbour at every step.
+  std::uint32_t neighbours_in(std::uint32_t s, const TKlast* k) const {
+    const std::uint32_t slot = klastS.slot_of(k);
+    std::uint32_t bits = 0;
+    for (int d = 1; d <= 4; ++d)
+      bits |= static_cast<std::uint32_t>(
+                  klastS.slot_at(s + static_cast<std::uint32_t>(kNeighbourStep[d])) == slot)
+              << (d - 1);
+    return bits;
+  }
+
   // The first and the last node of a cluster's element list.
   T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, klastS.slot_of(k)); }
   T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }

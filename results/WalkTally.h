@@ -26,6 +26,23 @@ class WalkTally {
   // One whole walk: its first `steps` values of S and R2.
   void add_walk(std::span<const double> S, std::span<const double> R2);
 
+  // One whole walk, added by `add` itself: it is called, with the tally
+  // locked, with the sums of the current statistic (S first, then R2,
+  // steps() values each) and adds the walk's values to them. For a caller
+  // that does work of its own with every value of the walk and adds it to
+  // the sums in the same pass.
+  template <class Add>
+  void add_walk_with(Add&& add) {
+    std::lock_guard lock(mutex_);
+    Sums& sums = current_sums();
+    add(sums.S.data(), sums.R2.data());
+    ++sums.walks;
+    ++walks_;
+  }
+
+  // The values of a walk, as reset set them.
+  std::size_t steps() const;
+
   // The means so far; clusters and statistics without a whole walk are left out.
   ClusterWalkStats snapshot() const;
 
@@ -37,6 +54,10 @@ class WalkTally {
     std::vector<double> S;
     std::vector<double> R2;
   };
+
+  // The sums of the current statistic, made when there are none yet; the
+  // tally must be locked.
+  Sums& current_sums();
 
   mutable std::mutex mutex_;
   std::size_t steps_ = 0;
