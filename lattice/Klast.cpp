@@ -6,33 +6,32 @@
 #include "lattice/KlastColour.h"
 #include "lattice/Sites.h"
 
-void T_KlastS::Reserve(int n_i, int n_j) {
+void T_KlastS::Reserve(int n_i, int n_j, std::uint32_t sites) {
   n_i_ = n_i;
   n_j_ = n_j;
-  if (!klasts_) {
-    // Left unwritten: a record is written when a cluster begins at its site.
-    klasts_ = std::make_unique_for_overwrite<TKlast[]>(kSiteCount);
-  }
-  member_.assign(kSiteCount, Member{kNone, kNone});
-  head_ = tail_ = kNone;
+  // Left unwritten: a record is written when its cluster is made, and an
+  // attempt makes at most one cluster an element.
+  klasts_ = std::make_unique_for_overwrite<TKlast[]>(static_cast<std::size_t>(n_i) *
+                                                     static_cast<std::size_t>(n_j));
+  member_.assign(sites, Member{kNone, kNone});
+  made_ = 0;
   kol_klastSp = 0;
 }
 
 T_KlastSp T_KlastS::head() const {
   if (kol_klastSp == 0) return T_KlastSp(this, 0);
-  return T_KlastSp(this, live_from(head_));
+  return T_KlastSp(this, live_from(0));
 }
 
 T_KlastSp T_KlastS::tail() const {
   if (kol_klastSp == 0) return T_KlastSp(this, 0);
-  std::uint32_t last = live_from(head_);
-  for (std::uint32_t k = live_from(klasts_[last].next); k != kNone; k = live_from(klasts_[k].next))
-    last = k;
-  return T_KlastSp(this, last);
+  std::uint32_t k = made_ - 1;
+  while (klasts_[k].N_adz == 0) --k;
+  return T_KlastSp(this, k);
 }
 
 void T_KlastS::PaintKlast(std::uint32_t k, Colour c) {
-  for (std::uint32_t s = k; s != kNone; s = member_[s].next)
+  for (std::uint32_t s = klasts_[k].head; s != kNone; s = member_[s].next)
     PaintCell(*canvas_, c, c, site_i(s), site_j(s), scale_);
 }
 
@@ -43,19 +42,18 @@ std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
   TKlast& s = klasts_[S];
   TKlast& d = klasts_[D];
   // The survivor is repainted only when its colour band changes, the absorbed
-  // cluster always; D is painted and relabelled in the same walk of its list,
-  // which begins at D's own site.
+  // cluster always; D is painted and relabelled in the same walk of its list.
   if (canvas_ != nullptr) {
     const Colour c = KlastColour(s.N_adz + d.N_adz);
     if (!(c == KlastColour(s.N_adz))) PaintKlast(S, c);
-    for (std::uint32_t e = D; e != kNone; e = member_[e].next) {
+    for (std::uint32_t e = d.head; e != kNone; e = member_[e].next) {
       PaintCell(*canvas_, c, c, site_i(e), site_j(e), scale_);
       member_[e].klast = S;
     }
   } else {
-    for (std::uint32_t e = D; e != kNone; e = member_[e].next) member_[e].klast = S;
+    for (std::uint32_t e = d.head; e != kNone; e = member_[e].next) member_[e].klast = S;
   }
-  member_[s.tail].next = D;
+  member_[s.tail].next = d.head;
   s.tail = d.tail;
   s.edge_right |= d.edge_right;
   s.edge_left |= d.edge_left;
@@ -63,19 +61,20 @@ std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
   s.edge_bottom |= d.edge_bottom;
   s.N_adz += d.N_adz;
 
-  // D stays in the set's chain, empty, and is stepped over from now on.
-  d = TKlast{0, 0, 0, 0, 0, kNone, d.next};
+  // D's number is not given again before the set is emptied; its record reads
+  // as empty from now on.
+  d = TKlast{0, 0, 0, 0, 0, kNone, kNone};
   --kol_klastSp;
   return S;
 }
 
 void T_KlastS::Clear() {
-  if (kol_klastSp == 0) return;
+  if (made_ == 0) return;
   // The elements of the lattice's rows; every other site has no cluster.
   for (int i = 1; i <= n_i_; ++i) {
     Member* row = &member_[site_of(i, 1)];
     for (int j = 0; j < n_j_; ++j) row[j].klast = kNone;
   }
-  head_ = tail_ = kNone;
+  made_ = 0;
   kol_klastSp = 0;
 }

@@ -2,20 +2,23 @@
 // Clusters of active elements and the cluster set of a lattice.
 //
 // The set keeps, per site, the cluster of the element on it and the next
-// element of that cluster's list, and a small record per cluster (TKlast),
-// kept at the site of the element that created the cluster: that element is
-// always the first of the cluster's list, and the record of a small cluster
-// lies beside the elements that reach it. Activating an element makes it a
-// cluster of its own and merges it with the clusters of its active neighbours:
-// the larger cluster survives (on equal sizes the cluster of the element being
-// activated), the elements of the smaller one are relabelled and painted in
-// one walk of its list, which is then appended, the edge flags are combined,
-// and the survivor is repainted when its size enters another colour band.
+// element of that cluster's list, and a small record per cluster (TKlast) in
+// one array indexed by cluster: the records are numbered in the order the
+// clusters were created and an absorbed cluster's number is not given again
+// within the attempt, so that the records of the clusters an activation
+// touches sit together in memory (the young ones at the end) and a cluster's
+// place in the order of creation is its number. Activating an element makes it
+// a cluster of its own and merges it with the clusters of its active
+// neighbours: the larger cluster survives (on equal sizes the cluster of the
+// element being activated), the elements of the smaller one are relabelled and
+// painted in one walk of its list, which is then appended, the edge flags are
+// combined, and the survivor is repainted when its size enters another colour
+// band.
 //
-// The set keeps its clusters in the order of their creation. An absorbed
-// cluster keeps its place in that chain, marked empty, so that taking it out
-// touches no other cluster; the set's own operations step over it. An
-// activation allocates nothing.
+// The set's list of clusters in the order of their creation is the clusters'
+// numbers in increasing order, stepping over the absorbed ones; nothing is
+// kept for it while clusters are made and merged. An activation allocates
+// nothing.
 
 #include <cstdint>
 #include <memory>
@@ -26,16 +29,15 @@
 class Surface;
 class T_KlastS;
 
-// One cluster. The site it is kept at is the site of its first element.
-// An absorbed cluster reads as empty (size 0, no edge flags).
+// One cluster. An absorbed cluster reads as empty (size 0, no edge flags).
 struct TKlast {
   std::uint8_t edge_right;   // holds an element with i = L
   std::uint8_t edge_left;    // holds an element with i = 1
   std::uint8_t edge_top;     // holds an element with j = 1
   std::uint8_t edge_bottom;  // holds an element with j = L
   std::int32_t N_adz;        // number of elements
+  std::uint32_t head;        // site of the first element of its list
   std::uint32_t tail;        // site of the last element of its list
-  std::uint32_t next;        // the cluster created after it (its site), in the set's chain
 };
 
 // One node of the set's list. While the set is empty its one node holds no
@@ -65,8 +67,9 @@ class T_KlastS {
   T_KlastS(const T_KlastS&) = delete;
   T_KlastS& operator=(const T_KlastS&) = delete;
 
-  // Room for the clusters of an n_i x n_j lattice; empties the set.
-  void Reserve(int n_i, int n_j);
+  // Room for the clusters of an n_i x n_j lattice, whose sites are numbered
+  // below `sites` (lattice/Sites.h); empties the set.
+  void Reserve(int n_i, int n_j, std::uint32_t sites);
 
   // Where merges paint their clusters, at Scale pixels an element; nothing is
   // painted while canvas is empty.
@@ -75,8 +78,8 @@ class T_KlastS {
     scale_ = Scale;
   }
 
-  // The cluster of the element on site s, by the site it is kept at; kNone
-  // for a site without an active element.
+  // The number of the cluster of the element on site s; kNone for a site
+  // without an active element.
   std::uint32_t slot_at(std::uint32_t s) const { return member_[s].klast; }
   // The cluster of the element on site s; none for a passive element.
   TKlast* klast_at(std::uint32_t s) const {
@@ -86,36 +89,31 @@ class T_KlastS {
   // The site of the element after the one on site s in its cluster's list.
   std::uint32_t next_at(std::uint32_t s) const { return member_[s].next; }
   TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
-  // The site cluster k is kept at, which is the site of its first element.
+  // The number of cluster k.
   std::uint32_t slot_of(const TKlast* k) const {
     return static_cast<std::uint32_t>(k - klasts_.get());
   }
 
-  // A new one-element cluster for the passive element on site s, appended to
-  // the set. Returns its slot, which is s.
+  // A new one-element cluster for the passive element on site s, the newest
+  // of the set. Returns its number.
   std::uint32_t AddKlast(std::uint32_t s) {
-    klasts_[s] = TKlast{0, 0, 0, 0, 1, s, kNone};
-    if (head_ == kNone) {
-      head_ = s;
-    } else {
-      klasts_[tail_].next = s;
-    }
-    tail_ = s;
+    const std::uint32_t k = made_++;
+    klasts_[k] = TKlast{0, 0, 0, 0, 1, s, s};
+    member_[s] = Member{k, kNone};
     ++kol_klastSp;
-    member_[s] = Member{s, kNone};
-    return s;
+    return k;
   }
 
-  // Joins two distinct clusters of the set, given by their slots; A is the
-  // cluster of the element being activated. Returns the survivor's slot; the
+  // Joins two distinct clusters of the set, given by their numbers; A is the
+  // cluster of the element being activated. Returns the survivor's number; the
   // other cluster no longer exists.
   std::uint32_t Merge(std::uint32_t A, std::uint32_t B);
 
   // Releases every cluster; the set is left empty.
   void Clear();
 
-  // The first and the last cluster of the set (the one empty node while the
-  // set is empty).
+  // The first and the last cluster of the set in the order of their creation
+  // (the one empty node while the set is empty).
   T_KlastSp head() const;
   T_KlastSp tail() const;
 
@@ -124,16 +122,16 @@ class T_KlastS {
  private:
   friend class T_KlastSp;
   struct Member {
-    std::uint32_t klast;  // slot of the element's cluster, or kNone
+    std::uint32_t klast;  // number of the element's cluster, or kNone
     std::uint32_t next;   // site of the next element of the cluster, or kNone
   };
 
-  // The first cluster of the chain from slot k on that still exists.
+  // The first cluster from number k on that still exists; kNone if none.
   std::uint32_t live_from(std::uint32_t k) const {
-    while (k != kNone && klasts_[k].N_adz == 0) k = klasts_[k].next;
-    return k;
+    while (k < made_ && klasts_[k].N_adz == 0) ++k;
+    return k < made_ ? k : kNone;
   }
-  // Paints the cell of every element of the cluster in slot k in colour c.
+  // Paints the cell of every element of cluster k in colour c.
   void PaintKlast(std::uint32_t k, Colour c);
 
   int n_i_ = 0;
@@ -141,9 +139,8 @@ class T_KlastS {
   Surface* canvas_ = nullptr;
   int scale_ = 1;
   std::vector<Member> member_;        // by site
-  std::unique_ptr<TKlast[]> klasts_;  // by site; written only where clusters begin
-  std::uint32_t head_ = kNone;        // the chain of clusters in the order of creation
-  std::uint32_t tail_ = kNone;
+  std::unique_ptr<TKlast[]> klasts_;  // by number, one for every element of the lattice
+  std::uint32_t made_ = 0;            // clusters made since the set was last emptied
 };
 
 inline TKlast* T_KlastSp::klast() const {
@@ -152,6 +149,6 @@ inline TKlast* T_KlastSp::klast() const {
 
 inline T_KlastSp T_KlastSp::next() const {
   if (set_->kol_klastSp == 0) return {};
-  const std::uint32_t n = set_->live_from(set_->klast(slot_).next);
+  const std::uint32_t n = set_->live_from(slot_ + 1);
   return n == T_KlastS::kNone ? T_KlastSp() : T_KlastSp(set_, n);
 }

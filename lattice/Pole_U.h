@@ -47,11 +47,11 @@ class TPole {
     const std::uint32_t s = e.site();
     std::uint32_t current = klastS.AddKlast(s);
     state_[s] = kActive;
+    // A neighbour site without an active element (passive, in a hole or on
+    // the border) holds no cluster.
     for (int k = 1; k <= 4; ++k) {
-      const std::uint32_t n = s + static_cast<std::uint32_t>(kNeighbourStep[k]);
-      if (state_[n] != kActive) continue;
-      const std::uint32_t other = klastS.slot_at(n);
-      if (other != current) current = klastS.Merge(current, other);
+      const std::uint32_t other = klastS.slot_at(s + static_cast<std::uint32_t>(kNeighbourStep[k]));
+      if (other != T_KlastS::kNone && other != current) current = klastS.Merge(current, other);
     }
   }
 
@@ -66,6 +66,9 @@ class TPole {
   TAdz element(int i, int j) const {
     if (static_cast<unsigned>(i - 1) >= 400u || static_cast<unsigned>(j - 1) >= 400u) [[unlikely]]
       out_of_table(i, j);
+    // The arrays end with the lattice's last row; the table's sites beyond
+    // the lattice hold no element.
+    if (i > n_i_ || j > n_j_) return TAdz();
     const std::uint32_t s = site_of(i, j);
     return state_[s] != kNoElement ? TAdz(this, s) : TAdz();
   }
@@ -73,7 +76,7 @@ class TPole {
   // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element.
   bool passive_at(int i, int j) const { return state_[site_of(i, j)] == kPassive; }
 
-  // Whether (i, j), within the table, holds an element of cluster k. Answered
+  // Whether (i, j), within 1..n_i x 1..n_j, holds an element of cluster k. Answered
   // from the cluster slots alone, so that a pass over the lattice reads one
   // array and takes no branch per site.
   bool holds(int i, int j, const TKlast* k) const {
@@ -95,7 +98,7 @@ class TPole {
   }
 
   // The first and the last node of a cluster's element list.
-  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, klastS.slot_of(k)); }
+  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, k->head); }
   T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }
 
   int side_i() const { return n_i_; }
@@ -114,7 +117,7 @@ class TPole {
   int n_i_;
   int n_j_;
   std::size_t elements_ = 0;
-  std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site
+  std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site of the lattice
 };
 
 inline std::uint16_t TAdz::i() const {
