@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Grid400.h"
+#include "display/CellPainting.h"
 #include "display/Surface.h"
 #include "lattice/Klast.h"
 #include "lattice/NeighbourLinks.h"
@@ -28,9 +29,16 @@ class TPole {
   TPole(const TPole&) = delete;
   TPole& operator=(const TPole&) = delete;
 
-  // Where the cluster set paints the clusters it merges, at Scale pixels an
-  // element; nothing is painted while surface is empty.
-  void SetCanvas(Surface* surface, int Scale) { klastS.SetCanvas(surface, Scale); }
+  // Where the cells are painted while an attempt runs (display/CellPainting.h):
+  // on `surface` at Scale pixels an element when `shown`, as codes for the
+  // attempt's images when `kept`. The cluster set paints the clusters it
+  // merges there, the attempt the elements it activates. Nothing is painted
+  // while surface is empty.
+  void SetCanvas(Surface* surface, int Scale, bool shown = true, bool kept = false) {
+    painting_ = CellPainting(surface, Scale, shown, kept);
+    klastS.SetCanvas(&painting_);
+  }
+  CellPainting& canvas() { return painting_; }
 
   // Creates the elements of every hole-free position of BhM (0 = free), each
   // hole position covering h_l x h_l sites. Expects an empty table.
@@ -117,6 +125,7 @@ class TPole {
   int n_i_;
   int n_j_;
   std::size_t elements_ = 0;
+  CellPainting painting_;
   std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site of the lattice
 };
 

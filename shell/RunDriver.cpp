@@ -28,6 +28,19 @@
 
 namespace {
 
+// Draws the picture again however the run ends, after a run that did not draw
+// it for nobody to see.
+class DrawingAfterRun {
+ public:
+  explicit DrawingAfterRun(Surface& picture) : picture_(picture) {}
+  ~DrawingAfterRun() { picture_.set_drawing(true); }
+  DrawingAfterRun(const DrawingAfterRun&) = delete;
+  DrawingAfterRun& operator=(const DrawingAfterRun&) = delete;
+
+ private:
+  Surface& picture_;
+};
+
 // Clears the running flag however the run ends.
 class RunningFlag {
  public:
@@ -86,7 +99,26 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   bool stopped = false;
   HandlerOutcome ended = guarded([&] { stopped = run(); }, Ended::finished, Ended::failed);
   if (ended.how == Ended::finished && stopped) ended.how = Ended::stopped;
+  ended = write_snapshots(ended);
   return write_results(ended);
+}
+
+HandlerOutcome TForm1::write_snapshots(const HandlerOutcome& ended) {
+  const auto write = [&] {
+    snapshots_.flush(env_.output_dir,
+                     [&](const std::string& file) { recorder.file_written(file); });
+  };
+  if (ended.how == Ended::finished) {
+    const HandlerOutcome written = guarded(write, Ended::finished, Ended::failed);
+    return written.how == Ended::finished ? ended : written;
+  }
+  // However the run ended, the images it made are written; the reason it
+  // ended is what the user is told.
+  try {
+    write();
+  } catch (const std::exception&) {
+  }
+  return ended;
 }
 
 HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
@@ -122,7 +154,13 @@ bool TForm1::run() {
   N_Matrix = 0;
 
   pole = std::make_unique<TPole>(p.L, p.L);
-  pole->SetCanvas(&PoleScreen, p.Scale);
+  // The picture is drawn only for someone to see it or for images to be
+  // saved from it; otherwise painting keeps only its colours, which decide
+  // the border of the blank picture.
+  const DrawingAfterRun drawing_after_run(PoleScreen);
+  PoleScreen.set_drawing(env_.picture_shown || attempt_images);
+  pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, attempt_images);
+  snapshots_.clear();
   kol_pKlast_limit_hit = 0;
   w.set_text(Control::N_MatrixLabel, kDots5);
 
@@ -198,8 +236,7 @@ bool TForm1::run() {
                               .N_ClustS = N_ClustS,
                               .gauge = gauge,
                               .decimal_separator = sep,
-                              .output_dir = env_.output_dir,
-                              .save_images = attempt_images,
+                              .snapshots = attempt_images ? &snapshots_ : nullptr,
                               .stop = &stop_};
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
@@ -256,6 +293,7 @@ bool TForm1::run() {
       .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
       .dir = env_.output_dir};
   views.save_images = env_.images != ImagesKept::none;
+  PoleScreen.set_drawing(env_.picture_shown || views.save_images);
   FinalViews(PoleScreen, views);
   if (views.save_images)
     for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);

@@ -20,6 +20,7 @@
 
 #include "base/Grid400.h"
 #include "base/Random.h"
+#include "display/SnapshotStore.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
@@ -144,8 +145,15 @@ class TForm1 {
   // whose result files cannot be written has failed.
   HandlerOutcome write_results(const HandlerOutcome& ended);
 
+  // Writes the images of the run's attempts, kept until the run is over, into
+  // the run's directory; a finished run whose images cannot be written has
+  // failed.
+  HandlerOutcome write_snapshots(const HandlerOutcome& ended);
+
   Window& window_;
   RunEnvironment env_;
+  // The images of the attempts of the run in progress.
+  SnapshotStore snapshots_;
   std::ofstream descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;

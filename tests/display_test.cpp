@@ -399,14 +399,14 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
 
 TEST_F(SnapshotTest, AFailedWholeReplacementLeavesThePreviousImageWhole) {
   Surface s;
-  SaveSnapshot(40, 40, s, "Matrix", {}, Replace::whole);
+  SaveSnapshot(40, 40, s, "Matrix");
   const Bmp before = read_bmp("Matrix.bmp");
   // The new image cannot be written beside the old one.
   std::filesystem::create_directory("Matrix.bmp.part");
-  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix", {}, Replace::whole), IoError);
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix"), IoError);
   EXPECT_EQ(read_bmp("Matrix.bmp").bytes, before.bytes);
   std::filesystem::remove("Matrix.bmp.part");
-  SaveSnapshot(3, 3, s, "Matrix", {}, Replace::whole);
+  SaveSnapshot(3, 3, s, "Matrix");
   EXPECT_EQ(read_bmp("Matrix.bmp").width(), 3);
   EXPECT_FALSE(std::filesystem::exists("Matrix.bmp.part"));
 }

@@ -172,8 +172,11 @@ class AttemptRig {
                        .excitation = *excitation,
                        .N_ClustS = N_ClustS,
                        .gauge = gauge,
-                       .decimal_separator = '.'};
-    return percolation_attempt(ctx, &outcome);
+                       .decimal_separator = '.',
+                       .snapshots = &snapshots};
+    const std::uint8_t result = percolation_attempt(ctx, &outcome);
+    snapshots.flush({}, {});
+    return result;
   }
 
   // The cells marked in the map.
@@ -204,6 +207,7 @@ class AttemptRig {
   }};
   RecordingWindow w;
   Surface surface;
+  SnapshotStore snapshots;
   std::optional<CheckElements> chEl;
   ByteMatrix pKlast_map;
   ByteMatrix BhM_reach;
