@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,17 @@ std::vector<double> averages_column(int column) {
   std::vector<double> values;
   for (std::string k, s, r2; in >> k >> s >> r2;) values.push_back(std::stod(column == 1 ? s : r2));
   return values;
+}
+
+// The attempts' images in the working directory, in the order of their names.
+std::vector<std::string> attempt_images() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string n = entry.path().filename().string();
+    if (std::regex_match(n, std::regex(R"(P?kanc\d+\.bmp)"))) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::int64_t whole(const RunSummary& s, const std::string& name) {
@@ -103,9 +115,15 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   EXPECT_EQ(s.exponents.se_from, ErrorSource::clusters);
   ASSERT_TRUE(s.exponents.d_w && s.exponents.d_w_se && s.exponents.d_s && s.exponents.d_s_se);
   EXPECT_GT(*s.exponents.d_w, 1);
-  EXPECT_EQ(s.files, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Matrix.bmp",
-                                               "MaxClust.bmp", "All.bmp", "Sdim_clusters.csv",
-                                               "Sdim_stats.csv", "summary.json"}));
+  // The attempts' images, written when the run is over, come in the order of
+  // their names after the final images.
+  std::vector<std::string> files = {"Descript.txt", "Sdim_av.dat", "Matrix.bmp", "MaxClust.bmp",
+                                    "All.bmp"};
+  const std::vector<std::string> images = attempt_images();
+  ASSERT_GT(images.size(), 30u);
+  files.insert(files.end(), images.begin(), images.end());
+  files.insert(files.end(), {"Sdim_clusters.csv", "Sdim_stats.csv", "summary.json"});
+  EXPECT_EQ(s.files, files);
 
   // Three clusters of two statistics of ten walks; with equal walks on every
   // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
@@ -141,8 +159,13 @@ TEST_F(ResultRuns, ARunThatAnErrorEndedWritesWhatItHas) {
   EXPECT_EQ(s.seed, std::nullopt);
   EXPECT_EQ(s.clock, "real");
   EXPECT_EQ(s.counts.walks, 60u);
-  EXPECT_EQ(s.files, (std::vector<std::string>{"Descript.txt", "Sdim_clusters.csv",
-                                               "Sdim_stats.csv", "summary.json"}));
+  // The run failed after its attempts: their images are written all the same.
+  std::vector<std::string> files = {"Descript.txt"};
+  const std::vector<std::string> images = attempt_images();
+  ASSERT_GT(images.size(), 30u);
+  files.insert(files.end(), images.begin(), images.end());
+  files.insert(files.end(), {"Sdim_clusters.csv", "Sdim_stats.csv", "summary.json"});
+  EXPECT_EQ(s.files, files);
   EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
 }
 
