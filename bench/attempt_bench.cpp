@@ -105,7 +105,7 @@ void run_attempts(benchmark::State& state, int L, bool images, bool shown) {
   const BenchDir dir;
   Setup s(L);
   s.pole->SetCanvas(&s.surface, 1, shown, images);
-  s.surface.set_drawing(shown || images);  // as the run draws it
+  s.surface.set_drawing(shown);  // as the run draws it between its blank pictures
   SnapshotStore snapshots;
   std::int64_t activations = 0;
   for (auto _ : state) {

@@ -6,8 +6,8 @@
 
 #include "base/Errors.h"
 
-CellPainting::CellPainting(Surface* picture, int Scale, bool shown, bool kept)
-    : picture_(picture), scale_(Scale) {
+CellPainting::CellPainting(Surface* picture, int Scale, bool shown, bool kept, int stride)
+    : picture_(picture), scale_(Scale), stride_(stride) {
   if (picture == nullptr) return;
   shown_ = shown || Scale <= 0;
   kept_ = kept && Scale > 0;
@@ -25,7 +25,8 @@ void CellPainting::begin(int L) {
   L_ = L;
   any_painted_ = false;
   if (!kept_) return;
-  codes_.assign(static_cast<std::size_t>(L) * kRow, 0);
+  if (stride_ < L + 2) throw RangeError("The cells of the lattice view are numbered too closely");
+  codes_.assign(static_cast<std::size_t>(L + 2) * static_cast<std::size_t>(stride_), 0);
   const int side = L * scale_ + 1;
   // Attempts mostly begin on the same blank picture: it is kept once.
   RgbPicture now = RgbPicture::copy_of(*picture_, side, side);
@@ -55,17 +56,18 @@ KeptPicture CellPainting::image() const {
   const auto L = static_cast<std::size_t>(L_);
   if (cells.packed) {
     const std::size_t row_bytes = (L + 1) / 2;
-    cells.codes.resize(L * row_bytes);
+    cells.codes = std::make_unique_for_overwrite<std::uint8_t[]>(L * row_bytes);
     for (std::size_t i = 0; i < L; ++i) {
-      const std::uint8_t* from = &codes_[i * kRow];
+      const std::uint8_t* from = &codes_[(i + 1) * static_cast<std::size_t>(stride_) + 1];
       std::uint8_t* to = &cells.codes[i * row_bytes];
       for (std::size_t k = 0; k < L / 2; ++k)
         to[k] = static_cast<std::uint8_t>(from[2 * k] | from[2 * k + 1] << 4);
       if (L % 2 != 0) to[L / 2] = from[L - 1];
     }
   } else {
-    cells.codes.resize(L * L);
-    for (std::size_t i = 0; i < L; ++i) std::memcpy(&cells.codes[i * L], &codes_[i * kRow], L);
+    cells.codes = std::make_unique_for_overwrite<std::uint8_t[]>(L * L);
+    for (std::size_t i = 0; i < L; ++i)
+      std::memcpy(&cells.codes[i * L], &codes_[(i + 1) * static_cast<std::size_t>(stride_) + 1], L);
   }
   return KeptPicture::cells_over(base_, std::move(cells));
 }

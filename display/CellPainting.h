@@ -34,13 +34,16 @@ class CellPainting {
   // Paints nothing.
   CellPainting() = default;
   // Paints on `picture`, at Scale pixels a cell, when `shown`, and keeps the
-  // codes when `kept`. No picture: nothing is painted. With a Scale of 0 the
-  // cells are always painted on the picture, whose first cell then halts the
-  // program as a cell of 0 pixels does, shown or not.
-  CellPainting(Surface* picture, int Scale, bool shown, bool kept);
+  // codes when `kept`; the cell of element (i, j) is numbered
+  // i x stride + j, with a stride of at least L + 2. No picture: nothing is
+  // painted. With a Scale of 0 the cells are always painted on the picture,
+  // whose first cell then halts the program as a cell of 0 pixels does, shown
+  // or not.
+  CellPainting(Surface* picture, int Scale, bool shown, bool kept, int stride);
 
-  // Whether cells are painted at all.
+  // Whether cells are painted at all, on the picture, as codes.
   bool paints() const { return shown_ || kept_; }
+  bool shown() const { return shown_; }
   bool kept() const { return kept_; }
 
   // The ink of colour c. At most 255 colours can be painted.
@@ -48,9 +51,21 @@ class CellPainting {
 
   // Paints the cell of element (i, j), 1..L each.
   void paint(int i, int j, Ink ink) {
-    if (shown_) PaintCell(*picture_, ink.colour, ink.colour, i, j, scale_);
-    if (kept_)
-      codes_[static_cast<std::size_t>(i - 1) * kRow + static_cast<std::size_t>(j - 1)] = ink.code;
+    if (shown_) paint_shown(i, j, ink);
+    paint_code(static_cast<std::uint32_t>(i * stride_ + j), ink);
+    painted(ink);
+  }
+
+  // The three parts of paint, for a caller that paints many cells with one
+  // ink and knows their numbers: on the picture (only while shown), the code
+  // (nothing unless kept), and, once for them all, the ink painted last.
+  void paint_shown(int i, int j, Ink ink) {
+    PaintCell(*picture_, ink.colour, ink.colour, i, j, scale_);
+  }
+  void paint_code(std::uint32_t cell, Ink ink) {
+    if (kept_) codes_[cell] = ink.code;
+  }
+  void painted(Ink ink) {
     last_ = ink.colour;
     unsettled_ = true;
     any_painted_ = true;
@@ -69,15 +84,14 @@ class CellPainting {
   KeptPicture image() const;
 
  private:
-  static constexpr std::size_t kRow = 400;  // codes a row, i = 1..L
-
   Surface* picture_ = nullptr;
   int scale_ = 1;
+  int stride_ = 0;
   bool shown_ = false;
   bool kept_ = false;
   int L_ = 0;
   std::vector<Colour> palette_;
-  std::vector<std::uint8_t> codes_;  // by (i - 1) x kRow + (j - 1); 0: not painted
+  std::vector<std::uint8_t> codes_;  // by cell number; 0: not painted
   std::shared_ptr<const RgbPicture> base_;
   Colour last_;               // the colour painted last
   bool unsettled_ = false;    // painted since begin or end, not shown

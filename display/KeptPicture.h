@@ -26,7 +26,7 @@ struct PaintedCells {
   // The codes of rows i = 1..L, each of cells j = 1..L: two cells a byte (the
   // first in the low four bits, a row of odd length padded) while every code
   // is below 16, else one cell a byte.
-  std::vector<std::uint8_t> codes;
+  std::unique_ptr<std::uint8_t[]> codes;
   bool packed = true;
 
   std::uint8_t code(int i, int j) const {

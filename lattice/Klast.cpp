@@ -50,10 +50,13 @@ void T_KlastS::SetCanvas(CellPainting* painting) {
 
 void T_KlastS::PaintKlast(std::uint32_t k, CellPainting::Ink ink) {
   const TKlast& c = klasts_[k];
+  const bool shown = painting_->shown();
   for (std::uint32_t e = c.head;; e = next_[e]) {
-    painting_->paint(site_i(e), site_j(e), ink);
+    if (shown) painting_->paint_shown(site_i(e), site_j(e), ink);
+    painting_->paint_code(e, ink);  // the cells are numbered as the sites
     if (e == c.tail) break;
   }
+  painting_->painted(ink);
 }
 
 void T_KlastS::paint_and_relabel(std::uint32_t S, std::uint32_t D) {
@@ -62,11 +65,14 @@ void T_KlastS::paint_and_relabel(std::uint32_t S, std::uint32_t D) {
   const int band = KlastBand(s.N_adz + d.N_adz);
   const CellPainting::Ink ink = inks_[band];
   if (band != KlastBand(s.N_adz)) PaintKlast(S, ink);
+  const bool shown = painting_->shown();
   for (std::uint32_t e = d.head;; e = next_[e]) {
-    painting_->paint(site_i(e), site_j(e), ink);
+    if (shown) painting_->paint_shown(site_i(e), site_j(e), ink);
+    painting_->paint_code(e, ink);
     klast_[e] = S;
     if (e == d.tail) break;
   }
+  painting_->painted(ink);
 }
 
 void T_KlastS::Clear() {

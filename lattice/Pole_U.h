@@ -35,7 +35,7 @@ class TPole {
   // merges there, the attempt the elements it activates. Nothing is painted
   // while surface is empty.
   void SetCanvas(Surface* surface, int Scale, bool shown = true, bool kept = false) {
-    painting_ = CellPainting(surface, Scale, shown, kept);
+    painting_ = CellPainting(surface, Scale, shown, kept, kSiteStride);
     klastS.SetCanvas(&painting_);
   }
   CellPainting& canvas() { return painting_; }

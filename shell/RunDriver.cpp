@@ -156,16 +156,20 @@ bool TForm1::run() {
   pole = std::make_unique<TPole>(p.L, p.L);
   // The picture is drawn only for someone to see it or for images to be
   // saved from it; otherwise painting keeps only its colours, which decide
-  // the border of the blank picture.
+  // the border of the blank picture. An attempt's images need the blank
+  // picture it begins with and nothing painted before it: every other pixel
+  // of them comes from the attempt's own cells.
   const DrawingAfterRun drawing_after_run(PoleScreen);
-  PoleScreen.set_drawing(env_.picture_shown || attempt_images);
+  PoleScreen.set_drawing(env_.picture_shown);
   pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, attempt_images);
   snapshots_.clear();
   kol_pKlast_limit_hit = 0;
   w.set_text(Control::N_MatrixLabel, kDots5);
 
   const auto black_square = [&] {
+    if (attempt_images) PoleScreen.set_drawing(true);
     BlankView(PoleScreen, p.L, p.Scale);
+    PoleScreen.set_drawing(env_.picture_shown);
     w.picture_changed();
   };
 

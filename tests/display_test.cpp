@@ -469,8 +469,8 @@ TEST(CellPainting, KeptImagesAreThePaintedPicturePixelForPixel) {
     const int side = c.L * c.Scale + 1;
     Surface shown = patterned_surface(side);
     Surface hidden = patterned_surface(side);
-    CellPainting both(&shown, c.Scale, true, true);
-    CellPainting kept(&hidden, c.Scale, false, true);
+    CellPainting both(&shown, c.Scale, true, true, c.L + 2);
+    CellPainting kept(&hidden, c.Scale, false, true, 400);
     std::mt19937 gen(static_cast<unsigned>(c.L * 100 + c.Scale));
     for (int attempt = 0; attempt < 2; ++attempt) {
       both.begin(c.L);
@@ -504,7 +504,7 @@ TEST(CellPainting, KeptImagesAreThePaintedPicturePixelForPixel) {
 TEST(CellPainting, PaintingNothingLeavesThePictureAsItWas) {
   Surface s = patterned_surface(40);
   const Surface before = s;
-  CellPainting none(&s, 2, false, false);
+  CellPainting none(&s, 2, false, false, 21);
   EXPECT_FALSE(none.paints());
   none.begin(19);
   none.paint(3, 4, none.ink(kRed));
@@ -520,7 +520,7 @@ TEST(CellPainting, ACellOfZeroPixelsHaltsTheProgramShownOrNot) {
   for (const bool shown : {true, false}) {
     SCOPED_TRACE(shown ? "shown" : "not shown");
     Surface s;
-    CellPainting painting(&s, 0, shown, !shown);
+    CellPainting painting(&s, 0, shown, !shown, 7);
     ASSERT_TRUE(painting.paints());
     painting.begin(5);
     EXPECT_THROW(painting.paint(1, 1, painting.ink(kRed)), ProgramHalt);
