@@ -15,6 +15,7 @@
 
 #include "ShellFixture.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditNames.h"
@@ -30,15 +31,21 @@ std::vector<double> averages_column(int column) {
   return values;
 }
 
-// The attempts' images in the working directory, in the order of their names.
-std::vector<std::string> attempt_images() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    const std::string n = entry.path().filename().string();
-    if (std::regex_match(n, std::regex(R"(P?kanc\d+\.bmp)"))) names.push_back(n);
+// The record `s` lists every file of the working directory but itself,
+// snapshots included, each as it stands.
+void expect_record_lists_directory(const RunSummary& s) {
+  std::vector<std::string> in_directory;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename() != kSummaryFileName)
+      in_directory.push_back(entry.path().filename().string());
+  std::sort(in_directory.begin(), in_directory.end());
+  std::vector<std::string> listed;
+  for (const RecordedFile& f : s.files) {
+    listed.push_back(f.name);
+    EXPECT_EQ(f, record_file(".", f.name));
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  EXPECT_EQ(listed, in_directory);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "kanc0.bmp"), listed.end());
 }
 
 std::int64_t whole(const RunSummary& s, const std::string& name) {
@@ -115,15 +122,11 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   EXPECT_EQ(s.exponents.se_from, ErrorSource::clusters);
   ASSERT_TRUE(s.exponents.d_w && s.exponents.d_w_se && s.exponents.d_s && s.exponents.d_s_se);
   EXPECT_GT(*s.exponents.d_w, 1);
-  // The attempts' images, written when the run is over, come in the order of
-  // their names after the final images.
-  std::vector<std::string> files = {"Descript.txt", "Sdim_av.dat", "Matrix.bmp", "MaxClust.bmp",
-                                    "All.bmp"};
-  const std::vector<std::string> images = attempt_images();
-  ASSERT_GT(images.size(), 30u);
-  files.insert(files.end(), images.begin(), images.end());
-  files.insert(files.end(), {"Sdim_clusters.csv", "Sdim_stats.csv", "summary.json"});
-  EXPECT_EQ(s.files, files);
+  // The record lists every file of the directory but itself, snapshots
+  // included, each as it stands.
+  expect_record_lists_directory(s);
+  EXPECT_EQ(s.run_id.size(), 32u);
+  EXPECT_NO_THROW(read_verified_summary("."));
 
   // Three clusters of two statistics of ten walks; with equal walks on every
   // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
@@ -146,27 +149,69 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   }
 }
 
-TEST_F(ResultRuns, ARunThatAnErrorEndedWritesWhatItHas) {
+TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
   small_run();
   confirm_all();
   fs::create_directory("Sdim_av.dat");  // a directory cannot be opened as the file
-  form->Main_Processes_BattonClick();
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_NE(w.errors[0].find("Sdim_av.dat"), std::string::npos);
 
-  const RunSummary s = read_summary(kSummaryFileName);
+  // What the walks gave is kept, but nothing vouches for the directory.
+  EXPECT_FALSE(fs::exists(kSummaryFileName));
+  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
+  EXPECT_THROW(read_verified_summary("."), RecordRefused);
+}
+
+// The attempts' images are written when the run is over: one that cannot be
+// written fails the run, finished or stopped, naming the file; the other
+// images and the result files are still written, and no record vouches for
+// them.
+TEST_F(ResultRuns, AnImageThatCannotBeWrittenAtTheEndFailsTheRun) {
+  const struct {
+    const char* name;
+    int stop_at_picture;  // 0: not stopped
+  } cases[] = {{"finished", 0}, {"stopped in the first attempt", 800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    w.errors.clear();
+    make_form();
+    small_run();
+    confirm_all();
+    fs::create_directory("kanc0.bmp");  // a directory cannot be replaced by the file
+    int pictures = 0;
+    w.on_picture = [&] {
+      if (++pictures == c.stop_at_picture) form->stop_request().request();
+    };
+    EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
+    w.on_picture = nullptr;
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("kanc0.bmp"), std::string::npos) << w.errors[0];
+    EXPECT_FALSE(fs::exists(kSummaryFileName));
+    EXPECT_FALSE(fs::exists("kanc0.bmp.part"));
+    EXPECT_TRUE(fs::exists("kanc1.bmp"));
+    EXPECT_TRUE(fs::exists(kClustersFileName));
+    EXPECT_THROW(read_verified_summary("."), RecordRefused);
+  }
+}
+
+TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
+  // A walk that cannot stay off the edge of a small lattice ends the run.
+  small_run();
+  set(Control::L0_Edit, "30");
+  set(Control::MaxN_krokuEdit, "20000");
+  set(Control::NaxN_UzbEdit, "1");
+  confirm_all();
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
+  ASSERT_EQ(w.errors.size(), 1u);
+  const RunSummary s = read_verified_summary(".");
   EXPECT_EQ(s.outcome, "failed");
   EXPECT_EQ(s.seed, std::nullopt);
   EXPECT_EQ(s.clock, "real");
-  EXPECT_EQ(s.counts.walks, 60u);
-  // The run failed after its attempts: their images are written all the same.
-  std::vector<std::string> files = {"Descript.txt"};
-  const std::vector<std::string> images = attempt_images();
-  ASSERT_GT(images.size(), 30u);
-  files.insert(files.end(), images.begin(), images.end());
-  files.insert(files.end(), {"Sdim_clusters.csv", "Sdim_stats.csv", "summary.json"});
-  EXPECT_EQ(s.files, files);
-  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
+  // The run failed in the walks of its first attempt: the images it kept
+  // until then are written all the same, and listed.
+  expect_record_lists_directory(s);
 }
 
 }  // namespace
