@@ -14,16 +14,55 @@
 
 namespace {
 
-// Folds the walk just made into the run-wide means with weight k.
-void fold(TDataS& mean, TDataS& walk, std::int64_t k) {
-  if (walk.count() < mean.count())
-    throw RunError("A walk series is shorter than the series of its means.");
-  mean.Rewind();
-  walk.Rewind();
-  while (!mean.at_end()) {
-    mean.AverageNext(k, walk.current());
-    walk.MoveNext();
+// Folds the values from..to-1 of one walk (S, R2) into the run-wide means
+// (S_av, R2_av) with the weight k and, with kSums, adds them to the tally's sums
+// (S_sum, R2_sum): one pass over plain arrays, which the compiler vectorises.
+// Each mean is updated exactly as AverageNext updates it.
+template <bool kSums>
+void fold_values(std::size_t from, std::size_t to, const double* __restrict S,
+                 const double* __restrict R2, double* __restrict S_av, double* __restrict R2_av,
+                 double k, double* __restrict S_sum, double* __restrict R2_sum) {
+  for (std::size_t s = from; s < to; ++s) {
+    S_av[s] = running_mean(S_av[s], S[s], k);
+    R2_av[s] = running_mean(R2_av[s], R2[s], k);
+    if constexpr (kSums) {
+      S_sum[s] += S[s];
+      R2_sum[s] += R2[s];
+    }
   }
+}
+
+// Folds the walk just made into the run-wide means with the weight k (the
+// walks of the run so far, this one included) and adds it to the tally, when
+// there is one.
+void fold_walk(ExcitationState& st, std::int64_t k) {
+  TDataS& S_av = *st.S_av;
+  TDataS& R2_av = *st.R2_av;
+  const std::size_t n = S_av.count();
+  if (R2_av.count() != n || st.S_uzb->count() < n || st.R2_uzb->count() < n)
+    throw RunError("A walk series is shorter than the series of its means.");
+  if (k < 1)
+    throw DivisionError("The weight of a running mean must be at least 1, not " +
+                        std::to_string(k));
+  const double* S = st.S_uzb->data();
+  const double* R2 = st.R2_uzb->data();
+  const double weight = static_cast<double>(k);
+  if (st.tally == nullptr) {
+    fold_values<false>(0, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
+  } else {
+    // The tally keeps the walk's MaxN_kroku values; the means have one value
+    // more when a walk has no step.
+    const std::size_t summed = st.tally->steps();
+    if (summed > n) throw RunError("A walk has fewer values than the steps of a walk");
+    st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
+      fold_values<true>(0, summed, S, R2, S_av.data(), R2_av.data(), weight, S_sum, R2_sum);
+    });
+    fold_values<false>(summed, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
+  }
+  S_av.Seek(n);
+  R2_av.Seek(n);
+  st.S_uzb->Seek(n);
+  st.R2_uzb->Seek(n);
 }
 
 void one_statistic(ExcitationState& st, ClusterContext& ctx) {
@@ -39,11 +78,7 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
     run_one_walk(st, ctx.pole, ctx.pKlast, p, ctx.rng, ctx.stop);
     // The run-wide walk count is the weight: 32 bits, so a run is not limited
     // to 65535 walks.
-    const std::int64_t k = static_cast<std::int64_t>(st.agul_kol_uzb) + 1;
-    fold(*st.S_av, *st.S_uzb, k);
-    fold(*st.R2_av, *st.R2_uzb, k);
-    if (st.tally)
-      st.tally->add_walk({st.S_uzb->data(), p.MaxN_kroku}, {st.R2_uzb->data(), p.MaxN_kroku});
+    fold_walk(st, static_cast<std::int64_t>(st.agul_kol_uzb) + 1);
     inc_u16(st.N_Uzb, "N_Uzb");
     ctx.progress.change([&](RunProgress& shown) { shown.N_Uzb = st.N_Uzb; });
     count_up(st.agul_kol_uzb, Counter::walks_of_run);

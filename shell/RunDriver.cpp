@@ -28,6 +28,19 @@
 
 namespace {
 
+// Draws the picture again however the run ends, after a run that did not draw
+// it for nobody to see.
+class DrawingAfterRun {
+ public:
+  explicit DrawingAfterRun(Surface& picture) : picture_(picture) {}
+  ~DrawingAfterRun() { picture_.set_drawing(true); }
+  DrawingAfterRun(const DrawingAfterRun&) = delete;
+  DrawingAfterRun& operator=(const DrawingAfterRun&) = delete;
+
+ private:
+  Surface& picture_;
+};
+
 // Clears the running flag however the run ends.
 class RunningFlag {
  public:
@@ -104,25 +117,42 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
 }
 
 HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
-  // However the run ended, it leaves what it has; a file that cannot be
-  // written makes it a failed run, told as such.
-  // The record comes last, after the observer's files; none after a write
-  // error.
-  const auto write = [&] {
-    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
+  // However the run ended, it leaves what it has: the images of its attempts,
+  // kept until now, then the result files and the observer's files. A file
+  // that cannot be written makes it a failed run, told as such; what comes
+  // after it is still tried, so that what can be kept is kept. The record
+  // comes last; none after a write error.
+  HandlerOutcome told = ended;
+  const auto write_step = [&](const std::function<void()>& files) {
+    if (write_failed) {
+      // The first write error has been told; what fails after it adds nothing.
+      try {
+        files();
+      } catch (const std::exception&) {
+      }
+      return;
+    }
+    bool written = false;
+    const HandlerOutcome failure = guarded(
+        [&] {
+          files();
+          written = true;
+        },
+        told.how, Ended::failed);
+    if (written) return;
+    write_failed = true;
+    if (told.how != Ended::failed) told = failure;
+  };
+  write_step([&] {
+    snapshots_.flush(env_.output_dir,
+                     [&](const std::string& file) { recorder.file_written(file); });
+  });
+  write_step([&] {
+    recorder.write_files(env_.output_dir, outcome_name(told.how), p);
     if (on_run_end) on_run_end();
     if (!write_failed) recorder.write_record(env_.output_dir);
-  };
-  if (!write_failed) {
-    const HandlerOutcome written = guarded(write, ended.how, Ended::failed);
-    return written.how == Ended::failed && ended.how != Ended::failed ? written : ended;
-  }
-  // The first write error has been told; what fails after it adds nothing.
-  try {
-    write();
-  } catch (const std::exception&) {
-  }
-  return ended;
+  });
+  return told;
 }
 
 bool TForm1::run() {
@@ -149,12 +179,22 @@ bool TForm1::run() {
   N_Matrix = 0;
 
   pole = std::make_unique<TPole>(p.L, p.L);
-  pole->SetCanvas(&PoleScreen, p.Scale);
+  // The picture is drawn only for someone to see it or for images to be
+  // saved from it; otherwise painting keeps only its colours, which decide
+  // the border of the blank picture. An attempt's images need the blank
+  // picture it begins with and nothing painted before it: every other pixel
+  // of them comes from the attempt's own cells.
+  const DrawingAfterRun drawing_after_run(PoleScreen);
+  PoleScreen.set_drawing(env_.picture_shown);
+  pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, attempt_images);
+  snapshots_.clear();
   kol_pKlast_limit_hit = 0;
   progress.change([](RunProgress& shown) { shown.N_Matrix = RunProgress::kBegun; });
 
   const auto black_square = [&] {
+    if (attempt_images) PoleScreen.set_drawing(true);
     BlankView(PoleScreen, p.L, p.Scale);
+    PoleScreen.set_drawing(env_.picture_shown);
     w.picture_changed();
   };
 
@@ -213,24 +253,21 @@ bool TForm1::run() {
         progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
-          AttemptContext actx{
-              .pole = *pole,
-              .p = p,
-              .rng = rng,
-              .window = w,
-              .surface = PoleScreen,
-              .chEl = *chEl,
-              .pKlast_map = pKlast_map,
-              .BhM_reach = BhM_reach,
-              .excitation = excitation,
-              .N_ClustS = N_ClustS,
-              .gauge = gauge,
-              .progress = progress,
-              .decimal_separator = sep,
-              .output_dir = env_.output_dir,
-              .save_images = attempt_images,
-              .stop = &stop_,
-              .file_written = [this](const std::string& name) { recorder.file_written(name); }};
+          AttemptContext actx{.pole = *pole,
+                              .p = p,
+                              .rng = rng,
+                              .window = w,
+                              .surface = PoleScreen,
+                              .chEl = *chEl,
+                              .pKlast_map = pKlast_map,
+                              .BhM_reach = BhM_reach,
+                              .excitation = excitation,
+                              .N_ClustS = N_ClustS,
+                              .gauge = gauge,
+                              .progress = progress,
+                              .decimal_separator = sep,
+                              .snapshots = attempt_images ? &snapshots_ : nullptr,
+                              .stop = &stop_};
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
           const auto record_of = [&](bool attempt_accepted) {
@@ -313,6 +350,7 @@ bool TForm1::run() {
       .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
       .dir = env_.output_dir};
   views.save_images = env_.images != ImagesKept::none;
+  PoleScreen.set_drawing(env_.picture_shown || views.save_images);
   FinalViews(PoleScreen, views);
   if (views.save_images)
     for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);

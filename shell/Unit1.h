@@ -20,6 +20,7 @@
 
 #include "base/Grid400.h"
 #include "base/Random.h"
+#include "display/SnapshotStore.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
@@ -173,14 +174,17 @@ class TForm1 {
   // What the end of a run needs, as a share of the walk data it keeps.
   static constexpr double kEndOfRunShare = 1.2;
 
-  // Writes the result files of a run that ended as `ended` and, last, its
-  // record; a run whose files cannot be written has failed, whatever ended it.
-  // After a write error (`write_failed`) the result files are still tried, so
-  // that what can be kept is kept, but no record vouches for them.
+  // Writes the images of the attempts of a run that ended as `ended`, kept
+  // until it is over, then its result files and, last, its record; a run
+  // whose files cannot be written has failed, whatever ended it. After a
+  // write error (`write_failed`) the other files are still tried, so that
+  // what can be kept is kept, but no record vouches for them.
   HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed);
 
   Window& window_;
   RunEnvironment env_;
+  // The images of the attempts of the run in progress.
+  SnapshotStore snapshots_;
   DescriptFile descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;

@@ -643,11 +643,16 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
   TSimParams params = walk_params(10, 0);
   params.NaxN_Uzb = 4;
   set_up(make_lattice(kSmallCluster), params);
+  // The tally keeps walks of no values; the means still have their one value.
+  WalkTally tally;
+  tally.reset(0);
+  st.tally = &tally;
   RandomGenerator rng(constant_clock());
   hand_over(rng);
   EXPECT_EQ(st.agul_kol_uzb, 4);
   EXPECT_EQ(values(*st.S_av), std::vector<double>{0.0f});
   EXPECT_EQ(values(*st.R2_av), std::vector<double>{0.0f});
+  EXPECT_EQ(tally.walks(), 4u);
 }
 
 // On a lattice without holes whose every element is in the cluster the walk is
