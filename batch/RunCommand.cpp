@@ -155,6 +155,7 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
   env.output_dir = o.out;
   env.images = o.images;
+  env.picture_shown = false;
 
   TerminalWindow::Settings settings;
   settings.ask_source_lattice = o.ask_source_lattice;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <chrono>
@@ -66,8 +67,8 @@ void BM_WindowRun(benchmark::State& state) {
   MainWindow window(seeded());
   window.show();
   window.findChild<QCheckBox*>(QStringLiteral("BHM_CheckBox"))->setChecked(false);
-  window.set_text(Control::MaxN_Matrix_Edit, kClusters);
-  window.set_text(Control::kol_clustS_zad_Edit, kClusters);
+  for (const char* name : {"MaxN_Matrix_Edit", "kol_clustS_zad_Edit"})
+    window.findChild<QLineEdit*>(QLatin1String(name))->setText(QString::fromLatin1(kClusters));
   QCoreApplication::processEvents();
   const double cpu_start = process_cpu_ms();
   for (auto _ : state) {

@@ -31,6 +31,10 @@ struct RunEnvironment {
   PauseSetting pause;
   std::filesystem::path output_dir;  // empty: the working directory
   ImagesKept images = ImagesKept::all;
+  // Whether somebody looks at the picture while the run goes on (the window
+  // does, the command-line companion does not): the cells of an attempt are
+  // painted on it only then.
+  bool picture_shown = true;
   // Checked against what the walks will keep before a run (none: not known,
   // not checked).
   MemoryReading memory_available = memory_available_bytes;

@@ -14,6 +14,7 @@
 #include "runapi/Controls.h"
 #include "runapi/Gauge.h"
 #include "runapi/RunProblem.h"
+#include "runapi/RunProgress.h"
 
 class Window {
  public:
@@ -43,6 +44,12 @@ class Window {
   // A refusal or an end of a run the user can act on, in the window's words:
   // by default its Belarusian text, shown as an error.
   virtual void show_problem(const RunProblem& problem) { show_error(problem_window_text(problem)); }
+
+  // Offered the run's progress as the run starts (it lives as long as the
+  // program). A window that shows it on its own clock, reading copies from any
+  // thread, returns true; any other is told the progress labels' texts and the
+  // gauge through set_text and show_gauge as they change, on the run's thread.
+  virtual bool follows_progress(const ProgressBoard& /*progress*/) { return false; }
 
   // The lattice picture changed; show it.
   virtual void picture_changed() = 0;

@@ -42,7 +42,10 @@ class FakeWindow : public Window {
     if (on_information) on_information(m);
   }
   void show_error(const std::string& m) override { errors.push_back(m); }
-  void picture_changed() override { ++picture_changes; }
+  void picture_changed() override {
+    ++picture_changes;
+    if (on_picture) on_picture();
+  }
 
   bool is_enabled(Control c) const {
     const auto it = enabled.find(c);
@@ -71,4 +74,6 @@ class FakeWindow : public Window {
   std::function<void(const std::string&)> on_information;
   // Called with every text set (a test may stop the run from here).
   std::function<void(Control, const std::string&)> on_text;
+  // Called whenever the picture changed (at every activation of an attempt).
+  std::function<void()> on_picture;
 };

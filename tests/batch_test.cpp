@@ -28,6 +28,7 @@
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
 #include "batch/ProblemText.h"
+#include "batch/TerminalWindow.h"
 #include "results/ClustersFile.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditParameters.h"
@@ -780,6 +781,39 @@ TEST_F(Batch, TheSeedIsReadAsTheEditsReadNumbers) {
   ASSERT_EQ(run(small + std::vector<std::string>{"--seed", "12", "--out", "a"}).exit_code, 0);
   ASSERT_EQ(run(small + std::vector<std::string>{"--seed", " 12 ", "--out", "b"}).exit_code, 0);
   EXPECT_EQ(read_file(dir_ / "a" / "Sdim_av.dat"), read_file(dir_ / "b" / "Sdim_av.dat"));
+}
+
+TEST(TerminalProgress, TheLineIsDrawnFromTheRunsProgress) {
+  // Nothing is written into the window's labels: the line reads the progress.
+  std::istringstream answers;
+  std::ostringstream err;
+  TerminalWindow window({.ask_source_lattice = false, .minimal_picture = true, .progress = true},
+                        answers, err);
+  ProgressBoard board;
+  ASSERT_TRUE(window.follows_progress(board));
+  board.begin(100);
+  board.change([](RunProgress& p) {
+    p.N_Matrix = 0;
+    p.try_BhM_build = 3;
+    p.agul_kol_sprob_Bclust = 7;
+    p.try_pKlast_build = RunProgress::kBegun;
+    p.N_UzbS = 1;
+    p.N_Uzb = 42;
+    p.gauge = Gauge{4, 1};
+    p.gauge_shown = true;
+  });
+  const std::string expected =
+      "25 %  source lattice 0  placement 3  attempts (7) next ..........  statistics 1  walks 42";
+  window.begin_run();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // The stream is shared with the drawing thread until the line is finished.
+  bool drawn = false;
+  while (!drawn && std::chrono::steady_clock::now() < limit) {
+    window.finish_progress();
+    drawn = err.str().find(expected) != std::string::npos;
+    if (!drawn) window.begin_run();
+  }
+  EXPECT_TRUE(drawn) << err.str();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "results/StepStatistics.h"
 #include "results/WalkTally.h"
 #include "runapi/SimParams.h"
+#include "shell/ProgressTexts.h"
 
 namespace {
 
@@ -489,6 +490,7 @@ class ExperimentTest : public ::testing::Test {
                        .pKlast_map = lat->pKlast_map,
                        .N_ClustS = N_ClustS,
                        .gauge = gauge,
+                       .progress = progress,
                        .decimal_separator = decimal_separator};
     accepted_cluster(st, ctx);
   }
@@ -500,6 +502,12 @@ class ExperimentTest : public ::testing::Test {
   Surface surface;
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  // The counters reach the window as a run's do.
+  ProgressBoard progress;
+  ProgressLabels labels;
+  void SetUp() override {
+    progress.follow([this](const RunProgress& now) { labels.tell(window, now); });
+  }
 };
 
 // clang-format off
@@ -558,6 +566,7 @@ TEST_F(ExperimentTest, TheWindowOfActiveElementsIncludesBothBounds) {
     excitation_setup(st, p);
     gauge = Gauge{};
     window = FakeWindow();
+    labels.reset();  // a new window is told everything anew
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     hand_over(rng);
@@ -600,6 +609,7 @@ TEST_F(ExperimentTest, TitleShowsTheGaugeProgressInWholePercent) {
     params.MaxN_UsbS = 0;
     set_up(make_lattice(kSmallCluster), params);
     window = FakeWindow();
+    labels.reset();
     gauge = Gauge{c.gauge_max, 0};
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
@@ -656,11 +666,16 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
   TSimParams params = walk_params(10, 0);
   params.NaxN_Uzb = 4;
   set_up(make_lattice(kSmallCluster), params);
+  // The tally keeps walks of no values; the means still have their one value.
+  WalkTally tally;
+  tally.reset(0);
+  st.tally = &tally;
   RandomGenerator rng(constant_clock());
   hand_over(rng);
   EXPECT_EQ(st.agul_kol_uzb, 4);
   EXPECT_EQ(values(*st.S_av), std::vector<double>{0.0f});
   EXPECT_EQ(values(*st.R2_av), std::vector<double>{0.0f});
+  EXPECT_EQ(tally.walks(), 4u);
 }
 
 // On a lattice without holes whose every element is in the cluster the walk is

@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 
 #include "ChildProcess.h"
 #include "ShellFixture.h"
+#include "base/Sha256.h"
 #include "batch/AttemptsFile.h"
 #include "runapi/EditParameters.h"
 #include "shell/TypedRun.h"
@@ -167,6 +169,36 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
 TEST_P(Golden, ThroughTheCore) {
   run_in_core();
   expect_files(dir_);
+}
+
+// The run's counters as the labels of "стан руху разліка" show them, and its
+// gauge: every text a label was given, in order, a label given its own text
+// again left out. The digests are of what the labels showed when the run
+// wrote them itself, before the labels were formed from its progress.
+TEST_P(Golden, TheProgressLabelsShowWhatTheyShowedBefore) {
+  const std::map<std::string, std::pair<std::size_t, std::string>> before = {
+      {"holes", {236, "249627b4b83984b5480f11f66f234f4a7dc33a44814e6099f174bb1d9cd82ad6"}},
+      {"plain", {35, "33e9ba5a1f4b2a5e9642e6e1214375b60ae1eac23d3a8af20d05c5667b73d174"}},
+      {"question", {27, "4162001f4c203a26f81114a828136654fd2cda889126e5240e7f63789c684627"}}};
+  std::map<Control, std::string> shown;
+  std::string writes;
+  std::size_t count = 0;
+  w.on_text = [&](Control c, const std::string& text) {
+    for (const Control label :
+         {Control::N_MatrixLabel, Control::try_BhM_build_Label, Control::N_ClustSLabel,
+          Control::try_pKlast_build_Label, Control::agul_kol_sprob_BclustLabel,
+          Control::N_UzbSLabel, Control::N_UzbLabel})
+      if (c == label && shown[c] != text) {
+        shown[c] = text;
+        writes += std::string(control_name(c)) + "=" + text + "\n";
+        ++count;
+      }
+  };
+  run_in_core();
+  w.on_text = nullptr;
+  const auto& [count_before, digest_before] = before.at(GetParam());
+  EXPECT_EQ(count, count_before);
+  EXPECT_EQ(sha256_hex(writes), digest_before);
 }
 
 TEST_P(Golden, ThroughTheCompanion) {
