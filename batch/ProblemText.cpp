@@ -86,6 +86,18 @@ std::string entry_text(const EntryRefused& e) {
              ", but a cluster that touches all four edges of the " + std::to_string(e.L) + " x " +
              std::to_string(e.L) + " lattice has at least 2 x " + std::to_string(e.L) +
              " - 1 = " + std::to_string(2 * e.L - 1) + ": raise --Xc or --dXc.";
+    case Doomed::hole_beyond_lattice:
+      return "Holes of side " + given(e.typed, Control::h_l_Edit) +
+             " are larger than the lattice of side " + std::to_string(e.L) + " (" +
+             given(e.typed, Control::L0_Edit) +
+             "): not one hole fits. Give a smaller --h_l, or 0 for a lattice without holes.";
+    case Doomed::holes_beyond_limit:
+      return given(e.typed, Control::H_c_maxEdit) + " is below the concentration " +
+             given(e.typed, Control::H_c0_Edit) + " places: " + std::to_string(e.holes) +
+             " holes of " + std::to_string(e.hole_positions) +
+             " hole positions. Every placement has at least those holes, so no source lattice "
+             "can pass. Give --H_c_max at least " +
+             std::to_string(e.least) + ", or a smaller --H_c0.";
   }
   return {};
 }

@@ -113,6 +113,6 @@ void TerminalWindow::show_error(const std::string& text) {
   message(text);
 }
 
-void TerminalWindow::show_problem(const RunProblem& problem) {
-  message(problem_text(problem));
+std::string TerminalWindow::problem_message(const RunProblem& problem) const {
+  return problem_text(problem);
 }

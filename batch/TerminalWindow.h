@@ -48,7 +48,7 @@ class TerminalWindow : public Window {
   void show_information(const std::string& message) override;
   void show_error(const std::string& message) override;
   // In the companion's words: English, naming its options.
-  void show_problem(const RunProblem& problem) override;
+  std::string problem_message(const RunProblem& problem) const override;
 
   void picture_changed() override {}
 

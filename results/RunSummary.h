@@ -66,6 +66,9 @@ struct RunSummary {
   std::string start_utc;  // ISO 8601, "2026-12-15T06:00:00.000Z"
   std::string end_utc;
   std::string outcome = kOutcomeFinished;
+  // What ended a failed run, as its message said; empty for any other outcome
+  // (and then no "failure" in the file).
+  std::string failure;
   SummaryCounts counts;
   ThresholdEstimate threshold;
   Exponents exponents;

@@ -146,6 +146,7 @@ std::string summary_json_text(const RunSummary& s) {
   j["start_utc"] = s.start_utc.empty() ? Json(nullptr) : Json(s.start_utc);
   j["end_utc"] = s.end_utc.empty() ? Json(nullptr) : Json(s.end_utc);
   j["outcome"] = s.outcome;
+  if (!s.failure.empty()) j["failure"] = s.failure;
   j["counts"] = {{"source_lattices", s.counts.source_lattices},
                  {"placements", s.counts.placements},
                  {"attempts", s.counts.attempts},
@@ -217,6 +218,7 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   s.start_utc = optional_text(member(j, "", "start_utc"), "start_utc").value_or("");
   s.end_utc = optional_text(member(j, "", "end_utc"), "end_utc").value_or("");
   s.outcome = text(member(j, "", "outcome"), "outcome");
+  if (const auto it = j.find("failure"); it != j.end()) s.failure = text(*it, "failure");
   const Json& c = member(j, "", "counts");
   const auto count = [&](const char* key) {
     return whole(member(c, "counts", key), field_of("counts", key));

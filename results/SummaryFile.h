@@ -6,6 +6,7 @@
 // {"program": {"name", "version"}, "run_id", "edits": {...}, "values": {...},
 //  "check_boxes": {...}, "seed": n | null, "clock": "standing" | "real",
 //  "start_utc", "end_utc", "outcome": "finished" | "halted" | "stopped" | "failed",
+//  "failure": the message that ended a failed run (only then),
 //  "counts": {"source_lattices", "placements", "attempts", "accepted_clusters",
 //             "counted_clusters", "walks", "steps"},
 //  "threshold": {"n", "mean", "sd", "se", "concentrations": [...], "note"},

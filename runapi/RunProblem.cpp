@@ -86,6 +86,19 @@ std::string entry_text(const EntryRefused& e) {
              " x " + std::to_string(e.L) + ", мае іх не менш за 2 x " + std::to_string(e.L) +
              " - 1 = " + std::to_string(2 * e.L - 1) + ". Павялічце «" +
              edit_caption(Control::Xc_Edit) + "» або «" + edit_caption(Control::dXc_Edit) + "».";
+    case Doomed::hole_beyond_lattice:
+      return "Выраз з бокам " + field(e.typed, Control::h_l_Edit) + " большы за сетку з бокам " +
+             std::to_string(e.L) + " (" + field(e.typed, Control::L0_Edit) +
+             "): у ёй не змяшчаецца ніводны выраз. Увядзіце меншы бок выразу або 0 для сеткі "
+             "без выразаў.";
+    case Doomed::holes_beyond_limit:
+      return field(e.typed, Control::H_c_maxEdit) + " меншае за канцэнтрацыю, якую ставіць " +
+             field(e.typed, Control::H_c0_Edit) + ": " + std::to_string(e.holes) + " выразаў з " +
+             std::to_string(e.hole_positions) +
+             " пазіцый. Кожнае размяшчэнне мае не менш выразаў, таму ніводная крынічная сетка "
+             "не пройдзе праверкі. Увядзіце ў «" +
+             edit_caption(Control::H_c_maxEdit) + "» не менш за " + std::to_string(e.least) +
+             " або зменшыце «" + edit_caption(Control::H_c0_Edit) + "».";
   }
   return {};
 }

@@ -41,6 +41,8 @@ enum class Doomed {
   walks_without_steps,  // walks asked, of MaxN_kroku 0 steps
   no_source_lattice,    // MaxN_Matrix 0 without holes: nothing to report
   window_cannot_span,   // at most fewer active elements than 2L - 1
+  hole_beyond_lattice,  // h_l so large that no hole fits the lattice side L0
+  holes_beyond_limit,   // H_c_max below the concentration every placement has
 };
 
 // The texts typed into the edits a message names, in its order.
@@ -50,13 +52,18 @@ struct EntryRefused {
   Doomed why;
   TypedEdits typed;
   // For window_cannot_span: the lattice side, its elements and the most
-  // active elements the window allows.
+  // active elements the window allows. For hole_beyond_lattice: the side of
+  // the lattice the holes are cut from (L0, at most 300).
   std::int64_t L = 0;
   std::int64_t elements = 0;
   std::int64_t most_active = 0;
-  // For outside_range: the range of the field.
+  // For outside_range: the range of the field. For holes_beyond_limit: the
+  // least H_c_max (x 1000) a placement can pass.
   std::int64_t least = 0;
   std::int64_t most = 0;
+  // For holes_beyond_limit: the holes placed and the hole positions.
+  std::int64_t holes = 0;
+  std::int64_t hole_positions = 0;
 };
 
 // The text of `edit` in `window` read as an integer within least..most, and

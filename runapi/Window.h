@@ -42,8 +42,12 @@ class Window {
   // The message of a failed operation.
   virtual void show_error(const std::string& message) = 0;
   // A refusal or an end of a run the user can act on, in the window's words:
-  // by default its Belarusian text, shown as an error.
-  virtual void show_problem(const RunProblem& problem) { show_error(problem_window_text(problem)); }
+  // by default its Belarusian text. Shown as an error, and kept as a failed
+  // run's reason.
+  virtual std::string problem_message(const RunProblem& problem) const {
+    return problem_window_text(problem);
+  }
+  void show_problem(const RunProblem& problem) { show_error(problem_message(problem)); }
 
   // Offered the run's progress as the run starts (it lives as long as the
   // program). A window that shows it on its own clock, reading copies from any

@@ -148,7 +148,8 @@ HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_fai
                      [&](const std::string& file) { recorder.file_written(file); });
   });
   write_step([&] {
-    recorder.write_files(env_.output_dir, outcome_name(told.how), p);
+    recorder.write_files(env_.output_dir, outcome_name(told.how),
+                         told.how == Ended::failed ? told.message : std::string(), p);
     if (on_run_end) on_run_end();
     if (!write_failed) recorder.write_record(env_.output_dir);
   });

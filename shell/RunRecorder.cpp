@@ -115,7 +115,7 @@ void RunRecorder::file_written(const std::string& name) {
 }
 
 RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
-                                    const TSimParams& p) {
+                                    const std::string& failure, const TSimParams& p) {
   // The means are formed where the sums lie and every file is written from
   // them as a stream: the end of a run needs little memory beyond its walks.
   const std::shared_ptr<const ClusterWalkStats> walks = walks_.finish();
@@ -141,6 +141,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   // window is never kept waiting on the disk.
   s.values = values_used(p);
   s.outcome = outcome;
+  s.failure = failure;
   s.counts.walks = walks->walks();
   s.counts.steps = s.counts.walks * walks->steps;
   s.threshold = estimate_threshold(std::move(spanning));

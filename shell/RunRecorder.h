@@ -74,10 +74,11 @@ class RunRecorder {
   // often it is written.
   void file_written(const std::string& name);
 
-  // Writes the result files into `dir` for a run that ended as `outcome`, with
-  // the values `p` holds now; returns the summary.
+  // Writes the result files into `dir` for a run that ended as `outcome`
+  // (`failure`: what ended a failed run), with the values `p` holds now;
+  // returns the summary.
   RunSummary write_files(const std::filesystem::path& dir, const std::string& outcome,
-                         const TSimParams& p);
+                         const std::string& failure, const TSimParams& p);
   // Then, once every other file of the run is written, the record: the
   // summary with every file learnt, as it stands now.
   void write_record(const std::filesystem::path& dir);

@@ -1,6 +1,7 @@
 #include "shell/Unit1.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <new>
@@ -28,6 +29,18 @@ std::int64_t read_integer(const Window& w, Control edit) {
 
 std::uint16_t read_u16(const Window& w, Control edit) {
   return static_cast<std::uint16_t>(read_whole(w, edit, 0, 65535));
+}
+
+// The least H_c_max, as typed (x 1000), that a hole concentration H_c stays
+// within once read.
+std::int64_t least_limit_of(double H_c) {
+  const auto limit = [](std::int64_t typed) {
+    return to_real48(static_cast<double>(typed) * 0.001);
+  };
+  std::int64_t typed = static_cast<std::int64_t>(std::ceil(H_c * 1000));
+  while (limit(typed) < H_c) ++typed;
+  while (typed > 0 && limit(typed - 1) >= H_c) --typed;
+  return typed;
 }
 
 // The panel that reads each edit, and each panel's button.
@@ -99,7 +112,7 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return failed("Out of memory");
   } catch (const ProblemError& e) {
     window_.show_problem(e.problem());
-    return HandlerOutcome{failure, e.what()};
+    return HandlerOutcome{failure, window_.problem_message(e.problem())};
   } catch (const std::exception& e) {
     return failed(e.what());
   }
@@ -141,6 +154,11 @@ HandlerOutcome TForm1::L_ButtonClick() {
     if (p.h_l > 0) {
       p.kol_hole_side = to_u16(Round(static_cast<double>(p.L0) / p.h_l), "kol_hole_side");
       if (p.kol_hole_side * p.h_l > 400) --p.kol_hole_side;
+      // Holes too large for the side leave no hole position, and so no lattice.
+      if (p.kol_hole_side == 0)
+        throw ProblemError(EntryRefused{.why = Doomed::hole_beyond_lattice,
+                                        .typed = typed({Control::h_l_Edit, Control::L0_Edit}),
+                                        .L = p.L0});
       p.kol_hole_pos = to_i32(static_cast<std::int64_t>(p.kol_hole_side) * p.kol_hole_side);
       p.L = to_u16(p.kol_hole_side * p.h_l, "L");
       p.Scale = scale_for(p.L);
@@ -189,12 +207,21 @@ HandlerOutcome TForm1::H_ButtonClick() {
                          "больш за " +
                          int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " з " +
                          int_text(p.kol_hole_pos) + " пазіцый выразаў.");
+      const double H_c = to_real48(static_cast<double>(holes) / p.kol_hole_pos);
+      // A placement ends with its holes and the pockets the centre cannot
+      // reach, never fewer: below H_c every source lattice fails.
+      if (p.H_c_max < H_c)
+        throw ProblemError(EntryRefused{.why = Doomed::holes_beyond_limit,
+                                        .typed = typed({Control::H_c_maxEdit, Control::H_c0_Edit}),
+                                        .least = least_limit_of(H_c),
+                                        .holes = holes,
+                                        .hole_positions = p.kol_hole_pos});
       p.H_c0 = H_c0;
       p.kol_hole = holes;
       p.kol_adz_full = to_i32(static_cast<std::int64_t>(p.L) * p.L -
                                   static_cast<std::int64_t>(p.kol_hole) * p.h_l * p.h_l,
                               "kol_adz_full");
-      p.H_c = to_real48(static_cast<double>(p.kol_hole) / p.kol_hole_pos);
+      p.H_c = H_c;
     } else {
       p.H_c_max = p.H_c0 = p.H_c = 0;
       p.kol_hole = p.kol_adz_full = 0;

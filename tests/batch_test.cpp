@@ -362,9 +362,10 @@ TEST_F(Batch, TheCheckLinesFollowTheLatticeUnlessGiven) {
 }
 
 TEST_F(Batch, TheBuildLimitHaltsWithOneAndTheWindowsMessage) {
-  // No placement can keep its concentration within a maximum of 0.
-  const Finished f = run({"--h_l", "10", "--H_c0", "350", "--H_c_max", "0", "--max_try_BhM_build",
-                          "0", "--attempts", "attempts.csv"});
+  // A limit of 0 ends the run after its first placement, whatever that
+  // placement's verdict.
+  const Finished f = run(
+      {"--h_l", "10", "--H_c0", "350", "--max_try_BhM_build", "0", "--attempts", "attempts.csv"});
   EXPECT_EQ(f.exit_code, 1);
   EXPECT_EQ(f.err,
             std::string(run_text::kHaltBeforeNumber) + "0" + run_text::kHaltAfterNumber + "\n");
@@ -677,6 +678,17 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        2,
        "--Xc 5 --dXc 4 allows at most 360 active elements of 40000, but a cluster that touches "
        "all four edges of the 200 x 200 lattice has at least 2 x 200 - 1 = 399"},
+      {"a hole limit below the holes placed",
+       {"--L0", "30", "--h_l", "3", "--H_c_max", "1"},
+       2,
+       "--H_c_max 1 is below the concentration --H_c0 350 places: 35 holes of 100 hole "
+       "positions. Every placement has at least those holes, so no source lattice can pass. Give "
+       "--H_c_max at least 350, or a smaller --H_c0."},
+      {"a hole larger than the lattice",
+       {"--h_l", "500"},
+       2,
+       "Holes of side --h_l 500 are larger than the lattice of side 200 (--L0 200): not one hole "
+       "fits."},
       {"walks that need more memory than there is",
        {"--MaxN_kroku", "65535", "--MaxN_UsbS", "65535"},
        2,
@@ -686,8 +698,10 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        2,
        "--local-time: no such date and time: 2020-02-30T10:00:00"},
       {"a second past the minute", {"--local-time", "2020-02-29T10:00:60"}, 2, "--local-time"},
+      // Ten free positions of 10 x 10 never reach all four edges.
       {"placements beyond what can be counted",
-       {"--L0", "30", "--h_l", "3", "--H_c_max", "1", "--max_try_BhM_build", "65535"},
+       {"--L0", "30", "--h_l", "3", "--H_c0", "900", "--H_c_max", "1000", "--Xc", "500", "--dXc",
+        "500", "--max_try_BhM_build", "65535"},
        3,
        "No source lattice passed its tests in 65535 hole placements, the most the program "
        "counts for one lattice"},
@@ -715,6 +729,17 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "c" / "Descript.txt"));
   }
+}
+
+// A failed run's summary keeps the reason the companion gave, in its words.
+TEST_F(Batch, AFailedRunKeepsItsReasonInTheSummary) {
+  const Finished f =
+      run({"--L0", "12", "--d_krok_i", "1", "--d_krok_j", "1", "--seed", "9", "--out", "failed"});
+  ASSERT_EQ(f.exit_code, 3) << f.err;
+  const RunSummary s = read_summary(dir_ / "failed" / kSummaryFileName);
+  EXPECT_EQ(s.outcome, kOutcomeFailed);
+  EXPECT_NE(s.failure.find("12 x 12"), std::string::npos) << s.failure;
+  EXPECT_NE(f.err.find(s.failure), std::string::npos) << f.err;
 }
 
 // What the companion says when a counter of the run is full names what ran

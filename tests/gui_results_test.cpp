@@ -37,8 +37,10 @@ namespace {
 // A run directory of two clusters whose walks follow exact power laws,
 // S ~ k^0.65 and R2 ~ k, with four spanning concentrations and the fit range
 // 20..100.
+// `failure`: the reason of a failed run; none for a finished one.
 void write_power_law_run(const std::filesystem::path& run,
-                         std::vector<double> concentrations = {0.59, 0.6, 0.61, 0.6}) {
+                         std::vector<double> concentrations = {0.59, 0.6, 0.61, 0.6},
+                         const std::string& failure = {}) {
   ClusterWalkStats walks;
   walks.steps = 100;
   for (const double scale : {1.0, 1.5}) {
@@ -55,6 +57,10 @@ void write_power_law_run(const std::filesystem::path& run,
   summary.exponents.range = {20, 100};
   summary.seed = 77;
   summary.clock = kClockStanding;
+  if (!failure.empty()) {
+    summary.outcome = kOutcomeFailed;
+    summary.failure = failure;
+  }
   summary.values = {{"MaxN_UsbS", std::int64_t{1}},
                     {"NaxN_Uzb", std::int64_t{50}},
                     {"MaxN_kroku", std::int64_t{100}}};
@@ -226,6 +232,16 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
            qPrintable(results->source_text()));
   QCOMPARE(results->fit_range(), (FitRange{20, 100}));
   QVERIFY(std::abs(*results->results().exponents.d_s - 1.3) < 1e-9);
+
+  // A failed run's directory shows how it ended and why.
+  const QString failed = QDir::current().filePath(QStringLiteral("failed run"));
+  QVERIFY(QDir().mkpath(failed));
+  write_power_law_run(failed.toStdString(), {}, "Памылка блукання");
+  QVERIFY(results->load_directory(failed));
+  QVERIFY2(results->source_text().contains(
+               QStringLiteral("разлік спынены памылкай (Памылка блукання), зерне 77")),
+           qPrintable(results->source_text()));
+  QVERIFY(results->load_directory(dir));
   QVERIFY(std::abs(*results->results().exponents.d_w - 2.0) < 1e-9);
   QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
   QVERIFY(results->threshold_text().contains(QStringLiteral("0.6000 ± 0.0041")));

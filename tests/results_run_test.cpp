@@ -208,6 +208,7 @@ TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
   ASSERT_EQ(w.errors.size(), 1u);
   const RunSummary s = read_verified_summary(".");
   EXPECT_EQ(s.outcome, "failed");
+  EXPECT_EQ(s.failure, w.errors[0]);  // the reason, as the window told it
   EXPECT_EQ(s.seed, std::nullopt);
   EXPECT_EQ(s.clock, "real");
   // The run failed in the walks of its first attempt: the images it kept

@@ -369,6 +369,16 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   EXPECT_EQ(back.run_id, s.run_id);
   EXPECT_EQ(back.files, s.files);
   EXPECT_EQ(summary_json_text(back), text);
+  EXPECT_EQ(text.find("\"failure\""), std::string::npos) << "only a failed run has a reason";
+
+  // A failed run keeps its reason beside its outcome.
+  s.outcome = kOutcomeFailed;
+  s.failure = "Выраз «1» = 2";
+  const std::string failed = summary_json_text(s);
+  EXPECT_NE(failed.find("\"outcome\": \"failed\",\n  \"failure\": \"Выраз «1» = 2\",\n"),
+            std::string::npos)
+      << failed;
+  EXPECT_EQ(summary_from_json_text(failed).failure, s.failure);
 
   EXPECT_THROW(summary_from_json_text("{\"program\": 1}"), ConversionError);
   EXPECT_THROW(summary_from_json_text("not json"), ConversionError);

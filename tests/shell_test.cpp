@@ -161,6 +161,7 @@ TEST_F(Panels, HolesAndConcentrationWindowOnTwoHundredByTen) {
 
 TEST_F(Panels, TheHolePanelRefusesMoreHolesThanCanBePlaced) {
   set(Control::h_l_Edit, "10");
+  set(Control::H_c_maxEdit, "1000");
   form->L_ButtonClick();
   set(Control::H_c0_Edit, "999");  // 399.6 -> 400 holes on 400 positions, the centre among them
   form->H_ButtonClick();
@@ -334,6 +335,28 @@ TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
        {{Control::h_l_Edit, "70000"}},
        &TForm1::L_ButtonClick,
        "«Пасіўных сістэм» = 70000: па-за межамі 0..65535."},
+      {"a hole larger than the lattice",
+       {{Control::h_l_Edit, "500"}},
+       &TForm1::L_ButtonClick,
+       "Выраз з бокам «Пасіўных сістэм» = 500 большы за сетку з бокам 200 («Сеткі (L)» = "
+       "200): у ёй не змяшчаецца ніводны выраз."},
+      // One hole position of 401 would cross the picture's 400 and is taken back.
+      {"a hole beyond the picture",
+       {{Control::L0_Edit, "300"}, {Control::h_l_Edit, "401"}},
+       &TForm1::L_ButtonClick,
+       "«Пасіўных сістэм» = 401 большы за сетку з бокам 300 («Сеткі (L)» = 300)"},
+      {"a hole larger than the lattice cut to 300",
+       {{Control::L0_Edit, "900"}, {Control::h_l_Edit, "700"}},
+       &TForm1::L_ButtonClick,
+       "«Пасіўных сістэм» = 700 большы за сетку з бокам 300 («Сеткі (L)» = 900)"},
+      {"a hole limit below the holes placed",
+       {{Control::h_l_Edit, "10"}, {Control::H_c_maxEdit, "349"}},
+       &TForm1::H_ButtonClick,
+       "» = 349 меншае за канцэнтрацыю, якую ставіць «"},
+      {"a hole limit at the holes placed",
+       {{Control::h_l_Edit, "10"}, {Control::H_c_maxEdit, "350"}},
+       &TForm1::H_ButtonClick,
+       ""},
       {"statistics that are no number",
        {{Control::MaxN_UsbSEdit, "5a"}},
        &TForm1::Uzb_ButtonClick,

@@ -28,13 +28,17 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// How a run ended, as its summary names it.
-QString outcome_text(const std::string& outcome) {
+// How a run ended, as its summary names it, with what ended a failed run.
+QString outcome_text(const RunSummary& summary) {
+  const std::string& outcome = summary.outcome;
   if (outcome == kOutcomeFinished) return QStringLiteral("скончаны");
   if (outcome == kOutcomeStopped) return QStringLiteral("спынены");
   if (outcome == kOutcomeHalted)
     return QStringLiteral("перапынены: крынічная матрыца не пабудавалася");
-  if (outcome == kOutcomeFailed) return QStringLiteral("спынены памылкай");
+  if (outcome == kOutcomeFailed)
+    return summary.failure.empty()
+               ? QStringLiteral("спынены памылкай")
+               : QStringLiteral("спынены памылкай (%1)").arg(qs(summary.failure));
   return qs(outcome);
 }
 
@@ -190,8 +194,8 @@ void ResultsWindow::take_live() {
   if (live.running)
     source_->setText(QStringLiteral("Бягучы разлік (ідзе): %1").arg(place));
   else if (last)
-    source_->setText(QStringLiteral("Апошні разлік гэтага акна (%1): %2")
-                         .arg(outcome_text(last->outcome), place));
+    source_->setText(
+        QStringLiteral("Апошні разлік гэтага акна (%1): %2").arg(outcome_text(*last), place));
   else
     source_->setText(
         QStringLiteral("Гэта акно яшчэ не рабіла разліку; яго разлікі: %1").arg(place));
@@ -212,7 +216,7 @@ bool ResultsWindow::load_directory(const QString& dir) {
       concentrations_ = files.summary->threshold.concentrations;
       source_range_ = files.summary->exponents.range;
       how = QStringLiteral("разлік %1, %2")
-                .arg(outcome_text(files.summary->outcome), seed_text(files.summary->seed));
+                .arg(outcome_text(*files.summary), seed_text(files.summary->seed));
     }
     source_->setText(QStringLiteral("Каталог %1: %2").arg(QDir::toNativeSeparators(dir), how));
     status_->clear();
