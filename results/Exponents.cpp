@@ -1,26 +1,10 @@
 #include "results/Exponents.h"
 
-#include <cmath>
 #include <vector>
 
-#include "results/Jackknife.h"
 #include "results/PowerFit.h"
 
 namespace {
-
-// The independent samples of the fit with their weights: the clusters, each
-// weighted once, or the statistics of the one cluster, weighted by their walks
-// (so that their weighted mean is the mean over the cluster's walks).
-struct Sample {
-  double weight = 1;
-  const std::vector<double>* S = nullptr;
-  const std::vector<double>* R2 = nullptr;
-};
-
-struct Curves {
-  std::vector<double> S;
-  std::vector<double> R2;
-};
 
 std::optional<double> slope_of(const std::vector<double>& y, FitRange r) {
   const auto fit = fit_log_log(y, r);
@@ -28,12 +12,20 @@ std::optional<double> slope_of(const std::vector<double>& y, FitRange r) {
   return fit->slope;
 }
 
-std::optional<double> d_w_of(const std::optional<double>& slope_R2) {
+}  // namespace
+
+std::optional<double> d_w_of_slope(const std::optional<double>& slope_R2) {
   if (!slope_R2 || !(*slope_R2 > 0)) return std::nullopt;
   return 2.0 / *slope_R2;
 }
 
-}  // namespace
+Estimates fitted_exponents(const WalkCurves& curves, FitRange range) {
+  const auto slope_S = slope_of(curves.S, range);
+  const auto slope_R2 = slope_of(curves.R2, range);
+  std::optional<double> d_s;
+  if (slope_S) d_s = 2.0 * *slope_S;
+  return {slope_S, slope_R2, d_s, d_w_of_slope(slope_R2)};
+}
 
 std::string exponents_method(ErrorSource source) {
   return "least squares of log S and log R2 on log k over the fit range; standard errors by "
@@ -42,75 +34,26 @@ std::string exponents_method(ErrorSource source) {
          ", d_s = 2 slope_S and d_w = 2 / slope_R2 formed in every jackknife fit";
 }
 
-Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
+Exponents exponents_from(const Replicates& fits, FitRange range) {
   Exponents e;
   e.range = range;
-  e.se_from = error_source_for(walks.clusters.size());
+  e.se_from = fits.se_from;
   e.method = exponents_method(e.se_from);
-  if (walks.clusters.empty()) return e;
-
-  // Per-cluster curves first, so that the samples can point into them.
-  std::vector<Curves> cluster_curves;
-  std::vector<Sample> samples;
-  if (walks.clusters.size() == 1) {
-    for (const StatisticMeans& m : walks.clusters.front().statistics)
-      samples.push_back({static_cast<double>(m.walks), &m.S_mean, &m.R2_mean});
-  } else {
-    cluster_curves.resize(walks.clusters.size());
-    for (std::size_t c = 0; c < walks.clusters.size(); ++c) {
-      cluster_curves[c].S.resize(walks.steps);
-      cluster_curves[c].R2.resize(walks.steps);
-      for (std::size_t s = 0; s < walks.steps; ++s) {
-        cluster_curves[c].S[s] = walks.clusters[c].S_mean(s);
-        cluster_curves[c].R2[s] = walks.clusters[c].R2_mean(s);
-      }
-      samples.push_back({1.0, &cluster_curves[c].S, &cluster_curves[c].R2});
-    }
-  }
-
-  // Weighted sums over all samples; a leave-one-out curve takes one sample
-  // out of them.
-  double total_weight = 0;
-  Curves sums{std::vector<double>(walks.steps, 0.0), std::vector<double>(walks.steps, 0.0)};
-  for (const Sample& sample : samples) {
-    total_weight += sample.weight;
-    for (std::size_t s = 0; s < walks.steps; ++s) {
-      sums.S[s] += sample.weight * (*sample.S)[s];
-      sums.R2[s] += sample.weight * (*sample.R2)[s];
-    }
-  }
-  Curves mean{std::vector<double>(walks.steps), std::vector<double>(walks.steps)};
-  for (std::size_t s = 0; s < walks.steps; ++s) {
-    mean.S[s] = sums.S[s] / total_weight;
-    mean.R2[s] = sums.R2[s] / total_weight;
-  }
-  e.slope_S = slope_of(mean.S, range);
-  e.slope_R2 = slope_of(mean.R2, range);
-  if (e.slope_S) e.d_s = 2.0 * *e.slope_S;
-  e.d_w = d_w_of(e.slope_R2);
-  if (samples.size() < 2) return e;
-
-  std::vector<double> slopes_S;
-  std::vector<double> slopes_R2;
-  std::vector<double> d_ws;
-  Curves without{std::vector<double>(walks.steps), std::vector<double>(walks.steps)};
-  for (const Sample& left_out : samples) {
-    const double weight = total_weight - left_out.weight;
-    for (std::size_t s = 0; s < walks.steps; ++s) {
-      without.S[s] = (sums.S[s] - left_out.weight * (*left_out.S)[s]) / weight;
-      without.R2[s] = (sums.R2[s] - left_out.weight * (*left_out.R2)[s]) / weight;
-    }
-    if (const auto slope = slope_of(without.S, range)) slopes_S.push_back(*slope);
-    const auto slope_R2 = slope_of(without.R2, range);
-    if (slope_R2) slopes_R2.push_back(*slope_R2);
-    if (const auto d_w = d_w_of(slope_R2)) d_ws.push_back(*d_w);
-  }
-  // An error only when every leave-one-out fit could be made.
-  if (e.slope_S && slopes_S.size() == samples.size()) {
-    e.slope_S_se = jackknife_se(slopes_S);
-    if (e.slope_S_se) e.d_s_se = 2.0 * *e.slope_S_se;
-  }
-  if (e.slope_R2 && slopes_R2.size() == samples.size()) e.slope_R2_se = jackknife_se(slopes_R2);
-  if (e.d_w && d_ws.size() == samples.size()) e.d_w_se = jackknife_se(d_ws);
+  if (fits.all.empty()) return e;
+  e.slope_S = fits.all[kSlopeS];
+  e.slope_R2 = fits.all[kSlopeR2];
+  e.d_s = fits.all[kDs];
+  e.d_w = fits.all[kDw];
+  e.slope_S_se = replicate_se(fits, kSlopeS);
+  if (e.slope_S_se) e.d_s_se = 2.0 * *e.slope_S_se;
+  e.slope_R2_se = replicate_se(fits, kSlopeR2);
+  e.d_w_se = replicate_se(fits, kDw);
   return e;
+}
+
+Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
+  return exponents_from(
+      replicate_over_samples(walks,
+                             [range](const WalkCurves& c) { return fitted_exponents(c, range); }),
+      range);
 }
