@@ -56,22 +56,6 @@ std::string value_text(const SummaryNumber& v) {
   return "null";
 }
 
-// "h_l is 4 in A but 6 in B", or "... is missing in B".
-std::string difference_message(const RunRecord& a, const RunRecord& b, const std::string& field) {
-  const std::string group = field.substr(0, field.find('.'));
-  const std::string name = field.substr(group.size() + 1);
-  const auto shown = [&](const RunSummary& s) -> std::string {
-    if (group == "edits") {
-      const std::string* text = find_named(s.edits, name);
-      return text ? "\"" + *text + "\"" : "missing";
-    }
-    const SummaryNumber* v = find_named(s.values, name);
-    return v ? value_text(*v) : "missing";
-  };
-  return "The runs were made with other parameters: " + field + " is " + shown(a.summary) + " in " +
-         a.directory + " but " + shown(b.summary) + " in " + b.directory;
-}
-
 FitRange fit_range_of(const std::vector<RunRecord>& runs, const MergeSettings& settings,
                       std::size_t steps) {
   if (settings.fit_range) return *settings.fit_range;
@@ -84,6 +68,21 @@ FitRange fit_range_of(const std::vector<RunRecord>& runs, const MergeSettings& s
 
 }  // namespace
 
+std::string difference_text(const RunSummary& a, const std::string& where_a, const RunSummary& b,
+                            const std::string& where_b, const std::string& field) {
+  const std::string group = field.substr(0, field.find('.'));
+  const std::string name = field.substr(group.size() + 1);
+  const auto shown = [&](const RunSummary& s) -> std::string {
+    if (group == "edits") {
+      const std::string* text = find_named(s.edits, name);
+      return text ? "\"" + *text + "\"" : "missing";
+    }
+    const SummaryNumber* v = find_named(s.values, name);
+    return v ? value_text(*v) : "missing";
+  };
+  return field + " is " + shown(a) + " in " + where_a + " but " + shown(b) + " in " + where_b;
+}
+
 std::optional<std::string> first_difference(const RunSummary& a, const RunSummary& b) {
   if (auto name = first_different_name(a.edits, b.edits)) return "edits." + *name;
   if (auto name = first_different_name(a.values, b.values)) return "values." + *name;
@@ -95,7 +94,9 @@ MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings&
   const RunRecord& first = runs.front();
   for (const RunRecord& run : runs) {
     if (const auto field = first_difference(first.summary, run.summary))
-      throw MergeRefused(difference_message(first, run, *field));
+      throw MergeRefused(
+          "The runs were made with other parameters: " +
+          difference_text(first.summary, first.directory, run.summary, run.directory, *field));
     if (run.summary.outcome != kOutcomeFinished && !settings.allow_unfinished)
       throw MergeRefused("The run in " + run.directory + " did not finish (" + run.summary.outcome +
                          "); --allow-unfinished merges it as it is");

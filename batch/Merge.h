@@ -57,6 +57,11 @@ struct MergedResult {
 // those only b has); nothing when they agree. The seed is not a parameter.
 std::optional<std::string> first_difference(const RunSummary& a, const RunSummary& b);
 
+// The difference named by first_difference, with the two values and where
+// they come from: `edits.h_l is "4" in A but "6" in B`.
+std::string difference_text(const RunSummary& a, const std::string& where_a, const RunSummary& b,
+                            const std::string& where_b, const std::string& field);
+
 // The merged result of the runs, the first of which gives the parameters.
 // Throws MergeRefused as said above.
 MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings& settings);

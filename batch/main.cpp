@@ -23,6 +23,7 @@
 #include "base/NumberText.h"
 #include "batch/AttemptsFile.h"
 #include "batch/EditOptions.h"
+#include "batch/FssCommand.h"
 #include "batch/Merge.h"
 #include "batch/OutputPlace.h"
 #include "batch/Signals.h"
@@ -74,8 +75,8 @@ constexpr char kFooter[] =
     "placements; 2 an option or an entry was refused; 3 an error stopped the run; 4 SIGINT or "
     "SIGTERM stopped the run, which then wrote its files with what it had (a second signal ends "
     "the program at once).\n"
-    "Without a subcommand the options make a run; 'merge' and 'table' work on the directories of "
-    "runs made before (percsim-batch merge --help).";
+    "Without a subcommand the options make a run; 'merge', 'table' and 'fss' work on the "
+    "directories of runs made before (percsim-batch merge --help).";
 
 constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
 constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
@@ -354,6 +355,8 @@ int main(int argc, char** argv) {
   CLI::App* merge_command = add_merge_command(app, merge_options);
   TableOptions table_options;
   CLI::App* table_command = add_table_command(app, table_options);
+  FssOptions fss_options;
+  CLI::App* fss_command = add_fss_command(app, fss_options);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -363,12 +366,12 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < kEditOptions.size(); ++k)
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
   options.out_given = app.count("--out") > 0;
-  // The options of a run would be silently dropped by merge and table.
-  if (merge_command->parsed() || table_command->parsed()) {
+  // The options of a run would be silently dropped by the subcommands.
+  if (const auto subcommands = app.get_subcommands(); !subcommands.empty()) {
     for (const CLI::Option* opt : app.get_options())
       if (opt->count() > 0) {
         std::cerr << opt->get_name() << " is an option of a run, not of "
-                  << (merge_command->parsed() ? "merge" : "table") << std::endl;
+                  << subcommands.front()->get_name() << std::endl;
         return kRejected;
       }
   }
@@ -376,6 +379,7 @@ int main(int argc, char** argv) {
   try {
     if (merge_command->parsed()) return merge(merge_options);
     if (table_command->parsed()) return table(table_options);
+    if (fss_command->parsed()) return run_fss(fss_options);
     return run(options);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
