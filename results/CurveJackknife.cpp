@@ -4,10 +4,34 @@
 
 namespace {
 
-struct Sample {
-  double weight = 1;
-  const std::vector<double>* S = nullptr;
-  const std::vector<double>* R2 = nullptr;
+// The independent samples with their weights: the clusters, each weighted
+// once, or the statistics of the one cluster, weighted by their walks (so that
+// their weighted mean is the mean over the cluster's walks). A cluster's curve
+// is the mean over its statistics, formed step by step where it is needed: the
+// walks are the bulk of a run's memory and are not copied.
+class Samples {
+ public:
+  explicit Samples(const ClusterWalkStats& walks)
+      : walks_(walks), one_cluster_(walks.clusters.size() == 1) {}
+
+  std::size_t size() const {
+    return one_cluster_ ? walks_.clusters.front().statistics.size() : walks_.clusters.size();
+  }
+  double weight(std::size_t i) const {
+    return one_cluster_ ? static_cast<double>(walks_.clusters.front().statistics[i].walks) : 1.0;
+  }
+  double S(std::size_t i, std::size_t s) const {
+    return one_cluster_ ? walks_.clusters.front().statistics[i].S_mean[s]
+                        : walks_.clusters[i].S_mean(s);
+  }
+  double R2(std::size_t i, std::size_t s) const {
+    return one_cluster_ ? walks_.clusters.front().statistics[i].R2_mean[s]
+                        : walks_.clusters[i].R2_mean(s);
+  }
+
+ private:
+  const ClusterWalkStats& walks_;
+  bool one_cluster_;
 };
 
 }  // namespace
@@ -16,36 +40,19 @@ Replicates replicate_over_samples(const ClusterWalkStats& walks, const CurveEsti
   Replicates r;
   r.se_from = error_source_for(walks.clusters.size());
   if (walks.clusters.empty()) return r;
-
-  // Per-cluster curves first, so that the samples can point into them.
-  std::vector<WalkCurves> cluster_curves;
-  std::vector<Sample> samples;
-  if (walks.clusters.size() == 1) {
-    for (const StatisticMeans& m : walks.clusters.front().statistics)
-      samples.push_back({static_cast<double>(m.walks), &m.S_mean, &m.R2_mean});
-  } else {
-    cluster_curves.resize(walks.clusters.size());
-    for (std::size_t c = 0; c < walks.clusters.size(); ++c) {
-      cluster_curves[c].S.resize(walks.steps);
-      cluster_curves[c].R2.resize(walks.steps);
-      for (std::size_t s = 0; s < walks.steps; ++s) {
-        cluster_curves[c].S[s] = walks.clusters[c].S_mean(s);
-        cluster_curves[c].R2[s] = walks.clusters[c].R2_mean(s);
-      }
-      samples.push_back({1.0, &cluster_curves[c].S, &cluster_curves[c].R2});
-    }
-  }
+  const Samples samples(walks);
   r.samples = samples.size();
 
   // Weighted sums over all samples; a leave-one-out curve takes one sample
   // out of them.
   double total_weight = 0;
   WalkCurves sums{std::vector<double>(walks.steps, 0.0), std::vector<double>(walks.steps, 0.0)};
-  for (const Sample& sample : samples) {
-    total_weight += sample.weight;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double weight = samples.weight(i);
+    total_weight += weight;
     for (std::size_t s = 0; s < walks.steps; ++s) {
-      sums.S[s] += sample.weight * (*sample.S)[s];
-      sums.R2[s] += sample.weight * (*sample.R2)[s];
+      sums.S[s] += weight * samples.S(i, s);
+      sums.R2[s] += weight * samples.R2(i, s);
     }
   }
   WalkCurves curves{std::vector<double>(walks.steps), std::vector<double>(walks.steps)};
@@ -57,11 +64,12 @@ Replicates replicate_over_samples(const ClusterWalkStats& walks, const CurveEsti
   if (samples.size() < 2) return r;
 
   r.left_out.reserve(samples.size());
-  for (const Sample& left_out : samples) {
-    const double weight = total_weight - left_out.weight;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double left_out = samples.weight(i);
+    const double weight = total_weight - left_out;
     for (std::size_t s = 0; s < walks.steps; ++s) {
-      curves.S[s] = (sums.S[s] - left_out.weight * (*left_out.S)[s]) / weight;
-      curves.R2[s] = (sums.R2[s] - left_out.weight * (*left_out.R2)[s]) / weight;
+      curves.S[s] = (sums.S[s] - left_out * samples.S(i, s)) / weight;
+      curves.R2[s] = (sums.R2[s] - left_out * samples.R2(i, s)) / weight;
     }
     r.left_out.push_back(estimate(curves));
   }
