@@ -15,4 +15,6 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: sbatch merge.sbatch SWEEP_DESCRIPTION" >&2; exit 2; }
 sweep=${PERCSIM_SWEEP:-${SLURM_SUBMIT_DIR:-.}/scripts/sweep}
+# Submitted by hand from outside a checkout: the installed command.
+[ -n "${PERCSIM_SWEEP:-}" ] || [ -x "$sweep" ] || sweep=percsim-sweep
 exec "$sweep" merge "$1"

@@ -20,4 +20,6 @@ set -euo pipefail
 # Slurm runs a copy of this file, so the checkout is found from where the job
 # was submitted unless submit has said where it is.
 sweep=${PERCSIM_SWEEP:-${SLURM_SUBMIT_DIR:-.}/scripts/sweep}
+# Submitted by hand from outside a checkout: the installed command.
+[ -n "${PERCSIM_SWEEP:-}" ] || [ -x "$sweep" ] || sweep=percsim-sweep
 exec "$sweep" run "$1" "$SLURM_ARRAY_TASK_ID"
