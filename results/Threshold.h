@@ -5,7 +5,10 @@
 //
 // An attempt is cut off once its active count passes da_kol_act_adz, so the
 // spanning concentrations never lie above the window Xc + dXc: unless that
-// window is wide, the mean is pulled below the true threshold.
+// window is wide, the mean is pulled below the true threshold. The finite
+// lattice pulls it the other way: the largest cluster must touch all four
+// edges, which takes more active elements than the infinite lattice's
+// threshold, by an amount that falls as L^(-3/4).
 
 #include <string_view>
 #include <vector>
@@ -15,7 +18,9 @@
 inline constexpr std::string_view kThresholdNote =
     "attempts ending above da_kol_act_adz are cut off (they end without percolation), so the "
     "spanning concentrations never exceed Xc + dXc: unless the window Xc +- dXc is wide, the "
-    "mean is biased low";
+    "mean is biased low; the finite lattice biases it high (the largest cluster must touch all "
+    "four edges), by an amount falling as L^(-3/4): percsim-batch fss fits results on several "
+    "lattice sides to take it out";
 
 struct ThresholdEstimate {
   SampleSummary concentration;         // n, mean, sd, se
