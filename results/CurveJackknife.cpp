@@ -76,17 +76,6 @@ Replicates replicate_over_samples(const ClusterWalkStats& walks, const CurveEsti
   return r;
 }
 
-Replicates derive(const Replicates& r, const std::function<Estimates(const Estimates&)>& f) {
-  Replicates d;
-  d.se_from = r.se_from;
-  d.samples = r.samples;
-  if (r.samples == 0) return d;
-  d.all = f(r.all);
-  d.left_out.reserve(r.left_out.size());
-  for (const Estimates& e : r.left_out) d.left_out.push_back(f(e));
-  return d;
-}
-
 std::optional<double> replicate_se(const Replicates& r, std::size_t i) {
   if (i >= r.all.size() || !r.all[i] || r.left_out.size() < 2) return std::nullopt;
   std::vector<double> values;

@@ -8,9 +8,9 @@
 // An estimator turns a pair of mean curves S(k), R2(k) into a few numbers
 // (an exponent, a local exponent at every point of a grid, ...), each left
 // empty where it cannot be formed. The replicates keep every leave-one-out
-// value, so that quantities derived from the estimates (2 / slope, the
-// difference of two fits, an extrapolation) get their own jackknife errors
-// by being formed in every replicate.
+// value, so that quantities built on the estimates (an extrapolation of the
+// local exponents) get their own jackknife errors by being formed from every
+// replicate.
 
 #include <cstddef>
 #include <functional>
@@ -39,9 +39,6 @@ struct Replicates {
 // The estimator on the mean curves of all samples and, with two samples or
 // more, on those of every leave-one-out set. No sample gives no estimates.
 Replicates replicate_over_samples(const ClusterWalkStats& walks, const CurveEstimator& estimate);
-
-// New estimates formed from each replicate's estimates, in all of them alike.
-Replicates derive(const Replicates& r, const std::function<Estimates(const Estimates&)>& f);
 
 // The jackknife standard error of estimate i: only when the estimate and
 // every one of its leave-one-out values could be formed.

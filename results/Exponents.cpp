@@ -34,7 +34,9 @@ std::string exponents_method(ErrorSource source) {
          ", d_s = 2 slope_S and d_w = 2 / slope_R2 formed in every jackknife fit";
 }
 
-Exponents exponents_from(const Replicates& fits, FitRange range) {
+Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
+  const Replicates fits = replicate_over_samples(
+      walks, [range](const WalkCurves& c) { return fitted_exponents(c, range); });
   Exponents e;
   e.range = range;
   e.se_from = fits.se_from;
@@ -49,11 +51,4 @@ Exponents exponents_from(const Replicates& fits, FitRange range) {
   e.slope_R2_se = replicate_se(fits, kSlopeR2);
   e.d_w_se = replicate_se(fits, kDw);
   return e;
-}
-
-Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
-  return exponents_from(
-      replicate_over_samples(walks,
-                             [range](const WalkCurves& c) { return fitted_exponents(c, range); }),
-      range);
 }

@@ -35,11 +35,8 @@ Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range);
 
 // The fit on one pair of mean curves, as estimates for the jackknife, in the
 // order of the indices below.
-enum FittedExponent : std::size_t { kSlopeS, kSlopeR2, kDs, kDw, kFittedExponents };
+enum FittedExponent : std::size_t { kSlopeS, kSlopeR2, kDs, kDw };
 Estimates fitted_exponents(const WalkCurves& curves, FitRange range);
-
-// The exponents and their errors from the replicates of fitted_exponents.
-Exponents exponents_from(const Replicates& fits, FitRange range);
 
 // 2 / slope_R2, when the slope is above 0.
 std::optional<double> d_w_of_slope(const std::optional<double>& slope_R2);

@@ -1,5 +1,6 @@
 #include "results/Extrapolation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,9 @@ std::optional<CorrectionFit> fit_correction(std::span<const double> k, std::span
   // Linear in d_inf and a: y = d_inf + a x with x = k^(-omega), weights 1 / se^2.
   const std::size_t n = k.size();
   if (n < 2 || d.size() != n || se.size() != n) return std::nullopt;
+  // Points at one k only cannot tell the correction from the limit.
+  if (std::all_of(k.begin(), k.end(), [&](double v) { return v == k.front(); }))
+    return std::nullopt;
   double sw = 0;
   double sx = 0;
   double sy = 0;
@@ -30,8 +34,7 @@ std::optional<CorrectionFit> fit_correction(std::span<const double> k, std::span
     sxx += w * dx * dx;
     sxy += w * dx * (d[i] - my);
   }
-  // All points at one k cannot tell the correction from the limit.
-  if (!(sxx > 1e-300) || !std::isfinite(sxx)) return std::nullopt;
+  if (!(sxx > 0) || !std::isfinite(sxx)) return std::nullopt;
   CorrectionFit fit;
   fit.a = sxy / sxx;
   fit.d_inf = my - fit.a * mx;

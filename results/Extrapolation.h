@@ -9,9 +9,10 @@
 // exponents of every leave-one-out set (with the weights of the whole set),
 // which carries the correlation of neighbouring local exponents into the
 // error. The fit's chi^2 per degree of freedom treats the points as
-// independent; since neighbouring windows share steps, a form that holds
-// gives a value below 1, and a value well above 1 says that the form does
-// not hold over these k (another omega, a later start, or longer walks).
+// independent; since neighbouring windows share steps, the value of a form
+// that holds scatters about 1 more widely than for independent points, often
+// below it, and a value well above 1 says that the form does not hold over
+// these k (another omega, a later start, or the lattice edge).
 
 #include <cstddef>
 #include <optional>
