@@ -1,9 +1,12 @@
 #include "batch/AttemptsFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "base/Errors.h"
 #include "base/NumberText.h"
+#include "base/ReplaceFile.h"
 
 namespace {
 
@@ -29,10 +32,17 @@ std::string csv_field(const std::string& text) {
 }
 
 AttemptsFile::AttemptsFile(const std::filesystem::path& path)
-    : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-  if (!out_) throw IoError("Cannot create the attempts file " + path_.string());
-  put("N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
-      "percolated,accepted,counted,verdict,check_verdict");
+    : path_(path), part_(part_file_name(path)), out_(part_, std::ios::binary | std::ios::trunc) {
+  if (!out_)
+    throw IoError("Cannot create the attempts file " + part_.string() + ": " +
+                  std::strerror(errno));
+}
+
+AttemptsFile::~AttemptsFile() {
+  if (finished_ || lines_) return;
+  out_.close();
+  std::error_code ec;
+  std::filesystem::remove(part_, ec);
 }
 
 void AttemptsFile::write(const AttemptRecord& r) {
@@ -43,8 +53,30 @@ void AttemptsFile::write(const AttemptRecord& r) {
       ',' + csv_field(r.verdict) + ',' + csv_field(r.check_verdict));
 }
 
+void AttemptsFile::begin() {
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+  if (ec) throw IoError("Cannot remove the attempts file " + path_.string() + ": " + ec.message());
+  lines_ = true;
+  put("N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
+      "percolated,accepted,counted,verdict,check_verdict");
+}
+
+void AttemptsFile::finish() {
+  if (finished_) return;
+  out_.close();
+  if (failed_ || !out_) throw IoError("Cannot write the attempts file " + part_.string());
+  std::error_code ec;
+  std::filesystem::rename(part_, path_, ec);
+  if (ec) throw IoError("Cannot write the attempts file " + path_.string() + ": " + ec.message());
+  finished_ = true;
+}
+
 void AttemptsFile::put(const std::string& line) {
   out_ << line << '\n';
   out_.flush();
-  if (!out_) throw IoError("Cannot write the attempts file " + path_.string());
+  if (!out_) {
+    failed_ = true;
+    throw IoError("Cannot write the attempts file " + part_.string() + ": " + std::strerror(errno));
+  }
 }

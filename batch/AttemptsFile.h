@@ -14,8 +14,10 @@
 // window shows it, UTF-8) and check_verdict (the checking-element verdict as
 // the window shows it, or the thirty dots when it was not asked).
 //
-// Every line is flushed as soon as it is written: the file is complete up to
-// the last attempt even when the run halts or stops on an error.
+// The lines go to a file beside the file's name (".part" added) and are
+// flushed as soon as they are written, so that the lines of a run that was
+// killed are kept there; when the run ends, however it ended, the file is
+// renamed into place whole.
 
 #include <filesystem>
 #include <fstream>
@@ -25,18 +27,38 @@
 
 class AttemptsFile {
  public:
-  // Creates the file, replacing an earlier one, and writes the header row.
-  // An IoError when it cannot be created.
+  // Creates the file beside `path`, so that a name that cannot be written is
+  // known before the run; `path` itself is not touched yet. An IoError when it
+  // cannot be created.
   explicit AttemptsFile(const std::filesystem::path& path);
+  // A file never finished is left beside its name when it holds lines of a
+  // run, and removed when it holds only the header.
+  ~AttemptsFile();
+  AttemptsFile(const AttemptsFile&) = delete;
+  AttemptsFile& operator=(const AttemptsFile&) = delete;
 
   // Appends the line of one attempt; an IoError when it cannot be written.
   void write(const AttemptRecord& record);
+
+  // When the run begins: removes the file of an earlier run at `path` and
+  // writes the header row. An IoError when either cannot be done.
+  void begin();
+
+  // Closes the file and renames it into place; an IoError when it cannot be,
+  // or when a line could not be written before.
+  void finish();
+
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   void put(const std::string& line);
 
   std::filesystem::path path_;
+  std::filesystem::path part_;
   std::ofstream out_;
+  bool lines_ = false;
+  bool failed_ = false;
+  bool finished_ = false;
 };
 
 // The text of one field, quoted when it holds a comma, a quote or a line end.

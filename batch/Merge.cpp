@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "base/Errors.h"
+#include "base/RandomId.h"
+#include "batch/OutputPlace.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
+#include "results/FitRange.h"
+#include "results/RunDirectory.h"
 #include "results/RunResults.h"
 #include "results/ShortestText.h"
 #include "results/StatsFile.h"
@@ -56,14 +64,79 @@ std::string value_text(const SummaryNumber& v) {
   return "null";
 }
 
-FitRange fit_range_of(const std::vector<RunRecord>& runs, const MergeSettings& settings,
-                      std::size_t steps) {
-  if (settings.fit_range) return *settings.fit_range;
-  const FitRange first = runs.front().summary.exponents.range;
-  const bool same = std::all_of(runs.begin(), runs.end(), [&](const RunRecord& r) {
-    return r.summary.exponents.range == first;
-  });
-  return same && first.from >= 1 && first.from < first.to ? first : default_fit_range(steps);
+// The range the merged exponents are fitted over, and the words that say
+// where it comes from.
+std::pair<FitRange, std::string> fit_range_of(const std::vector<RunRecord>& runs,
+                                              const MergeSettings& settings) {
+  if (settings.fit_range) return {*settings.fit_range, "given with --fit-range"};
+  FitRange common{0, std::numeric_limits<std::size_t>::max()};
+  std::vector<std::string> ranges;
+  for (const RunRecord& r : runs) {
+    const FitRange range = r.summary.exponents.range;
+    common.from = std::max(common.from, range.from);
+    common.to = std::min(common.to, range.to);
+    const std::string text = fit_range_text(range);
+    if (std::find(ranges.begin(), ranges.end(), text) == ranges.end()) ranges.push_back(text);
+  }
+  std::string listed;
+  for (const std::string& r : ranges) listed += (listed.empty() ? "" : ", ") + r;
+  if (common.from < 1 || common.from >= common.to)
+    throw MergeRefused("The runs were fitted over ranges with fewer than two steps in common (" +
+                       listed + "): give the range with --fit-range K1:K2");
+  if (ranges.size() == 1) return {common, "the range the runs were fitted over"};
+  return {common, "the runs' common range (they were fitted over " + listed + ")"};
+}
+
+// A run pooled into the result, with the input that brings it.
+struct Pooled {
+  const PooledRun* run;
+  const RunRecord* input;
+
+  std::string where() const {
+    if (input->summary.merged_runs.empty()) return input->directory;
+    return input->directory + " (which pools " + run->directory + ")";
+  }
+};
+
+std::vector<PooledRun> pooled_runs(const RunRecord& r) {
+  if (!r.summary.merged_runs.empty()) return r.summary.merged_runs;
+  if (!r.summary.merged_from.empty())
+    throw MergeRefused(r.directory + ": a merged result that does not list the runs it pools");
+  return {PooledRun{r.summary.run_id, r.summary.seed, r.directory}};
+}
+
+// Every run is pooled once: a run id seen twice (the same directory given
+// twice, a copy of it, or a merged result that holds it already) and two runs
+// of the same seed (the same random stream under the same parameters: the
+// same clusters) are refused.
+void check_pooled_once(const std::vector<RunRecord>& runs,
+                       const std::vector<std::vector<PooledRun>>& pooled) {
+  std::map<std::string, Pooled> by_id;
+  std::map<std::uint32_t, Pooled> by_seed;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (const PooledRun& run : pooled[i]) {
+      const Pooled here{&run, &runs[i]};
+      const auto [at, fresh] = by_id.emplace(run.run_id, here);
+      if (!fresh)
+        throw MergeRefused("The run " + run.run_id + " would be pooled twice: " +
+                           at->second.where() + " and " + here.where() +
+                           " hold it (the same run given twice, a copy of its directory, or a "
+                           "merged result that holds it already)");
+      if (!run.seed) continue;
+      const auto [seen, new_seed] = by_seed.emplace(*run.seed, here);
+      if (!new_seed)
+        throw MergeRefused(seen->second.where() + " and " + here.where() +
+                           " were made with the same seed " + std::to_string(*run.seed) +
+                           " and the same parameters: the same random stream, so the same "
+                           "clusters; make the runs with other --seed values");
+    }
+}
+
+std::uint64_t added(std::uint64_t a, std::uint64_t b, const char* what) {
+  constexpr std::uint64_t kLargest = std::uint64_t{1} << 53;
+  if (a > kLargest || b > kLargest - a)
+    throw MergeRefused(std::string("The merged ") + what + " would pass 2^53");
+  return a + b;
 }
 
 }  // namespace
@@ -89,9 +162,10 @@ std::optional<std::string> first_difference(const RunSummary& a, const RunSummar
   return std::nullopt;
 }
 
-MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings& settings) {
+MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settings) {
   if (runs.empty()) throw MergeRefused("No runs to merge");
   const RunRecord& first = runs.front();
+  std::vector<std::vector<PooledRun>> pooled;
   for (const RunRecord& run : runs) {
     if (const auto field = first_difference(first.summary, run.summary))
       throw MergeRefused(
@@ -107,9 +181,13 @@ MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings&
       throw MergeRefused("The walks in " + run.directory + " have " +
                          std::to_string(run.walks.steps) + " steps, those in " + first.directory +
                          " " + std::to_string(first.walks.steps));
+    pooled.push_back(pooled_runs(run));
   }
+  check_pooled_once(runs, pooled);
+  const auto [range, range_note] = fit_range_of(runs, settings);
 
   MergedResult merged;
+  merged.fit_range_note = range_note;
   RunSummary& s = merged.summary;
   s.program_name = first.summary.program_name;
   s.program_version = first.summary.program_version;
@@ -121,11 +199,13 @@ MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings&
   s.end_utc = first.summary.end_utc;
 
   std::vector<double> concentrations;
-  for (const RunRecord& run : runs) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    RunRecord& run = runs[i];
     const RunSummary& r = run.summary;
     merged.walks.steps = std::max(merged.walks.steps, run.walks.steps);
-    merged.walks.clusters.insert(merged.walks.clusters.end(), run.walks.clusters.begin(),
-                                 run.walks.clusters.end());
+    std::move(run.walks.clusters.begin(), run.walks.clusters.end(),
+              std::back_inserter(merged.walks.clusters));
+    run.walks.clusters.clear();
     concentrations.insert(concentrations.end(), r.threshold.concentrations.begin(),
                           r.threshold.concentrations.end());
     // The times are ISO 8601 in UTC, so their order is that of the texts.
@@ -134,62 +214,64 @@ MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings&
     if (r.end_utc > s.end_utc) s.end_utc = r.end_utc;
     if (r.clock != s.clock) s.clock = kClockReal;
     if (s.outcome == kOutcomeFinished) s.outcome = r.outcome;
-    s.counts.source_lattices += r.counts.source_lattices;
-    s.counts.placements += r.counts.placements;
-    s.counts.attempts += r.counts.attempts;
-    s.counts.accepted_clusters += r.counts.accepted_clusters;
-    s.counts.counted_clusters += r.counts.counted_clusters;
-    s.counts.walks += r.counts.walks;
-    s.counts.steps += r.counts.steps;
+    SummaryCounts& c = s.counts;
+    c.source_lattices = added(c.source_lattices, r.counts.source_lattices, "source lattices");
+    c.placements = added(c.placements, r.counts.placements, "placements");
+    c.attempts = added(c.attempts, r.counts.attempts, "attempts");
+    c.accepted_clusters = added(c.accepted_clusters, r.counts.accepted_clusters, "clusters");
+    c.counted_clusters = added(c.counted_clusters, r.counts.counted_clusters, "clusters");
+    c.walks = added(c.walks, r.counts.walks, "walks");
+    c.steps = added(c.steps, r.counts.steps, "steps");
     // A merged result merged again stands for the runs it was made of.
     if (r.merged_from.empty())
       s.merged_from.push_back(run.directory);
     else
       s.merged_from.insert(s.merged_from.end(), r.merged_from.begin(), r.merged_from.end());
+    s.merged_runs.insert(s.merged_runs.end(), pooled[i].begin(), pooled[i].end());
   }
 
-  RunResults results = analyse_run(merged.walks, std::move(concentrations),
-                                   fit_range_of(runs, settings, merged.walks.steps));
+  RunResults results = analyse_run(merged.walks, std::move(concentrations), range);
   merged.steps = std::move(results.steps);
   s.threshold = std::move(results.threshold);
   s.exponents = std::move(results.exponents);
-  s.files = {kClustersFileName, kStatsFileName, kSummaryFileName};
+  s.run_id = random_hex_id();
   return merged;
 }
 
-RunRecord read_run_directory(const fs::path& directory) {
+RunRecord read_run_record(const fs::path& directory) {
   RunRecord run;
   run.directory = fs::absolute(directory).lexically_normal().string();
   while (run.directory.size() > 1 && run.directory.back() == '/') run.directory.pop_back();
   try {
-    run.summary = read_summary(directory / kSummaryFileName);
-    // A run that ended early may have walked nothing and left no clusters file.
-    const fs::path clusters = directory / kClustersFileName;
-    if (run.summary.outcome == kOutcomeFinished || fs::exists(clusters))
-      run.walks = read_clusters_csv(clusters);
+    RunFiles files = read_run_directory(directory);
+    run.summary = std::move(*files.summary);
+    run.walks = std::move(files.walks);
   } catch (const SimError& e) {
-    throw MergeRefused("Not a run directory: " + directory.string() + ": " + e.what());
+    throw MergeRefused(e.what());
   }
   return run;
 }
 
 MergedResult merge_run_directories(const std::vector<fs::path>& directories, const fs::path& out,
                                    const MergeSettings& settings) {
+  if (const std::string why = merge_out_refusal(out); !why.empty()) throw MergeRefused(why);
   std::vector<RunRecord> runs;
   for (const fs::path& d : directories) {
     std::error_code ec;
     if (fs::exists(out, ec) && fs::equivalent(out, d, ec))
       throw MergeRefused("The merged result cannot go into " + out.string() +
                          ", one of the runs merged");
-    runs.push_back(read_run_directory(d));
+    runs.push_back(read_run_record(d));
   }
-  MergedResult merged = merge_runs(runs, settings);
+  MergedResult merged = merge_runs(std::move(runs), settings);
 
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) throw IoError("Cannot create " + out.string() + ": " + ec.message());
+  // As a run does: the old record first, the record last.
+  remove_completion_record(out);
   write_clusters_csv(out / kClustersFileName, merged.walks);
   write_stats_csv(out / kStatsFileName, merged.steps);
-  write_summary(out / kSummaryFileName, merged.summary);
+  write_completion_record(out, merged.summary, {kClustersFileName, kStatsFileName});
   return merged;
 }

@@ -5,7 +5,8 @@
 // exponents formed again over all of them, the threshold over the spanning
 // concentrations of all their attempts, and the counts added up. The merged
 // result is written as a run's result files are (Sdim_clusters.csv,
-// Sdim_stats.csv, summary.json); its summary names the runs it was made of.
+// Sdim_stats.csv, and summary.json last, its record); its summary names the
+// runs it pools by directory and by run id.
 //
 // Runs are mergeable when their edits (as typed) and the values they used are
 // the same; the seed is what tells them apart. The values a run rewrites for
@@ -41,8 +42,8 @@ struct RunRecord {
 
 struct MergeSettings {
   bool allow_unfinished = false;
-  // Without a range, the one all runs were fitted over; the default range of
-  // the walk when they differ.
+  // Without a range, the steps all the runs were fitted over (the common part
+  // of their ranges); refused when that holds fewer than two steps.
   std::optional<FitRange> fit_range;
 };
 
@@ -50,6 +51,8 @@ struct MergedResult {
   RunSummary summary;
   ClusterWalkStats walks;
   StepStatistics steps;
+  // Where the fit range comes from, to be told to the user.
+  std::string fit_range_note;
 };
 
 // The first parameter in which two runs differ, named as "edits.h_l" or
@@ -63,12 +66,16 @@ std::string difference_text(const RunSummary& a, const std::string& where_a, con
                             const std::string& where_b, const std::string& field);
 
 // The merged result of the runs, the first of which gives the parameters.
-// Throws MergeRefused as said above.
-MergedResult merge_runs(const std::vector<RunRecord>& runs, const MergeSettings& settings);
+// Every run is pooled once: a run id that comes twice (directly, through a
+// copy or through a merged input's runs) and two runs of the same seed are
+// refused, naming both. Throws MergeRefused as said above.
+MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settings);
 
-// Reads a run directory (summary.json and Sdim_clusters.csv); one that lacks
-// them, or holds something else, is refused.
-RunRecord read_run_directory(const std::filesystem::path& directory);
+// Reads a run or merged-result directory as read_run_directory does (its
+// record verified, Sdim_clusters.csv range-checked and agreeing with the
+// record); one that is not trusted is refused, naming the file and, for a
+// value, its line and field.
+RunRecord read_run_record(const std::filesystem::path& directory);
 
 // Reads the run directories, merges them and writes the merged result into
 // `out` (created if missing; it may not be one of the runs). Failures to

@@ -15,6 +15,7 @@ sigset_t stop_signals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -27,27 +28,66 @@ sigset_t stop_signals() {
   ::_exit(128 + signal_number);
 }
 
+// The same stop, sent to the process and to its group or repeated by an
+// impatient hand, comes within this time of the first.
+constexpr std::chrono::seconds kSameRequest{1};
+
 }  // namespace
 
-StopOnSignals::StopOnSignals(StopRequest& stop) : stop_(stop) {
+StopOnSignals::StopOnSignals() {
   const sigset_t set = stop_signals();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watcher_ = std::thread([this] {
     const sigset_t wanted = stop_signals();
     // Looks every 50 ms whether it is still needed.
     const timespec slice{0, 50'000'000};
-    while (!done_.load()) {
+    for (;;) {
+      {
+        const std::lock_guard lock(mutex_);
+        if (done_) return;
+      }
       const int got = ::sigtimedwait(&wanted, nullptr, &slice);
-      if (got < 0) continue;  // timeout or interruption
-      if (signalled_.exchange(true)) die_of(got);
-      stop_.request();
+      if (got > 0) received(got);  // else a timeout or an interruption
     }
   });
 }
 
 StopOnSignals::~StopOnSignals() {
-  done_ = true;
+  {
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+  }
   watcher_.join();
+}
+
+void StopOnSignals::received(int signal_number) {
+  const auto now = std::chrono::steady_clock::now();
+  std::unique_lock lock(mutex_);
+  if (!first_signal_) {
+    first_signal_ = signal_number;
+    first_at_ = now;
+    if (without_run_) die_of(signal_number);
+    if (stop_ != nullptr) stop_->request();
+    return;
+  }
+  if (now - first_at_ >= kSameRequest) die_of(signal_number);
+}
+
+void StopOnSignals::watch(StopRequest& stop) {
+  const std::lock_guard lock(mutex_);
+  stop_ = &stop;
+  if (first_signal_) stop.request();
+}
+
+void StopOnSignals::without_run() {
+  const std::lock_guard lock(mutex_);
+  without_run_ = true;
+  if (first_signal_) die_of(*first_signal_);
+}
+
+bool StopOnSignals::signalled() const {
+  const std::lock_guard lock(mutex_);
+  return first_signal_.has_value();
 }
 
 void open_standard_descriptors() {

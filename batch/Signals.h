@@ -1,33 +1,54 @@
 #pragma once
-// SIGINT and SIGTERM stop the run as the window's stop button does: the first
-// asks the run to stop at its next placement, activation, walk step or pause,
-// after which it writes its files with what it has; a second ends the program
-// at once, by the signal's own default action.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal or ssh session) stop the run
+// as the window's stop button does: the first asks the run to stop at its
+// next placement, activation, walk step or pause, after which it writes its
+// files with what it has. `timeout`, Slurm and many shells send the signal to
+// the process and to its process group, so one stop may arrive twice within
+// microseconds: a signal within a second of the first is the same request.
+// One that comes later ends the program at once, by the signal's own default
+// action (a run that waits for an answer on the terminal needs it).
 //
-// The signals are blocked in every thread and taken by a thread of their own,
-// so nothing is done inside a signal handler. Create the watcher before any
-// other thread; the signals stay blocked after it is gone, so one that comes
-// while the finished run writes its last files does not cut them short.
+// The watcher is made first thing in main, before any other thread and before
+// the command line is read: the signals are blocked in every thread and taken
+// by a thread of its own, so nothing is done inside a signal handler, and a
+// signal that comes before the run exists stops the run as soon as it is
+// watched. Without a run (merge, table, verify) a signal ends the program at
+// once; what they write is renamed into place, so it is never left cut. The
+// signals stay blocked after the watcher is gone, so one that comes while the
+// program ends does not cut its files short.
 
-#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "runapi/StopRequest.h"
 
 class StopOnSignals {
  public:
-  explicit StopOnSignals(StopRequest& stop);
+  StopOnSignals();
   ~StopOnSignals();
   StopOnSignals(const StopOnSignals&) = delete;
   StopOnSignals& operator=(const StopOnSignals&) = delete;
 
+  // From now on a signal asks `stop` to stop; one that came before asks now.
+  void watch(StopRequest& stop);
+  // No run will come: a signal ends the program at once, and one that came
+  // before ends it now.
+  void without_run();
+
   // Whether a signal has asked the run to stop.
-  bool signalled() const { return signalled_.load(); }
+  bool signalled() const;
 
  private:
-  StopRequest& stop_;
-  std::atomic<bool> signalled_ = false;
-  std::atomic<bool> done_ = false;
+  void received(int signal_number);
+
+  mutable std::mutex mutex_;
+  StopRequest* stop_ = nullptr;
+  bool without_run_ = false;
+  std::optional<int> first_signal_;
+  std::chrono::steady_clock::time_point first_at_{};
+  bool done_ = false;
   std::thread watcher_;
 };
 

@@ -21,50 +21,81 @@ std::string field(const std::string& text) {
   return quoted + '"';
 }
 
-std::vector<std::string> edit_columns(const std::vector<TableEntry>& entries) {
+void add_column(std::vector<std::string>& names, const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+// The edits of the summaries first, so that the columns do not depend on
+// which values of a sweep were merged; then an edit only unmerged values name.
+std::vector<std::string> edit_columns(const std::vector<TableRow>& rows) {
   std::vector<std::string> names;
-  for (const auto& [directory, summary] : entries)
-    for (const auto& [name, text] : summary.edits)
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  for (const TableRow& row : rows)
+    if (const auto* entry = std::get_if<TableEntry>(&row))
+      for (const auto& [name, text] : entry->second.edits) add_column(names, name);
+  for (const TableRow& row : rows)
+    if (const auto* value = std::get_if<UnmergedValue>(&row)) add_column(names, value->edit);
   return names;
 }
 
-std::string edit_text(const RunSummary& s, const std::string& name) {
-  for (const auto& [n, text] : s.edits)
+std::string edit_text(const std::vector<std::pair<std::string, std::string>>& edits,
+                      const std::string& name) {
+  for (const auto& [n, text] : edits)
     if (n == name) return text;
   return "";
 }
 
+std::vector<std::string> entry_fields(const TableEntry& entry,
+                                      const std::vector<std::string>& edits) {
+  const auto& [directory, s] = entry;
+  const bool merged = !s.merged_from.empty();
+  std::vector<std::string> row = {directory, std::to_string(merged ? s.merged_from.size() : 1),
+                                  !merged && s.seed ? std::to_string(*s.seed) : ""};
+  for (const std::string& name : edits) row.push_back(edit_text(s.edits, name));
+  const Exponents& e = s.exponents;
+  const SampleSummary& t = s.threshold.concentration;
+  for (std::string v :
+       {s.outcome, std::to_string(s.counts.counted_clusters), std::to_string(s.counts.walks),
+        std::to_string(t.n), shortest_text(t.mean), shortest_text(t.se), shortest_text(e.d_s),
+        shortest_text(e.d_s_se), shortest_text(e.d_w), shortest_text(e.d_w_se),
+        std::to_string(e.range.from), std::to_string(e.range.to),
+        std::string(merged ? kStatusMerged : kStatusRun)})
+    row.push_back(std::move(v));
+  return row;
+}
+
+constexpr std::size_t kResultColumns = 12;  // outcome .. fit_to
+
+std::vector<std::string> unmerged_fields(const UnmergedValue& value,
+                                         const std::vector<std::string>& edits) {
+  std::vector<std::string> row = {value.directory, "", ""};
+  for (const std::string& name : edits) row.push_back(name == value.edit ? value.value : "");
+  row.resize(row.size() + kResultColumns);
+  row.push_back(value.status);
+  return row;
+}
+
 }  // namespace
 
-std::string sweep_table_text(const std::vector<TableEntry>& entries) {
-  const std::vector<std::string> edits = edit_columns(entries);
+std::string sweep_table_text(const std::vector<TableRow>& rows) {
+  const std::vector<std::string> edits = edit_columns(rows);
   std::string text = "directory,runs,seed";
   for (const std::string& name : edits) text += "," + field(name);
   text +=
       ",outcome,clusters,walks,threshold_n,threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,"
-      "fit_from,fit_to\n";
-  for (const auto& [directory, s] : entries) {
-    const bool merged = !s.merged_from.empty();
-    std::vector<std::string> row = {directory, std::to_string(merged ? s.merged_from.size() : 1),
-                                    !merged && s.seed ? std::to_string(*s.seed) : ""};
-    for (const std::string& name : edits) row.push_back(edit_text(s, name));
-    const Exponents& e = s.exponents;
-    const SampleSummary& t = s.threshold.concentration;
-    for (std::string v :
-         {s.outcome, std::to_string(s.counts.counted_clusters), std::to_string(s.counts.walks),
-          std::to_string(t.n), shortest_text(t.mean), shortest_text(t.se), shortest_text(e.d_s),
-          shortest_text(e.d_s_se), shortest_text(e.d_w), shortest_text(e.d_w_se),
-          std::to_string(e.range.from), std::to_string(e.range.to)})
-      row.push_back(std::move(v));
-    for (std::size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + field(row[i]);
+      "fit_from,fit_to,status\n";
+  for (const TableRow& row : rows) {
+    const std::vector<std::string> fields =
+        std::holds_alternative<TableEntry>(row)
+            ? entry_fields(std::get<TableEntry>(row), edits)
+            : unmerged_fields(std::get<UnmergedValue>(row), edits);
+    for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + field(fields[i]);
     text += '\n';
   }
   return text;
 }
 
-void write_sweep_table(const std::vector<TableEntry>& entries, const fs::path& out) {
+void write_sweep_table(const std::vector<TableRow>& rows, const fs::path& out) {
   std::error_code ec;
   if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
-  write_text_file(out, sweep_table_text(entries));
+  write_text_file(out, sweep_table_text(rows));
 }

@@ -1,19 +1,26 @@
 #pragma once
 // The sweep table: one CSV row per run or merged result, with its parameters
-// (the edits as typed) and its results, for plotting in any tool. UTF-8, LF, a
-// header line
+// (the edits as typed) and its results, for plotting in any tool; and, for a
+// sweep, one row for each value whose runs gave no merged result, saying why,
+// so that no value drops out of the table unnoticed. UTF-8, LF, a header line
 //   directory,runs,seed,<one column per edit>,outcome,clusters,walks,
-//   threshold_n,threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to
+//   threshold_n,threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,
+//   status
 // `runs` is the number of runs merged (1 for a run), `seed` empty for a merged
 // result, `clusters` the clusters walked on. The edit columns are those of the
-// first row's summary, in its order, followed by any only later rows have; an
-// edit a row lacks is left empty, as is a result that could not be formed.
-// Numbers are in the shortest form that reads back exactly; a field holding a
-// comma or a quote is quoted.
+// first summary, in its order, followed by any only later rows have; an edit a
+// row lacks is left empty, as is a result that could not be formed. `status`
+// is "merged" for a merged result, "run" for a run, and for a value without a
+// merged result one of kUnmergedStatuses; such a row has its directory, its
+// edit's value and its status, and every other field empty. Numbers are in the
+// shortest form that reads back exactly; a field holding a comma or a quote is
+// quoted.
 
+#include <array>
 #include <filesystem>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "results/RunSummary.h"
@@ -21,8 +28,27 @@
 // A row's directory and the summary found in it.
 using TableEntry = std::pair<std::string, RunSummary>;
 
-std::string sweep_table_text(const std::vector<TableEntry>& entries);
+inline constexpr std::string_view kStatusMerged = "merged";
+inline constexpr std::string_view kStatusRun = "run";
+// Why a value of a sweep has no merged result: a run of it left a record that
+// is not a finished run's, a run left no record at all, or the merge of its
+// finished runs was refused or could not be written.
+inline constexpr std::array<std::string_view, 3> kUnmergedStatuses = {
+    "unfinished runs", "missing runs", "merge failed"};
+
+// A value of a sweep without a merged result: the directory of its runs, the
+// edit and its value as typed, and one of kUnmergedStatuses.
+struct UnmergedValue {
+  std::string directory;
+  std::string edit;
+  std::string value;
+  std::string status;
+};
+
+using TableRow = std::variant<TableEntry, UnmergedValue>;
+
+std::string sweep_table_text(const std::vector<TableRow>& rows);
 
 // Writes the table into `out`, creating its directory if missing; a failure
 // is an IoError.
-void write_sweep_table(const std::vector<TableEntry>& entries, const std::filesystem::path& out);
+void write_sweep_table(const std::vector<TableRow>& rows, const std::filesystem::path& out);

@@ -1,6 +1,7 @@
 #include "batch/TerminalWindow.h"
 
 #include "base/NumberText.h"
+#include "batch/ProblemText.h"
 
 TerminalWindow::TerminalWindow(const Settings& settings, std::istream& answers,
                                std::ostream& messages)
@@ -106,4 +107,8 @@ void TerminalWindow::show_information(const std::string& text) {
 
 void TerminalWindow::show_error(const std::string& text) {
   message(text);
+}
+
+void TerminalWindow::show_problem(const RunProblem& problem) {
+  message(problem_text(problem));
 }

@@ -44,6 +44,8 @@ class TerminalWindow : public Window {
   bool ask_yes_no(const std::string& question) override;
   void show_information(const std::string& message) override;
   void show_error(const std::string& message) override;
+  // In the companion's words: English, naming its options.
+  void show_problem(const RunProblem& problem) override;
 
   void picture_changed() override {}
 

@@ -3,9 +3,11 @@
 // the window's own handlers and the start button is pressed, so a run from here
 // is the run the window makes, with its messages and its files.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -13,10 +15,14 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "base/Errors.h"
@@ -29,6 +35,7 @@
 #include "batch/Signals.h"
 #include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
+#include "results/CompletionRecord.h"
 #include "results/FitRange.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
@@ -43,8 +50,8 @@ namespace fs = std::filesystem;
 constexpr int kFinished = 0;
 constexpr int kHalted = 1;    // no source lattice within the build limit, as the window ends
 constexpr int kRejected = 2;  // an option, or an entry a panel or the start button refused
-constexpr int kFailed = 3;    // an error stopped the run
-constexpr int kStopped = 4;   // SIGINT or SIGTERM stopped the run, which wrote what it had
+constexpr int kFailed = 3;    // an error stopped the run, or a file could not be written
+constexpr int kStopped = 4;   // a signal stopped the run, which wrote what it had
 
 int exit_code(Ended how) {
   switch (how) {
@@ -72,14 +79,17 @@ constexpr char kDescription[] =
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "
-    "placements; 2 an option or an entry was refused; 3 an error stopped the run; 4 SIGINT or "
-    "SIGTERM stopped the run, which then wrote its files with what it had (a second signal ends "
-    "the program at once).\n"
-    "Without a subcommand the options make a run; 'merge', 'table' and 'fss' work on the "
+    "placements; 2 an option or an entry was refused; 3 an error stopped the run, or a file or "
+    "standard output could not be written (then no summary.json vouches for a cut file); 4 "
+    "SIGINT, SIGTERM or SIGHUP stopped the run, which then wrote its files with what it had (the "
+    "same signal again within a second is the same request; one after that ends the program at "
+    "once).\n"
+    "Without a subcommand the options make a run; 'merge', 'table', 'verify' and 'fss' work on the "
     "directories of runs made before (percsim-batch merge --help).";
 
 constexpr char kMergeSummary[] = "merge runs of the same parameters into one result";
 constexpr char kTableSummary[] = "write the sweep table of runs and merged results";
+constexpr char kVerifySummary[] = "check that run directories hold the files their record lists";
 
 constexpr char kMergeDescription[] =
     "Merges runs made with the same parameters and other seeds into one result, as if one run had "
@@ -94,7 +104,21 @@ constexpr char kMergeFooter[] =
 
 constexpr char kTableDescription[] =
     "Writes the sweep table: one CSV row per run or merged result, with its edits as typed, its "
-    "clusters and walks, the threshold and d_s and d_w with their errors.";
+    "clusters and walks, the threshold and d_s and d_w with their errors, and its status (merged "
+    "or run). A value of a sweep whose runs gave no merged result gets a row of its own with "
+    "--unmerged, holding only its directory, its value and why. The rows follow the order of the "
+    "command line.";
+
+constexpr char kVerifyDescription[] =
+    "Checks each directory against its completion record (summary.json, written last by a run "
+    "or a merge): every file it lists must be there with the recorded size and SHA-256, and the "
+    "walks of Sdim_clusters.csv must be possible values that agree with the record. One line on "
+    "standard output for each directory that passes; a message on standard error naming the "
+    "directory and the file for each that does not.";
+
+constexpr char kVerifyFooter[] =
+    "Exit codes: 0 every directory passed; 2 one did not (no record, a file missing, changed or "
+    "cut after the run, or with --finished a run that did not finish), or an option was refused.";
 
 constexpr char kTableFooter[] =
     "Exit codes: 0 written; 2 a directory holds no run summary, or an option was refused; 3 the "
@@ -119,6 +143,18 @@ struct Options {
 // two check-line edits.
 bool proposed_by_lattice_panel(Control edit) {
   return edit == Control::L_to_ChLineEdit || edit == Control::L_of_chLineEdit;
+}
+
+// Whether the fields name a day of the calendar and a time of the day (the
+// reading itself takes 2020-02-30 and 23:59:60).
+bool real_date_and_time(const std::tm& t) {
+  const int year = t.tm_year + 1900;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1) return false;
+  const int days = kDays[static_cast<std::size_t>(t.tm_mon)] + (t.tm_mon == 1 && leap ? 1 : 0);
+  return t.tm_mday <= days && t.tm_hour >= 0 && t.tm_hour <= 23 && t.tm_min >= 0 &&
+         t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 59;
 }
 
 void add_options(CLI::App& app, Options& o) {
@@ -172,6 +208,8 @@ void add_options(CLI::App& app, Options& o) {
            in >> std::get_time(&t, "%Y-%m-%dT%H:%M:%S");
            if (in.fail() || in.peek() != std::char_traits<char>::eof())
              throw CLI::ValidationError("--local-time", "expected YYYY-MM-DDTHH:MM:SS: " + text);
+           if (!real_date_and_time(t))
+             throw CLI::ValidationError("--local-time", "no such date and time: " + text);
            o.local_time = t;
          },
          "the local time the run description shows at the start and the end of the run, so that "
@@ -204,7 +242,18 @@ void add_options(CLI::App& app, Options& o) {
       ->default_str("all");
 }
 
-int run(const Options& o) {
+// Standard output is where a run's numbers and the subcommands' lines go: a
+// failure to write them (a full disk, a closed pipe) is an error of its own,
+// told once the files are whole.
+int with_output_checked(int code) {
+  std::cout.flush();
+  if (std::cout) return code;
+  std::cerr << "Cannot write to standard output: what the program reports there is lost"
+            << std::endl;
+  return kFailed;
+}
+
+int run(const Options& o, StopOnSignals& signals) {
   // Everything that would keep the run from writing its files is refused
   // before it begins.
   if (const std::string why = prepare_output_dir(o.out, o.out_given); !why.empty()) {
@@ -213,8 +262,7 @@ int run(const Options& o) {
   }
   if (!o.attempts.empty() && is_run_file(o.attempts, o.out)) {
     std::cerr << "--attempts \"" << o.attempts
-              << "\": гэта адзін з файлаў, якія піша сам разлік; выберыце іншую назву."
-              << std::endl;
+              << "\": a file the run itself writes there; choose another name." << std::endl;
     return kRejected;
   }
   std::unique_ptr<AttemptsFile> attempts;
@@ -242,8 +290,16 @@ int run(const Options& o) {
     window.set_text(kEditOptions[k].edit, o.edit_texts[k]);
 
   TForm1 form(window, env);
-  const StopOnSignals signals(form.stop_request());
-  if (attempts) form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+  signals.watch(form.stop_request());
+  if (attempts) {
+    form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+    form.on_run_start = [&attempts] { attempts->begin(); };
+    form.on_run_end = [&] {
+      attempts->finish();
+      if (lies_in(attempts->path(), o.out))
+        form.recorder.file_written(attempts->path().filename().string());
+    };
+  }
   form.recorder.set_seed(o.seed);
   form.recorder.set_fit_range(o.fit_range);
 
@@ -266,8 +322,8 @@ int run(const Options& o) {
   const HandlerOutcome outcome = form.Main_Processes_BattonClick();
   window.finish_progress();
   if (const auto summary = form.recorder.last_summary())
-    std::cout << summary_paragraph(*summary) << std::endl;
-  return exit_code(outcome.how);
+    std::cout << summary_paragraph(*summary) << '\n';
+  return with_output_checked(exit_code(outcome.how));
 }
 
 struct MergeOptions {
@@ -300,8 +356,11 @@ int merge(const MergeOptions& o) {
     if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
     const std::vector<fs::path> runs(o.runs.begin(), o.runs.end());
     const MergedResult merged = merge_run_directories(runs, o.out, settings);
+    const FitRange range = merged.summary.exponents.range;
     std::cout << "Merged " << merged.summary.merged_from.size() << " runs, "
-              << merged.walks.clusters.size() << " clusters, into " << o.out << std::endl;
+              << merged.walks.clusters.size() << " clusters, into " << o.out
+              << "; the exponents are fitted over k = " << range.from << ".." << range.to << ", "
+              << merged.fit_range_note << ".\n";
     return kFinished;
   } catch (const MergeRefused& e) {
     std::cerr << e.what() << std::endl;
@@ -317,35 +376,136 @@ int merge(const MergeOptions& o) {
 
 struct TableOptions {
   std::vector<std::string> directories;
+  std::vector<std::tuple<std::string, std::string, std::string>> unmerged;
   std::string out;
+  // To put the rows in the order of the command line.
+  const CLI::Option* directory_option = nullptr;
+  const CLI::Option* unmerged_option = nullptr;
 };
 
 CLI::App* add_table_command(CLI::App& app, TableOptions& o) {
   CLI::App* table = app.add_subcommand("table", kTableSummary);
   table->footer(std::string(kTableDescription) + "\n" + kTableFooter);
-  table->add_option("DIR", o.directories, "the run or merged-result directories, one row each")
-      ->required();
+  o.directory_option =
+      table->add_option("DIR", o.directories, "the run or merged-result directories, one row each");
+  std::string statuses;
+  for (std::string_view s : kUnmergedStatuses)
+    statuses += std::string(statuses.empty() ? "" : ", ") + "'" + std::string(s) + "'";
+  o.unmerged_option = table
+                          ->add_option("--unmerged", o.unmerged,
+                                       "a row for a value of a sweep without a merged result: the "
+                                       "directory of its runs, the edit and its value, and why (" +
+                                           statuses + "); may be repeated")
+                          ->type_name("DIR EDIT=VALUE STATUS")
+                          ->allow_extra_args(false);
   table->add_option("--out", o.out, "the CSV file to write")->type_name("FILE")->required();
   return table;
 }
 
-int table(const TableOptions& o) {
-  std::vector<TableEntry> entries;
-  for (const std::string& d : o.directories) {
-    try {
-      entries.emplace_back(d, read_summary(fs::path(d) / kSummaryFileName));
-    } catch (const SimError& e) {
-      std::cerr << d << ": " << e.what() << std::endl;
-      return kRejected;
+// The row of an --unmerged value, or a message saying what is wrong with it.
+std::variant<UnmergedValue, std::string> unmerged_value(
+    const std::tuple<std::string, std::string, std::string>& given) {
+  const auto& [directory, edit_value, status] = given;
+  const std::size_t equals = edit_value.find('=');
+  if (equals == std::string::npos || equals == 0)
+    return "--unmerged: '" + edit_value + "' is not EDIT=VALUE";
+  if (std::find(kUnmergedStatuses.begin(), kUnmergedStatuses.end(), status) ==
+      kUnmergedStatuses.end())
+    return "--unmerged: '" + status + "' is not a status of a value without a merged result";
+  return UnmergedValue{directory, edit_value.substr(0, equals), edit_value.substr(equals + 1),
+                       status};
+}
+
+int table(const CLI::App& command, const TableOptions& o) {
+  if (const std::string why = table_out_refusal(o.out); !why.empty()) {
+    std::cerr << why << std::endl;
+    return kRejected;
+  }
+  std::vector<TableRow> rows;
+  std::map<std::string, std::string> rows_of_run;
+  std::size_t directories = 0;
+  std::size_t unmerged_words = 0;
+  // parse_order lists an option once for every word it took: a DIR once, an
+  // --unmerged three times.
+  for (const CLI::Option* opt : command.parse_order()) {
+    if (opt == o.directory_option) {
+      const std::string& d = o.directories.at(directories++);
+      RunSummary summary;
+      try {
+        summary = read_run_record(d).summary;
+      } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return kRejected;
+      }
+      // A run in two rows (the same directory twice, or a copy) counts it twice.
+      const auto [seen, fresh] = rows_of_run.emplace(summary.run_id, d);
+      if (!fresh) {
+        std::cerr << d << " and " << seen->second << " hold the same run " << summary.run_id
+                  << "; give it once" << std::endl;
+        return kRejected;
+      }
+      rows.emplace_back(TableEntry{d, std::move(summary)});
+    } else if (opt == o.unmerged_option && unmerged_words++ % 3 == 0) {
+      auto value = unmerged_value(o.unmerged.at(unmerged_words / 3));
+      if (const auto* message = std::get_if<std::string>(&value)) {
+        std::cerr << *message << std::endl;
+        return kRejected;
+      }
+      rows.emplace_back(std::get<UnmergedValue>(std::move(value)));
     }
   }
-  write_sweep_table(entries, o.out);
+  if (rows.empty()) {
+    std::cerr << "table: no DIR and no --unmerged value: the table would have no row" << std::endl;
+    return kRejected;
+  }
+  write_sweep_table(rows, o.out);
   return kFinished;
+}
+
+struct VerifyOptions {
+  std::vector<std::string> directories;
+  bool finished = false;
+};
+
+CLI::App* add_verify_command(CLI::App& app, VerifyOptions& o) {
+  CLI::App* verify = app.add_subcommand("verify", kVerifySummary);
+  verify->footer(std::string(kVerifyDescription) + "\n" + kVerifyFooter);
+  verify->add_option("DIR", o.directories, "the run or merged-result directories")->required();
+  verify->add_flag("--finished", o.finished, "also require runs that finished");
+  return verify;
+}
+
+int verify(const VerifyOptions& o) {
+  bool all = true;
+  for (const std::string& d : o.directories) {
+    try {
+      const RunSummary s = read_run_record(d).summary;
+      if (o.finished && s.outcome != kOutcomeFinished) {
+        std::cerr << d << ": the run did not finish (" << s.outcome << ")" << std::endl;
+        all = false;
+        continue;
+      }
+      const std::string what = s.merged_from.empty()
+                                   ? "a " + s.outcome + " run"
+                                   : "a merged result of " + std::to_string(s.merged_from.size()) +
+                                         " runs (" + s.outcome + ")";
+      std::cout << d << ": " << what << ", " << s.files.size() << " files as recorded, id "
+                << s.run_id << std::endl;
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << std::endl;
+      all = false;
+    }
+  }
+  return all ? kFinished : kRejected;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that no stop is lost and none cuts a file short.
+  StopOnSignals signals;
+  // A closed pipe on standard output is then a failed write, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
   open_standard_descriptors();
   CLI::App app(kDescription, "percsim-batch");
   app.footer(kFooter);
@@ -355,6 +515,8 @@ int main(int argc, char** argv) {
   CLI::App* merge_command = add_merge_command(app, merge_options);
   TableOptions table_options;
   CLI::App* table_command = add_table_command(app, table_options);
+  VerifyOptions verify_options;
+  CLI::App* verify_command = add_verify_command(app, verify_options);
   FssOptions fss_options;
   CLI::App* fss_command = add_fss_command(app, fss_options);
   app.require_subcommand(0, 1);
@@ -367,20 +529,26 @@ int main(int argc, char** argv) {
     options.edit_given[k] = app.count("--" + std::string(kEditOptions[k].name)) > 0;
   options.out_given = app.count("--out") > 0;
   // The options of a run would be silently dropped by the subcommands.
-  if (const auto subcommands = app.get_subcommands(); !subcommands.empty()) {
+  for (const CLI::App* sub : {merge_command, table_command, verify_command, fss_command}) {
+    if (!sub->parsed()) continue;
     for (const CLI::Option* opt : app.get_options())
       if (opt->count() > 0) {
-        std::cerr << opt->get_name() << " is an option of a run, not of "
-                  << subcommands.front()->get_name() << std::endl;
+        std::cerr << opt->get_name() << " is an option of a run, not of " << sub->get_name()
+                  << std::endl;
         return kRejected;
       }
   }
 
   try {
-    if (merge_command->parsed()) return merge(merge_options);
-    if (table_command->parsed()) return table(table_options);
-    if (fss_command->parsed()) return run_fss(fss_options);
-    return run(options);
+    if (merge_command->parsed() || table_command->parsed() || verify_command->parsed() ||
+        fss_command->parsed()) {
+      signals.without_run();
+      if (merge_command->parsed()) return with_output_checked(merge(merge_options));
+      if (table_command->parsed()) return with_output_checked(table(*table_command, table_options));
+      if (fss_command->parsed()) return with_output_checked(run_fss(fss_options));
+      return with_output_checked(verify(verify_options));
+    }
+    return run(options, signals);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return kFailed;

@@ -88,6 +88,7 @@ void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
   const std::uint8_t* data = image.bytes.get();
   std::size_t left = image.size;
   bool ok = true;
+  int error = 0;
   while (ok && left > 0) {
     const ssize_t n = ::write(fd, data, left);
     if (n < 0 && errno == EINTR) continue;
@@ -95,9 +96,17 @@ void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
     if (ok) {
       data += n;
       left -= static_cast<std::size_t>(n);
+    } else {
+      error = n == 0 ? ENOSPC : errno;
     }
   }
-  ok = ok && ::ftruncate(fd, static_cast<off_t>(image.size)) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) throw IoError("Cannot write the image file " + file);
+  if (ok && ::ftruncate(fd, static_cast<off_t>(image.size)) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) throw IoError("Cannot write the image file " + file + ": " + std::strerror(error));
 }

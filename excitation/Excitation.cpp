@@ -10,6 +10,7 @@
 #include "display/Views.h"
 #include "excitation/Walk.h"
 #include "runapi/ActiveBounds.h"
+#include "runapi/RunProblem.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
       st.tally->add_walk({st.S_uzb->data(), p.MaxN_kroku}, {st.R2_uzb->data(), p.MaxN_kroku});
     inc_u16(st.N_Uzb, "N_Uzb");
     ShowInt(ctx.window, Control::N_UzbLabel, st.N_Uzb);
-    inc_i32(st.agul_kol_uzb, "agul_kol_uzb");
+    count_up(st.agul_kol_uzb, Counter::walks_of_run);
   }
 }
 
@@ -95,7 +96,7 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
 
   ctx.gauge.advance();
   ctx.window.show_gauge(ctx.gauge);
-  inc_u16(ctx.N_ClustS, "N_ClustS");
+  count_up(ctx.N_ClustS, Counter::clusters_of_lattice);
   if (ctx.gauge.max == 0) throw DivisionError("Division by zero: the gauge maximum is 0");
   ctx.window.set_application_title(" зроблена " + int_text(ctx.gauge.percent()) + " % ");
   ShowInt(ctx.window, Control::N_ClustSLabel, ctx.N_ClustS);

@@ -21,6 +21,7 @@ struct Attempt {
     if (!ctx.save_images) return;
     const int side = ctx.p.L * ctx.p.Scale + 1;
     SaveSnapshot(side, side, ctx.surface, name, ctx.output_dir);
+    if (ctx.file_written) ctx.file_written(snapshot_file_name(name));
   }
 
   // Draws positions (i first, then j) until a passive element is found, paints
@@ -98,6 +99,13 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   a.show(Control::Stan_CCr_Label, concentration_text(verdict));
   if (verdict.reaches_checking_elements)
     a.show(Control::Stan_by_Zver_El_Label, check_text(verdict));
+  // Known before the walks, which a stop may cut short.
+  if (outcome != nullptr) {
+    outcome->percolated = a.Pran_flag == 1;
+    outcome->pKlast = a.pKlast;
+    outcome->verdict = concentration_text(verdict);
+    outcome->check_verdict = check_text(verdict);
+  }
   if (verdict.accepted) {
     ClusterContext cc{.pole = pole,
                       .pKlast = a.pKlast,
@@ -120,11 +128,5 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   ctx.window.set_text(Control::try_Ccr_Label,
                       general_real_text(static_cast<double>(pole.kol_act_adz) / p.kol_adz_full,
                                         ctx.decimal_separator));
-  if (outcome != nullptr) {
-    outcome->percolated = a.Pran_flag == 1;
-    outcome->pKlast = a.pKlast;
-    outcome->verdict = concentration_text(verdict);
-    outcome->check_verdict = check_text(verdict);
-  }
   return accepted;
 }

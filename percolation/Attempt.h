@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/Grid400.h"
@@ -42,6 +43,9 @@ struct AttemptContext {
   // Checked before every activation and every walk step; none: the attempt
   // runs to its end.
   const StopRequest* stop = nullptr;
+  // Told the name of every image saved (relative to output_dir), for the
+  // run's record.
+  std::function<void(const std::string&)> file_written = {};
 };
 
 // What an attempt ended with, besides its result.

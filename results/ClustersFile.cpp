@@ -1,103 +1,181 @@
 #include "results/ClustersFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
 
 namespace {
 
-std::uint64_t whole_number(std::string_view text, std::size_t line) {
+// Counts that stay exact in a double (and in any JSON or CSV reader).
+constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
+// A walk has at most 65535 steps (MaxN_kroku is a 16-bit field).
+constexpr std::uint64_t kLargestStep = 65535;
+
+// Where a line of the file is read, for its messages.
+struct Place {
+  const std::string& file;
+  std::size_t line;
+
+  [[noreturn]] void refuse(const char* field, const std::string& why) const {
+    throw ConversionError(file + ", line " + std::to_string(line) + ", field " + field + ": " +
+                          why);
+  }
+};
+
+std::uint64_t whole_number(std::string_view text, const Place& at, const char* field,
+                           std::uint64_t least, std::uint64_t most) {
   std::uint64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    throw ConversionError(std::string(kClustersFileName) + ", line " + std::to_string(line) +
-                          ": '" + std::string(text) + "' is not a whole number");
+    at.refuse(field, "'" + std::string(text) + "' is not a whole number");
+  if (v < least || v > most)
+    at.refuse(field, std::string(text) + " is outside " + std::to_string(least) + ".." +
+                         std::to_string(most));
   return v;
 }
 
-[[noreturn]] void out_of_order(std::size_t line) {
-  throw ConversionError(std::string(kClustersFileName) + ", line " + std::to_string(line) +
+// A mean of k steps: S counts the cells a walk visited, at least one and at
+// most k + 1; R2 is a squared distance of at most k steps, 0..k^2.
+double mean_value(std::string_view text, const Place& at, const char* field, double least,
+                  double most) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    at.refuse(field, "'" + std::string(text) + "' is not a number");
+  if (!std::isfinite(v) || v < least || v > most)
+    at.refuse(field, std::string(text) + " is outside " + shortest_text(least) + ".." +
+                         shortest_text(most));
+  return v;
+}
+
+[[noreturn]] void out_of_order(const Place& at) {
+  throw ConversionError(at.file + ", line " + std::to_string(at.line) +
                         ": the clusters, statistics and steps are not in order 1, 2, 3...");
 }
 
 }  // namespace
 
-std::string clusters_csv_text(const ClusterWalkStats& walks) {
-  std::string text = std::string(kClustersHeader) + '\n';
+namespace {
+
+void append_number(std::string& out, double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, ec == std::errc() ? end : buf);
+}
+
+void append_whole(std::string& out, std::uint64_t v) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, end);
+}
+
+// The lines of the file, appended to `out`; `flush` is called after every
+// statistic so that a writer can hand the text on.
+template <typename Flush>
+void append_lines(const ClusterWalkStats& walks, std::string& out, Flush&& flush) {
+  out += kClustersHeader;
+  out += '\n';
   for (std::size_t c = 0; c < walks.clusters.size(); ++c) {
     const auto& statistics = walks.clusters[c].statistics;
     for (std::size_t m = 0; m < statistics.size(); ++m) {
-      const std::string head = std::to_string(c + 1) + ',' + std::to_string(m + 1) + ',' +
-                               std::to_string(statistics[m].walks) + ',';
+      std::string head;
+      append_whole(head, c + 1);
+      head += ',';
+      append_whole(head, m + 1);
+      head += ',';
+      append_whole(head, statistics[m].walks);
+      head += ',';
       for (std::size_t s = 0; s < walks.steps; ++s) {
-        text += head;
-        text += std::to_string(s + 1);
-        text += ',';
-        text += shortest_text(statistics[m].S_mean[s]);
-        text += ',';
-        text += shortest_text(statistics[m].R2_mean[s]);
-        text += '\n';
+        out += head;
+        append_whole(out, s + 1);
+        out += ',';
+        append_number(out, statistics[m].S_mean[s]);
+        out += ',';
+        append_number(out, statistics[m].R2_mean[s]);
+        out += '\n';
+        if ((s & 1023) == 1023) flush();
       }
+      flush();
     }
   }
+}
+
+}  // namespace
+
+std::string clusters_csv_text(const ClusterWalkStats& walks) {
+  std::string text;
+  append_lines(walks, text, [] {});
   return text;
 }
 
-ClusterWalkStats clusters_from_csv_text(const std::string& text) {
-  const auto lines = text_lines(text);
-  if (lines.empty() || lines.front() != kClustersHeader)
-    throw ConversionError(std::string(kClustersFileName) + " does not begin with the header " +
-                          kClustersHeader);
+ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
+  std::string text;
+  if (!std::getline(in, text) ||
+      (text != kClustersHeader && text != std::string(kClustersHeader) + '\r'))
+    throw ConversionError(name + " does not begin with the header " + kClustersHeader);
   ClusterWalkStats walks;
-  for (std::size_t n = 1; n < lines.size(); ++n) {
-    if (lines[n].empty()) continue;
-    const auto f = csv_fields(lines[n]);
-    const std::size_t line = n + 1;
+  for (std::size_t line = 2; std::getline(in, text); ++line) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty()) continue;
+    const Place at{name, line};
+    const auto f = csv_fields(text);
     if (f.size() != 6)
-      throw ConversionError(std::string(kClustersFileName) + ", line " + std::to_string(line) +
-                            ": 6 fields expected");
-    const std::uint64_t c = whole_number(f[0], line);
-    const std::uint64_t m = whole_number(f[1], line);
-    const std::uint64_t w = whole_number(f[2], line);
-    const std::uint64_t k = whole_number(f[3], line);
+      throw ConversionError(name + ", line " + std::to_string(line) + ": 6 fields expected");
+    const std::uint64_t c = whole_number(f[0], at, "cluster", 1, kLargestCount);
+    const std::uint64_t m = whole_number(f[1], at, "statistic", 1, kLargestCount);
+    const std::uint64_t w = whole_number(f[2], at, "walks", 1, kLargestCount);
+    const std::uint64_t k = whole_number(f[3], at, "k", 1, kLargestStep);
     if (k == 1) {
       // A new statistic, of the current cluster or of the next one.
       if (c == walks.clusters.size() + 1 && m == 1)
         walks.clusters.emplace_back();
       else if (walks.clusters.empty() || c != walks.clusters.size() ||
                m != walks.clusters.back().statistics.size() + 1)
-        out_of_order(line);
-      if (w == 0)
-        throw ConversionError(std::string(kClustersFileName) + ", line " + std::to_string(line) +
-                              ": a statistic without walks");
+        out_of_order(at);
       walks.clusters.back().statistics.push_back(StatisticMeans{w, {}, {}});
     } else if (walks.clusters.empty() || c != walks.clusters.size() ||
                m != walks.clusters.back().statistics.size() ||
                w != walks.clusters.back().statistics.back().walks) {
-      out_of_order(line);
+      out_of_order(at);
     }
     StatisticMeans& stat = walks.clusters.back().statistics.back();
-    if (k != stat.S_mean.size() + 1) out_of_order(line);
-    stat.S_mean.push_back(parse_number(f[4]));
-    stat.R2_mean.push_back(parse_number(f[5]));
+    if (k != stat.S_mean.size() + 1) out_of_order(at);
+    const double steps = static_cast<double>(k);
+    stat.S_mean.push_back(mean_value(f[4], at, "S_mean", 1, steps + 1));
+    stat.R2_mean.push_back(mean_value(f[5], at, "R2_mean", 0, steps * steps));
   }
+  if (in.bad()) throw IoError("Cannot read " + name);
   // Every statistic has the same steps.
   for (const ClusterMeans& cluster : walks.clusters)
     for (const StatisticMeans& stat : cluster.statistics) {
       if (&stat == &walks.clusters.front().statistics.front()) walks.steps = stat.S_mean.size();
       if (stat.S_mean.size() != walks.steps)
-        throw ConversionError(std::string(kClustersFileName) +
-                              ": the statistics do not all have the same steps");
+        throw ConversionError(name + ": the statistics do not all have the same steps");
     }
   return walks;
 }
 
+ClusterWalkStats clusters_from_csv_text(const std::string& text) {
+  std::istringstream in(text);
+  return read_clusters_csv(in, kClustersFileName);
+}
+
 void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStats& walks) {
-  write_text_file(path, clusters_csv_text(walks));
+  PartFile file(path);
+  append_lines(walks, file.buffer(), [&file] { file.append({}); });
+  file.commit();
 }
 
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path) {
-  return clusters_from_csv_text(read_text_file(path));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IoError("Cannot open " + path.string() + ": " + std::strerror(errno));
+  return read_clusters_csv(in, path.string());
 }

@@ -7,6 +7,7 @@
 // over them at step k, each in the shortest form that reads back exactly.
 
 #include <filesystem>
+#include <istream>
 #include <string>
 
 #include "results/ClusterWalkStats.h"
@@ -15,10 +16,15 @@ inline constexpr char kClustersFileName[] = "Sdim_clusters.csv";
 inline constexpr char kClustersHeader[] = "cluster,statistic,walks,k,S_mean,R2_mean";
 
 std::string clusters_csv_text(const ClusterWalkStats& walks);
-// Reads the text back; steps is the largest k. A text of another form is a
-// ConversionError naming the line.
+
+// Reads the lines back one by one; steps is the largest k. A text of another
+// form, or a value no walk can give (a count outside 1..2^53, k outside
+// 1..65535, S_mean outside 1..k + 1, R2_mean outside 0..k^2, a number that is
+// not finite), is a ConversionError naming `name`, the line and the field.
+ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name);
 ClusterWalkStats clusters_from_csv_text(const std::string& text);
 
-// The file; one that cannot be written or read is an IoError.
+// The file, written beside its name and renamed into place, and read back;
+// one that cannot be written or read is an IoError.
 void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStats& walks);
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 
 std::vector<std::string_view> text_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -44,9 +45,5 @@ std::string read_text_file(const std::filesystem::path& path) {
 }
 
 void write_text_file(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw IoError("Cannot create " + path.string() + ": " + std::strerror(errno));
-  file << text;
-  file.close();
-  if (!file) throw IoError("Cannot write " + path.string());
+  replace_file(path, text);
 }

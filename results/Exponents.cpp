@@ -39,6 +39,8 @@ Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
       walks, [range](const WalkCurves& c) { return fitted_exponents(c, range); });
   Exponents e;
   e.range = range;
+  if (const FitRange within = clamp_fit_range(range, walks.steps); within.from < within.to)
+    e.used = within;
   e.se_from = fits.se_from;
   e.method = exponents_method(e.se_from);
   if (fits.all.empty()) return e;

@@ -19,6 +19,9 @@
 
 struct Exponents {
   FitRange range;  // as asked for
+  // The part of it within the walk's steps, when that holds at least two
+  // steps; none when the range lies wholly outside the walk.
+  std::optional<FitRange> used;
   std::optional<double> slope_S;
   std::optional<double> slope_S_se;
   std::optional<double> slope_R2;

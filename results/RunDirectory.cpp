@@ -1,24 +1,89 @@
 #include "results/RunDirectory.h"
 
+#include <algorithm>
+#include <string>
+
 #include "base/Errors.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/SummaryFile.h"
 
-RunFiles read_run_directory(const std::filesystem::path& dir) {
-  const std::filesystem::path clusters = dir / kClustersFileName;
-  if (!std::filesystem::exists(clusters))
-    throw IoError("No " + std::string(kClustersFileName) + " in " + dir.string() +
-                  ": not the directory of a run");
-  RunFiles files;
-  files.walks = read_clusters_csv(clusters);
-  const std::filesystem::path summary = dir / kSummaryFileName;
-  if (std::filesystem::exists(summary)) {
-    files.summary = read_summary(summary);
-    // A run that walked no cluster still knows its steps from its summary.
-    if (files.walks.clusters.empty())
-      for (const auto& [name, value] : files.summary->values)
-        if (name == "MaxN_kroku" && std::holds_alternative<std::int64_t>(value))
-          files.walks.steps = static_cast<std::size_t>(std::get<std::int64_t>(value));
+namespace {
+
+// A whole-number value of a summary, such as values.MaxN_kroku.
+std::uint64_t recorded_value(const RunSummary& s, const std::string& name,
+                             const std::string& file) {
+  for (const auto& [n, v] : s.values)
+    if (n == name && std::holds_alternative<std::int64_t>(v) && std::get<std::int64_t>(v) >= 0 &&
+        std::get<std::int64_t>(v) <= 65535)
+      return static_cast<std::uint64_t>(std::get<std::int64_t>(v));
+  throw RecordRefused(file + ": values." + name + " is missing or not a whole number 0..65535");
+}
+
+}  // namespace
+
+void check_walks_against_record(const ClusterWalkStats& w, const RunSummary& summary,
+                                const std::string& file) {
+  const auto refuse = [&](const std::string& why) {
+    throw RecordRefused(file + " does not agree with its record: " + why);
+  };
+  const std::string record = std::filesystem::path(file).parent_path() / kSummaryFileName;
+  const SummaryCounts& counts = summary.counts;
+  const std::uint64_t steps = recorded_value(summary, "MaxN_kroku", record);
+  const std::uint64_t statistics = recorded_value(summary, "MaxN_UsbS", record);
+  const std::uint64_t walks = recorded_value(summary, "NaxN_Uzb", record);
+  if (!w.clusters.empty() && w.steps != steps)
+    refuse("walks of " + std::to_string(w.steps) + " steps, but MaxN_kroku is " +
+           std::to_string(steps));
+  if (w.clusters.size() > counts.counted_clusters)
+    refuse(std::to_string(w.clusters.size()) + " clusters, but counts.counted_clusters is " +
+           std::to_string(counts.counted_clusters));
+  const bool whole = summary.outcome == kOutcomeFinished;
+  if (whole && steps > 0 && statistics > 0 && walks > 0 &&
+      w.clusters.size() != counts.counted_clusters)
+    refuse(std::to_string(w.clusters.size()) +
+           " clusters walked, but counts.counted_clusters of the finished run is " +
+           std::to_string(counts.counted_clusters));
+  std::uint64_t total = 0;
+  for (std::size_t c = 0; c < w.clusters.size(); ++c) {
+    const std::string cluster = "cluster " + std::to_string(c + 1);
+    const auto& stats = w.clusters[c].statistics;
+    if (stats.size() > statistics || (whole && stats.size() != statistics))
+      refuse(cluster + " has " + std::to_string(stats.size()) + " statistics, MaxN_UsbS is " +
+             std::to_string(statistics));
+    for (std::size_t m = 0; m < stats.size(); ++m) {
+      if (stats[m].walks > walks || (whole && stats[m].walks != walks))
+        refuse(cluster + ", statistic " + std::to_string(m + 1) + " has " +
+               std::to_string(stats[m].walks) + " walks, NaxN_Uzb is " + std::to_string(walks));
+      total += stats[m].walks;
+    }
   }
+  if (total != counts.walks)
+    refuse(std::to_string(total) + " walks, but counts.walks is " + std::to_string(counts.walks));
+  // counts.steps == counts.walks x MaxN_kroku, without a product that could wrap.
+  const bool steps_agree = steps == 0
+                               ? counts.steps == 0
+                               : counts.steps % steps == 0 && counts.steps / steps == counts.walks;
+  if (!steps_agree)
+    refuse("counts.steps is " + std::to_string(counts.steps) + ", not counts.walks " +
+           std::to_string(counts.walks) + " x MaxN_kroku " + std::to_string(steps));
+}
+
+RunFiles read_run_directory(const std::filesystem::path& dir) {
+  RunFiles files;
+  files.summary = read_verified_summary(dir);
+  const auto& listed = files.summary->files;
+  if (std::none_of(listed.begin(), listed.end(),
+                   [](const RecordedFile& f) { return f.name == kClustersFileName; }))
+    throw RecordRefused(dir.string() + ": the record lists no " + kClustersFileName);
+  const std::filesystem::path clusters = dir / kClustersFileName;
+  files.walks = read_clusters_csv(clusters);
+  check_walks_against_record(files.walks, *files.summary, clusters.string());
+  // A run that walked no cluster still knows its steps from its summary.
+  if (files.walks.clusters.empty())
+    for (const auto& [name, value] : files.summary->values)
+      if (name == "MaxN_kroku" && std::holds_alternative<std::int64_t>(value) &&
+          std::get<std::int64_t>(value) >= 0 && std::get<std::int64_t>(value) <= 65535)
+        files.walks.steps = static_cast<std::size_t>(std::get<std::int64_t>(value));
   return files;
 }

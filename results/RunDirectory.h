@@ -1,8 +1,11 @@
 #pragma once
-// The result files of an earlier run, read back from its directory (the
-// window's working directory or the companion's --out): the walks by cluster
-// from Sdim_clusters.csv and, when it is there, summary.json with the
-// spanning concentrations and the fit range the run used.
+// The result files of an earlier run or merged result, read back from its
+// directory (the window's working directory or the companion's --out): its
+// completion record, summary.json, with the spanning concentrations and the
+// fit range, and the walks by cluster from Sdim_clusters.csv. A directory is
+// read only when it can be trusted: its record vouches for its files, the
+// values of Sdim_clusters.csv are values walks can give, and its clusters,
+// statistics, walks and steps agree with what the record says of them.
 
 #include <filesystem>
 #include <optional>
@@ -12,9 +15,17 @@
 
 struct RunFiles {
   ClusterWalkStats walks;
-  std::optional<RunSummary> summary;
+  std::optional<RunSummary> summary;  // always there for a directory read back
 };
 
-// A directory without Sdim_clusters.csv, or with files of another form, is an
-// IoError or ConversionError that names the file.
+// A directory that cannot be trusted is a RecordRefused or a ConversionError
+// naming the file (and for a value of Sdim_clusters.csv its line and field).
 RunFiles read_run_directory(const std::filesystem::path& dir);
+
+// Whether the walks agree with the summary that records them: walks of
+// MaxN_kroku steps, no more clusters than were counted, no more than
+// MaxN_UsbS statistics of no more than NaxN_Uzb walks, the walks and steps
+// counted; a finished run walked every counted cluster whole. A
+// RecordRefused naming `file` otherwise.
+void check_walks_against_record(const ClusterWalkStats& walks, const RunSummary& summary,
+                                const std::string& file);

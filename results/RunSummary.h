@@ -1,8 +1,9 @@
 #pragma once
-// Everything a run's summary.json records: the program, the edits as typed
-// and the values the run used, the check boxes, how the generator was seeded,
-// when the run began and ended (UTC) and how it ended, its counts, the
-// threshold and the exponents, and the files it wrote. A value that is not
+// Everything a run's summary.json records: the program, the run's random
+// identifier, the edits as typed and the values the run used, the check boxes,
+// how the generator was seeded, when the run began and ended (UTC) and how it
+// ended, its counts, the threshold and the exponents, and every file it wrote
+// with its size and checksum (the completion record). A value that is not
 // known is left empty (null in the file).
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "results/Exponents.h"
+#include "results/RecordedFile.h"
 #include "results/Threshold.h"
 
 // A whole number, a real, or nothing known.
@@ -40,9 +42,22 @@ inline constexpr char kOutcomeFailed[] = "failed";    // an error ended it
 inline constexpr char kClockStanding[] = "standing";  // the generator's clock stood at the seed
 inline constexpr char kClockReal[] = "real";          // the real UTC clock
 
+// A run pooled into a merged result: its identifier, its seed (none: the real
+// clock) and the directory it was read from.
+struct PooledRun {
+  std::string run_id;
+  std::optional<std::uint32_t> seed;
+  std::string directory;
+
+  bool operator==(const PooledRun&) const = default;
+};
+
 struct RunSummary {
   std::string program_name = "percsim";
   std::string program_version;
+  // 32 hex digits drawn for every run and every merged result; empty in a
+  // summary of an earlier version.
+  std::string run_id;
   std::vector<std::pair<std::string, std::string>> edits;     // option name, text as typed
   std::vector<std::pair<std::string, SummaryNumber>> values;  // name, value used
   std::vector<std::pair<std::string, bool>> check_boxes;
@@ -54,8 +69,11 @@ struct RunSummary {
   SummaryCounts counts;
   ThresholdEstimate threshold;
   Exponents exponents;
-  std::vector<std::string> files;
-  // The run directories a merged result was made of; empty for a run, whose
-  // summary then has no "merged_from".
+  // Every file written into the directory besides summary.json itself.
+  std::vector<RecordedFile> files;
+  // The run directories a merged result was made of, and the runs themselves
+  // (through a merged input: the runs it pooled); empty for a run, whose
+  // summary then has neither "merged_from" nor "merged_runs".
   std::vector<std::string> merged_from;
+  std::vector<PooledRun> merged_runs;
 };

@@ -3,16 +3,23 @@
 #include <charconv>
 
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
 
+namespace {
+
+void append_row(std::string& text, const StepRow& r) {
+  text += std::to_string(r.k) + ',' + std::to_string(r.clusters) + ',' + shortest_text(r.S_mean) +
+          ',' + shortest_text(r.S_se) + ',' + shortest_text(r.R2_mean) + ',' +
+          shortest_text(r.R2_se) + '\n';
+}
+
+}  // namespace
+
 std::string stats_csv_text(const StepStatistics& stats) {
   std::string text = std::string(kStatsHeader) + '\n';
-  for (const StepRow& r : stats.rows) {
-    text += std::to_string(r.k) + ',' + std::to_string(r.clusters) + ',' + shortest_text(r.S_mean) +
-            ',' + shortest_text(r.S_se) + ',' + shortest_text(r.R2_mean) + ',' +
-            shortest_text(r.R2_se) + '\n';
-  }
+  for (const StepRow& r : stats.rows) append_row(text, r);
   return text;
 }
 
@@ -51,6 +58,16 @@ StepStatistics stats_from_csv_text(const std::string& text, ErrorSource se_from)
 
 void write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats) {
   write_text_file(path, stats_csv_text(stats));
+}
+
+void write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& walks) {
+  PartFile file(path);
+  file.buffer() += std::string(kStatsHeader) + '\n';
+  for (std::size_t s = 0; s < walks.steps; ++s) {
+    append_row(file.buffer(), step_row(walks, s));
+    file.append({});
+  }
+  file.commit();
 }
 
 StepStatistics read_stats_csv(const std::filesystem::path& path, ErrorSource se_from) {

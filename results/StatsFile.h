@@ -20,5 +20,7 @@ StepStatistics stats_from_csv_text(const std::string& text,
                                    ErrorSource se_from = ErrorSource::clusters);
 
 void write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats);
+// The file of the walks' statistics, each row formed as it is written.
+void write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& walks);
 StepStatistics read_stats_csv(const std::filesystem::path& path,
                               ErrorSource se_from = ErrorSource::clusters);

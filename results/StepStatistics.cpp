@@ -25,30 +25,31 @@ StepSamples step_samples(const ClusterWalkStats& walks, std::size_t s) {
   return samples;
 }
 
+StepRow step_row(const ClusterWalkStats& walks, std::size_t s) {
+  StepRow row;
+  row.k = s + 1;
+  row.clusters = walks.clusters.size();
+  const StepSamples samples = step_samples(walks, s);
+  const SampleSummary S = summarise(samples.S);
+  const SampleSummary R2 = summarise(samples.R2);
+  row.S_se = S.se;
+  row.R2_se = R2.se;
+  if (walks.clusters.size() == 1) {
+    // The mean over all the cluster's walks, even when its last statistic
+    // was cut short.
+    row.S_mean = walks.clusters.front().S_mean(s);
+    row.R2_mean = walks.clusters.front().R2_mean(s);
+  } else {
+    row.S_mean = S.mean;
+    row.R2_mean = R2.mean;
+  }
+  return row;
+}
+
 StepStatistics step_statistics(const ClusterWalkStats& walks) {
   StepStatistics stats;
   stats.se_from = error_source_for(walks.clusters.size());
-  const bool one_cluster = walks.clusters.size() == 1;
   stats.rows.reserve(walks.steps);
-  for (std::size_t s = 0; s < walks.steps; ++s) {
-    StepRow row;
-    row.k = s + 1;
-    row.clusters = walks.clusters.size();
-    const StepSamples samples = step_samples(walks, s);
-    const SampleSummary S = summarise(samples.S);
-    const SampleSummary R2 = summarise(samples.R2);
-    row.S_se = S.se;
-    row.R2_se = R2.se;
-    if (one_cluster) {
-      // The mean over all the cluster's walks, even when its last statistic
-      // was cut short.
-      row.S_mean = walks.clusters.front().S_mean(s);
-      row.R2_mean = walks.clusters.front().R2_mean(s);
-    } else {
-      row.S_mean = S.mean;
-      row.R2_mean = R2.mean;
-    }
-    stats.rows.push_back(row);
-  }
+  for (std::size_t s = 0; s < walks.steps; ++s) stats.rows.push_back(step_row(walks, s));
   return stats;
 }

@@ -28,6 +28,8 @@ struct StepStatistics {
 };
 
 StepStatistics step_statistics(const ClusterWalkStats& walks);
+// The row of step index s (k - 1) alone.
+StepRow step_row(const ClusterWalkStats& walks, std::size_t s);
 
 // The independent samples of a run at step index s (k - 1): the cluster means,
 // or with one cluster its statistics' means. Used for the error bars and the

@@ -2,21 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+
 #include "base/Errors.h"
+#include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Counts in a summary stay exact in any JSON reader: at most 2^53.
+constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
+
 Json optional_number(const std::optional<double>& v) {
   return v ? Json(*v) : Json(nullptr);
-}
-
-std::optional<double> read_optional(const Json& j, const char* key) {
-  const auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  return it->get<double>();
 }
 
 Json number_json(const SummaryNumber& v) {
@@ -25,10 +26,104 @@ Json number_json(const SummaryNumber& v) {
   return nullptr;
 }
 
-SummaryNumber read_number(const Json& j) {
-  if (j.is_null()) return std::monostate{};
-  if (j.is_number_integer()) return j.get<std::int64_t>();
-  return j.get<double>();
+Json seed_json(const std::optional<std::uint32_t>& seed) {
+  return seed ? Json(*seed) : Json(nullptr);
+}
+
+// Reading: every field is checked for its type and range before it is taken,
+// and a failure names the field ("counts.walks"), so that a summary written
+// by hand or by another tool is refused with a reason instead of being read
+// as something else.
+[[noreturn]] void refuse(const std::string& field, const std::string& why) {
+  throw ConversionError(std::string(kSummaryFileName) + ": " + field + " " + why);
+}
+
+const Json& member(const Json& j, const std::string& path, const char* key) {
+  const std::string field = path.empty() ? key : path + "." + key;
+  if (!j.is_object()) refuse(path, "is not an object");
+  const auto it = j.find(key);
+  if (it == j.end()) refuse(field, "is missing");
+  return *it;
+}
+
+std::string field_of(const std::string& path, const char* key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+std::uint64_t whole(const Json& v, const std::string& field,
+                    std::uint64_t largest = kLargestCount) {
+  if (!v.is_number_integer() ||
+      (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0))
+    refuse(field, "is " + v.dump() + ", not a whole number 0.." + std::to_string(largest));
+  const std::uint64_t n = v.get<std::uint64_t>();
+  if (n > largest) refuse(field, "is " + v.dump() + ", above " + std::to_string(largest));
+  return n;
+}
+
+double real(const Json& v, const std::string& field) {
+  if (!v.is_number()) refuse(field, "is " + v.dump() + ", not a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) refuse(field, "is not a finite number");
+  return d;
+}
+
+std::optional<double> optional_real(const Json& j, const std::string& path, const char* key) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return std::nullopt;
+  return real(*it, field_of(path, key));
+}
+
+std::string text(const Json& v, const std::string& field) {
+  if (!v.is_string()) refuse(field, "is " + v.dump() + ", not a text");
+  return v.get<std::string>();
+}
+
+std::optional<std::string> optional_text(const Json& v, const std::string& field) {
+  if (v.is_null()) return std::nullopt;
+  return text(v, field);
+}
+
+bool hex_digits(const std::string& s, std::size_t count) {
+  return s.size() == count && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::optional<std::uint32_t> seed_of(const Json& v, const std::string& field) {
+  if (v.is_null()) return std::nullopt;
+  return static_cast<std::uint32_t>(whole(v, field, 86399999));
+}
+
+std::string run_id_of(const Json& v, const std::string& field) {
+  const std::string id = text(v, field);
+  if (!hex_digits(id, 32)) refuse(field, "is \"" + id + "\", not 32 hexadecimal digits");
+  return id;
+}
+
+SummaryNumber read_number(const Json& v, const std::string& field) {
+  if (v.is_null()) return std::monostate{};
+  if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+      refuse(field, "is " + v.dump() + ", too large");
+    return static_cast<std::int64_t>(v.get<std::uint64_t>());
+  }
+  return real(v, field);
+}
+
+RecordedFile file_of(const Json& v, const std::string& field) {
+  // An earlier version listed the names alone.
+  if (v.is_string()) return RecordedFile{v.get<std::string>(), 0, {}};
+  RecordedFile f;
+  f.name = text(member(v, field, "name"), field + ".name");
+  f.bytes = whole(member(v, field, "bytes"), field + ".bytes", UINT64_MAX);
+  f.sha256 = text(member(v, field, "sha256"), field + ".sha256");
+  if (!hex_digits(f.sha256, 64))
+    refuse(field + ".sha256", "is \"" + f.sha256 + "\", not 64 hexadecimal digits");
+  return f;
+}
+
+const Json& array(const Json& v, const std::string& field) {
+  if (!v.is_array()) refuse(field, "is " + v.dump() + ", not a list");
+  return v;
 }
 
 }  // namespace
@@ -36,8 +131,9 @@ SummaryNumber read_number(const Json& j) {
 std::string summary_json_text(const RunSummary& s) {
   Json j;
   j["program"] = {{"name", s.program_name}, {"version", s.program_version}};
+  j["run_id"] = s.run_id.empty() ? Json(nullptr) : Json(s.run_id);
   Json edits = Json::object();
-  for (const auto& [name, text] : s.edits) edits[name] = text;
+  for (const auto& [name, value] : s.edits) edits[name] = value;
   j["edits"] = edits;
   Json values = Json::object();
   for (const auto& [name, value] : s.values) values[name] = number_json(value);
@@ -45,7 +141,7 @@ std::string summary_json_text(const RunSummary& s) {
   Json checks = Json::object();
   for (const auto& [name, on] : s.check_boxes) checks[name] = on;
   j["check_boxes"] = checks;
-  j["seed"] = s.seed ? Json(*s.seed) : Json(nullptr);
+  j["seed"] = seed_json(s.seed);
   j["clock"] = s.clock;
   j["start_utc"] = s.start_utc.empty() ? Json(nullptr) : Json(s.start_utc);
   j["end_utc"] = s.end_utc.empty() ? Json(nullptr) : Json(s.end_utc);
@@ -67,6 +163,8 @@ std::string summary_json_text(const RunSummary& s) {
   const Exponents& e = s.exponents;
   j["exponents"] = {{"fit_from", e.range.from},
                     {"fit_to", e.range.to},
+                    {"fit_from_used", e.used ? Json(e.used->from) : Json(nullptr)},
+                    {"fit_to_used", e.used ? Json(e.used->to) : Json(nullptr)},
                     {"slope_S", optional_number(e.slope_S)},
                     {"slope_S_se", optional_number(e.slope_S_se)},
                     {"slope_R2", optional_number(e.slope_R2)},
@@ -77,65 +175,107 @@ std::string summary_json_text(const RunSummary& s) {
                     {"d_w_se", optional_number(e.d_w_se)},
                     {"method", e.method},
                     {"se_from", std::string(error_source_name(e.se_from))}};
-  j["files"] = s.files;
+  Json files = Json::array();
+  for (const RecordedFile& f : s.files)
+    files.push_back({{"name", f.name}, {"bytes", f.bytes}, {"sha256", f.sha256}});
+  j["files"] = files;
   if (!s.merged_from.empty()) j["merged_from"] = s.merged_from;
+  if (!s.merged_runs.empty()) {
+    Json runs = Json::array();
+    for (const PooledRun& r : s.merged_runs)
+      runs.push_back(
+          {{"run_id", r.run_id}, {"seed", seed_json(r.seed)}, {"directory", r.directory}});
+    j["merged_runs"] = runs;
+  }
   return j.dump(2) + '\n';
 }
 
-RunSummary summary_from_json_text(const std::string& text) {
+RunSummary summary_from_json_text(const std::string& text_in) {
   RunSummary s;
+  Json j;
   try {
-    const Json j = Json::parse(text);
-    s.program_name = j.at("program").at("name").get<std::string>();
-    s.program_version = j.at("program").at("version").get<std::string>();
-    for (const auto& [name, value] : j.at("edits").items())
-      s.edits.emplace_back(name, value.get<std::string>());
-    for (const auto& [name, value] : j.at("values").items())
-      s.values.emplace_back(name, read_number(value));
-    for (const auto& [name, value] : j.at("check_boxes").items())
-      s.check_boxes.emplace_back(name, value.get<bool>());
-    if (!j.at("seed").is_null()) s.seed = j.at("seed").get<std::uint32_t>();
-    s.clock = j.at("clock").get<std::string>();
-    s.start_utc = j.at("start_utc").is_null() ? "" : j.at("start_utc").get<std::string>();
-    s.end_utc = j.at("end_utc").is_null() ? "" : j.at("end_utc").get<std::string>();
-    s.outcome = j.at("outcome").get<std::string>();
-    const Json& c = j.at("counts");
-    s.counts = {c.at("source_lattices").get<std::uint64_t>(),
-                c.at("placements").get<std::uint64_t>(),
-                c.at("attempts").get<std::uint64_t>(),
-                c.at("accepted_clusters").get<std::uint64_t>(),
-                c.at("counted_clusters").get<std::uint64_t>(),
-                c.at("walks").get<std::uint64_t>(),
-                c.at("steps").get<std::uint64_t>()};
-    const Json& t = j.at("threshold");
-    s.threshold.concentrations = t.at("concentrations").get<std::vector<double>>();
-    s.threshold.concentration.n = t.at("n").get<std::size_t>();
-    s.threshold.concentration.mean = read_optional(t, "mean");
-    s.threshold.concentration.sd = read_optional(t, "sd");
-    s.threshold.concentration.se = read_optional(t, "se");
-    const Json& e = j.at("exponents");
-    s.exponents.range = {e.at("fit_from").get<std::size_t>(), e.at("fit_to").get<std::size_t>()};
-    s.exponents.slope_S = read_optional(e, "slope_S");
-    s.exponents.slope_S_se = read_optional(e, "slope_S_se");
-    s.exponents.slope_R2 = read_optional(e, "slope_R2");
-    s.exponents.slope_R2_se = read_optional(e, "slope_R2_se");
-    s.exponents.d_s = read_optional(e, "d_s");
-    s.exponents.d_s_se = read_optional(e, "d_s_se");
-    s.exponents.d_w = read_optional(e, "d_w");
-    s.exponents.d_w_se = read_optional(e, "d_w_se");
-    s.exponents.method = e.at("method").get<std::string>();
-    s.exponents.se_from = parse_error_source(e.at("se_from").get<std::string>());
-    s.files = j.at("files").get<std::vector<std::string>>();
-    if (const auto it = j.find("merged_from"); it != j.end())
-      s.merged_from = it->get<std::vector<std::string>>();
+    j = Json::parse(text_in);
   } catch (const nlohmann::json::exception& e) {
-    throw ConversionError(std::string(kSummaryFileName) + " is not a run summary: " + e.what());
+    throw ConversionError(std::string(kSummaryFileName) + " is not JSON: " + e.what());
+  }
+  const Json& program = member(j, "", "program");
+  s.program_name = text(member(program, "program", "name"), "program.name");
+  s.program_version = text(member(program, "program", "version"), "program.version");
+  if (const auto it = j.find("run_id"); it != j.end() && !it->is_null())
+    s.run_id = run_id_of(*it, "run_id");
+  for (const auto& [name, value] : member(j, "", "edits").items())
+    s.edits.emplace_back(name, text(value, "edits." + name));
+  for (const auto& [name, value] : member(j, "", "values").items())
+    s.values.emplace_back(name, read_number(value, "values." + name));
+  for (const auto& [name, value] : member(j, "", "check_boxes").items()) {
+    if (!value.is_boolean())
+      refuse("check_boxes." + name, "is " + value.dump() + ", not true or false");
+    s.check_boxes.emplace_back(name, value.get<bool>());
+  }
+  s.seed = seed_of(member(j, "", "seed"), "seed");
+  s.clock = text(member(j, "", "clock"), "clock");
+  s.start_utc = optional_text(member(j, "", "start_utc"), "start_utc").value_or("");
+  s.end_utc = optional_text(member(j, "", "end_utc"), "end_utc").value_or("");
+  s.outcome = text(member(j, "", "outcome"), "outcome");
+  const Json& c = member(j, "", "counts");
+  const auto count = [&](const char* key) {
+    return whole(member(c, "counts", key), field_of("counts", key));
+  };
+  s.counts = {
+      count("source_lattices"),  count("placements"), count("attempts"), count("accepted_clusters"),
+      count("counted_clusters"), count("walks"),      count("steps")};
+  const Json& t = member(j, "", "threshold");
+  for (const Json& v :
+       array(member(t, "threshold", "concentrations"), "threshold.concentrations")) {
+    const double conc = real(v, "threshold.concentrations");
+    if (!(conc > 0 && conc <= 1))
+      refuse("threshold.concentrations", "holds " + v.dump() + ", outside (0, 1]");
+    s.threshold.concentrations.push_back(conc);
+  }
+  s.threshold.concentration.n = whole(member(t, "threshold", "n"), "threshold.n");
+  s.threshold.concentration.mean = optional_real(t, "threshold", "mean");
+  s.threshold.concentration.sd = optional_real(t, "threshold", "sd");
+  s.threshold.concentration.se = optional_real(t, "threshold", "se");
+  const Json& e = member(j, "", "exponents");
+  s.exponents.range = {whole(member(e, "exponents", "fit_from"), "exponents.fit_from"),
+                       whole(member(e, "exponents", "fit_to"), "exponents.fit_to")};
+  // Not in the summaries of an earlier version.
+  const auto used_from = e.find("fit_from_used");
+  const auto used_to = e.find("fit_to_used");
+  if (used_from != e.end() && used_to != e.end() && !used_from->is_null() && !used_to->is_null())
+    s.exponents.used = FitRange{whole(*used_from, "exponents.fit_from_used"),
+                                whole(*used_to, "exponents.fit_to_used")};
+  s.exponents.slope_S = optional_real(e, "exponents", "slope_S");
+  s.exponents.slope_S_se = optional_real(e, "exponents", "slope_S_se");
+  s.exponents.slope_R2 = optional_real(e, "exponents", "slope_R2");
+  s.exponents.slope_R2_se = optional_real(e, "exponents", "slope_R2_se");
+  s.exponents.d_s = optional_real(e, "exponents", "d_s");
+  s.exponents.d_s_se = optional_real(e, "exponents", "d_s_se");
+  s.exponents.d_w = optional_real(e, "exponents", "d_w");
+  s.exponents.d_w_se = optional_real(e, "exponents", "d_w_se");
+  s.exponents.method = text(member(e, "exponents", "method"), "exponents.method");
+  s.exponents.se_from =
+      parse_error_source(text(member(e, "exponents", "se_from"), "exponents.se_from"));
+  const Json& files = array(member(j, "", "files"), "files");
+  for (std::size_t k = 0; k < files.size(); ++k)
+    s.files.push_back(file_of(files[k], "files[" + std::to_string(k) + "]"));
+  if (const auto it = j.find("merged_from"); it != j.end())
+    for (const Json& d : array(*it, "merged_from")) s.merged_from.push_back(text(d, "merged_from"));
+  if (const auto it = j.find("merged_runs"); it != j.end()) {
+    const Json& runs = array(*it, "merged_runs");
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const std::string field = "merged_runs[" + std::to_string(k) + "]";
+      s.merged_runs.push_back(
+          PooledRun{run_id_of(member(runs[k], field, "run_id"), field + ".run_id"),
+                    seed_of(member(runs[k], field, "seed"), field + ".seed"),
+                    text(member(runs[k], field, "directory"), field + ".directory")});
+    }
   }
   return s;
 }
 
 void write_summary(const std::filesystem::path& path, const RunSummary& summary) {
-  write_text_file(path, summary_json_text(summary));
+  replace_file(path, summary_json_text(summary));
 }
 
 RunSummary read_summary(const std::filesystem::path& path) {

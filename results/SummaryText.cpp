@@ -36,7 +36,14 @@ std::string summary_paragraph(const RunSummary& s) {
             "; cut off at Xc + dXc). ";
   }
   const Exponents& e = s.exponents;
-  text += "Fitted over k = " + std::to_string(e.range.from) + ".." + std::to_string(e.range.to) +
+  const std::string asked = std::to_string(e.range.from) + ".." + std::to_string(e.range.to);
+  if (!e.used)
+    return text + "The fit range " + asked +
+           " holds fewer than two steps of the walk, so there are no exponents.";
+  const std::string used = std::to_string(e.used->from) + ".." + std::to_string(e.used->to);
+  text += "Fitted over k = " + used +
+          (*e.used == e.range ? std::string()
+                              : " (the range asked, " + asked + ", clamped to the walk)") +
           ": d_s = " + value_with_error(e.d_s, e.d_s_se) +
           ", d_w = " + value_with_error(e.d_w, e.d_w_se);
   if (e.d_s_se || e.d_w_se)

@@ -4,45 +4,57 @@
 
 #include "base/Errors.h"
 
+namespace {
+
+bool has_walks(const StatisticMeans& s) {
+  return s.walks > 0;
+}
+
+StatisticMeans empty_statistic(std::size_t steps) {
+  return StatisticMeans{0, std::vector<double>(steps, 0.0), std::vector<double>(steps, 0.0)};
+}
+
+}  // namespace
+
 void WalkTally::reset(std::size_t steps) {
   std::lock_guard lock(mutex_);
   steps_ = steps;
   walks_ = 0;
-  clusters_.clear();
+  sums_ = ClusterWalkStats{steps, {}};
+  finished_.reset();
 }
 
 void WalkTally::begin_cluster() {
   std::lock_guard lock(mutex_);
+  std::vector<ClusterMeans>& clusters = sums_.clusters;
   // A cluster without a walk (no statistic asked for) is dropped here already,
   // so that a long run of such clusters holds no memory.
-  if (!clusters_.empty() && std::none_of(clusters_.back().begin(), clusters_.back().end(),
-                                         [](const Sums& s) { return s.walks > 0; }))
-    clusters_.back().clear();
+  if (!clusters.empty() &&
+      std::none_of(clusters.back().statistics.begin(), clusters.back().statistics.end(), has_walks))
+    clusters.back().statistics.clear();
   else
-    clusters_.emplace_back();
+    clusters.emplace_back();
 }
 
 void WalkTally::begin_statistic() {
   std::lock_guard lock(mutex_);
-  if (clusters_.empty()) clusters_.emplace_back();
-  std::vector<Sums>& statistics = clusters_.back();
+  if (sums_.clusters.empty()) sums_.clusters.emplace_back();
+  std::vector<StatisticMeans>& statistics = sums_.clusters.back().statistics;
   if (!statistics.empty() && statistics.back().walks == 0) return;
-  statistics.push_back(Sums{0, std::vector<double>(steps_, 0.0), std::vector<double>(steps_, 0.0)});
+  statistics.push_back(empty_statistic(steps_));
 }
 
 void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
   if (S.size() < steps_ || R2.size() < steps_)
     throw RunError("A walk has fewer values than the steps of a walk");
   std::lock_guard lock(mutex_);
-  if (clusters_.empty()) clusters_.emplace_back();
-  std::vector<Sums>& statistics = clusters_.back();
-  if (statistics.empty())
-    statistics.push_back(
-        Sums{0, std::vector<double>(steps_, 0.0), std::vector<double>(steps_, 0.0)});
-  Sums& sums = statistics.back();
+  if (sums_.clusters.empty()) sums_.clusters.emplace_back();
+  std::vector<StatisticMeans>& statistics = sums_.clusters.back().statistics;
+  if (statistics.empty()) statistics.push_back(empty_statistic(steps_));
+  StatisticMeans& sums = statistics.back();
   for (std::size_t s = 0; s < steps_; ++s) {
-    sums.S[s] += S[s];
-    sums.R2[s] += R2[s];
+    sums.S_mean[s] += S[s];
+    sums.R2_mean[s] += R2[s];
   }
   ++sums.walks;
   ++walks_;
@@ -50,17 +62,18 @@ void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) 
 
 ClusterWalkStats WalkTally::snapshot() const {
   std::lock_guard lock(mutex_);
+  if (finished_) return *finished_;
   ClusterWalkStats stats;
   stats.steps = steps_;
-  for (const std::vector<Sums>& statistics : clusters_) {
+  for (const ClusterMeans& sums : sums_.clusters) {
     ClusterMeans cluster;
-    for (const Sums& sums : statistics) {
-      if (sums.walks == 0) continue;
-      StatisticMeans m{sums.walks, std::vector<double>(steps_), std::vector<double>(steps_)};
-      const double n = static_cast<double>(sums.walks);
-      for (std::size_t s = 0; s < steps_; ++s) {
-        m.S_mean[s] = sums.S[s] / n;
-        m.R2_mean[s] = sums.R2[s] / n;
+    for (const StatisticMeans& s : sums.statistics) {
+      if (s.walks == 0) continue;
+      StatisticMeans m{s.walks, std::vector<double>(steps_), std::vector<double>(steps_)};
+      const double n = static_cast<double>(s.walks);
+      for (std::size_t k = 0; k < steps_; ++k) {
+        m.S_mean[k] = s.S_mean[k] / n;
+        m.R2_mean[k] = s.R2_mean[k] / n;
       }
       cluster.statistics.push_back(std::move(m));
     }
@@ -69,7 +82,31 @@ ClusterWalkStats WalkTally::snapshot() const {
   return stats;
 }
 
+std::shared_ptr<const ClusterWalkStats> WalkTally::finish() {
+  std::lock_guard lock(mutex_);
+  if (finished_) return finished_;
+  auto means = std::make_shared<ClusterWalkStats>(std::move(sums_));
+  sums_ = ClusterWalkStats{steps_, {}};
+  // The same divisions as a snapshot makes, so that both give the same means.
+  for (ClusterMeans& cluster : means->clusters) {
+    std::erase_if(cluster.statistics, [](const StatisticMeans& s) { return !has_walks(s); });
+    for (StatisticMeans& s : cluster.statistics) {
+      const double n = static_cast<double>(s.walks);
+      for (double& v : s.S_mean) v /= n;
+      for (double& v : s.R2_mean) v /= n;
+    }
+  }
+  std::erase_if(means->clusters, [](const ClusterMeans& c) { return c.statistics.empty(); });
+  finished_ = std::move(means);
+  return finished_;
+}
+
 std::uint64_t WalkTally::walks() const {
   std::lock_guard lock(mutex_);
   return walks_;
+}
+
+double WalkTally::bytes_for(double statistics, double steps) {
+  // Two vectors of doubles and the record that holds them, for each statistic.
+  return statistics * (2.0 * 8.0 * steps + static_cast<double>(sizeof(StatisticMeans)));
 }

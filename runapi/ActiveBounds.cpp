@@ -4,11 +4,11 @@
 #include "base/NumberText.h"
 #include "base/Real48.h"
 #include "base/Round.h"
+#include "runapi/RunProblem.h"
 
 ConcentrationWindow set_active_bounds(TSimParams& p, Window& window, char decimal_separator) {
-  const double Xc = to_real48(parse_real(window.text(Control::Xc_Edit), decimal_separator) * 0.001);
-  const double dXc =
-      to_real48(parse_real(window.text(Control::dXc_Edit), decimal_separator) * 0.001);
+  const double Xc = to_real48(read_real(window, Control::Xc_Edit, decimal_separator) * 0.001);
+  const double dXc = to_real48(read_real(window, Control::dXc_Edit, decimal_separator) * 0.001);
   p.ad_kol_act_adz = to_i32(Round((Xc - dXc) * p.kol_adz_full), "ad_kol_act_adz");
   p.da_kol_act_adz = to_i32(Round((Xc + dXc) * p.kol_adz_full), "da_kol_act_adz");
   window.set_text(Control::ad_kol_act_adzLabel, int_text(p.ad_kol_act_adz));
@@ -18,7 +18,7 @@ ConcentrationWindow set_active_bounds(TSimParams& p, Window& window, char decima
   return {Xc - dXc, Xc + dXc};
 }
 
-std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t elements, int L,
+std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t elements,
                               char decimal_separator) {
   const auto text = [&](double v) { return general_real_text(v, decimal_separator); };
   if (w.lower > w.upper)
@@ -36,10 +36,6 @@ std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t element
   if (most > elements)
     return "Верхняя мяжа канцэнтрацыі Xc + dXc = " + text(w.upper) +
            " большая за 1: увядзіце Xc + dXc не большае за 1000.";
-  if (most < L)
-    return "Верхняя мяжа актыўных элементаў " + int_text(most) + " (Xc + dXc = " + text(w.upper) +
-           " ад " + int_text(elements) + " элементаў) меншая за бок сеткі " + int_text(L) +
-           ": кластар з меншай колькасці элементаў не дастае двух супрацьлеглых краёў.";
   return {};
 }
 
@@ -50,9 +46,9 @@ std::string unmeetable_bounds(const TSimParams& p) {
   if (p.ad_kol_act_adz > p.da_kol_act_adz) return bounds + " пустое: ніжняя мяжа вышэй за верхнюю.";
   if (p.ad_kol_act_adz > p.kol_adz_full)
     return bounds + ": ніжняя мяжа большая за колькасць элементаў.";
-  if (p.da_kol_act_adz < p.L)
-    return bounds +
-           ": верхняя мяжа меншая за бок сеткі, а кластар з меншай колькасці элементаў не дастае "
-           "двух супрацьлеглых краёў.";
+  if (p.da_kol_act_adz < least_spanning_cluster(p.L))
+    return bounds + ": верхняя мяжа меншая за 2 x " + int_text(p.L) +
+           " - 1 = " + int_text(least_spanning_cluster(p.L)) +
+           ", а кластар з меншай колькасці элементаў не дакранаецца ўсіх чатырох краёў.";
   return {};
 }

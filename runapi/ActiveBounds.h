@@ -24,16 +24,21 @@ struct ConcentrationWindow {
 // da_Conc_critLabel, in this order. Returns the window it read.
 ConcentrationWindow set_active_bounds(TSimParams& p, Window& window, char decimal_separator);
 
-// Why no cluster of a lattice of side L with `elements` elements can ever lie
-// in the window, or "" when one can: the window is reversed (dXc below 0),
-// reaches below 0 or above 1, or its upper bound of active elements is below
-// L (a cluster of fewer elements cannot touch two opposite edges).
-std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t elements, int L,
+// Why the window is no window of concentrations for a lattice of `elements`
+// elements, or "" when it is: it is reversed (dXc below 0), or reaches below
+// 0 or above 1.
+std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t elements,
                               char decimal_separator);
 
-// The same for the bounds of a source lattice: ad_kol_act_adz above
-// da_kol_act_adz or above kol_adz_full, or da_kol_act_adz below L. The text
-// shows the bounds.
+// The fewest elements of a cluster that touches all four edges of a lattice
+// of side L: a row and a column, 2L - 1.
+constexpr std::int64_t least_spanning_cluster(int L) {
+  return 2 * static_cast<std::int64_t>(L) - 1;
+}
+
+// Why no cluster of a source lattice can lie within its bounds: ad_kol_act_adz
+// above da_kol_act_adz or above kol_adz_full, or da_kol_act_adz below 2L - 1.
+// The text shows the bounds.
 std::string unmeetable_bounds(const TSimParams& p);
 
 // Whether a cluster of `active` elements lies within the window of active

@@ -1,13 +1,15 @@
 #pragma once
 // What a run takes from its surroundings: the clock the generator reseeds
 // from, the local clock of the run description, the user's number, time and
-// date formats, the length of the pause between pictures and the directory the
-// run's files go to. The window program uses the real ones and the working
-// directory; tests and the command-line companion fix them.
+// date formats, the length of the pause between pictures, the directory the
+// run's files go to and the reading of the memory available. The window
+// program uses the real ones and the working directory; tests and the
+// command-line companion fix them.
 
 #include <filesystem>
 
 #include "base/Clock.h"
+#include "base/MemoryAvailable.h"
 #include "base/Random.h"
 #include "base/UserFormats.h"
 #include "runapi/BusyDelay.h"
@@ -23,4 +25,7 @@ struct RunEnvironment {
   PauseSetting pause;
   std::filesystem::path output_dir;  // empty: the working directory
   ImagesKept images = ImagesKept::all;
+  // Checked against what the walks will keep before a run (none: not known,
+  // not checked).
+  MemoryReading memory_available = memory_available_bytes;
 };

@@ -10,6 +10,7 @@
 
 #include "runapi/Controls.h"
 #include "runapi/Gauge.h"
+#include "runapi/RunProblem.h"
 
 class Window {
  public:
@@ -35,6 +36,9 @@ class Window {
   virtual void show_information(const std::string& message) = 0;
   // The message of a failed operation.
   virtual void show_error(const std::string& message) = 0;
+  // A refusal or an end of a run the user can act on, in the window's words:
+  // by default its Belarusian text, shown as an error.
+  virtual void show_problem(const RunProblem& problem) { show_error(problem_window_text(problem)); }
 
   // The lattice picture changed; show it.
   virtual void picture_changed() = 0;

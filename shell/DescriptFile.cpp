@@ -1,11 +1,8 @@
 #include "shell/DescriptFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "base/Cp1251.h"
-#include "base/Errors.h"
 #include "base/NumberText.h"
 #include "base/ReplaceFile.h"
 #include "base/Round.h"
@@ -15,59 +12,42 @@ namespace {
 
 constexpr const char* kFileName = "Descript.txt";
 
-void write_line(std::ofstream& file, const std::string& utf8) {
-  file << utf8_to_cp1251(utf8) << "\r\n";
-  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
+void write_line(std::string& text, const std::string& utf8) {
+  text += utf8_to_cp1251(utf8);
+  text += "\r\n";
 }
 
-void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
+void write_report(std::string& text, const TSimParams& p, const DescriptReport& r,
                   const UserFormats& formats);
 
+// A run stopped before its first source lattice without holes knows no
+// lattice yet (kol_adz_full is set by the analysis): its bounds are no
+// concentration, and the value is left out.
 std::string concentration(double count, double full) {
-  if (full == 0)
-    throw DivisionError("Floating point division by zero: the lattice has no elements");
+  if (full == 0) return {};
   return long_real_text(count / full);
 }
 
 }  // namespace
 
-void open_descript(std::ofstream& file, const UserFormats& formats, const std::tm& start,
-                   const std::filesystem::path& dir) {
-  if (file.is_open()) file.close();
-  file.clear();
-  // The opening line is written beside the file's name and renamed into place,
-  // so the previous run's description is replaced by a whole line, never by an
-  // empty or cut file; the report is then added to the renamed file.
-  const std::filesystem::path part = part_file_name(dir / kFileName);
-  file.open(part, std::ios::binary | std::ios::trunc);
-  if (!file) throw IoError(std::string("Cannot create ") + kFileName + ": " + std::strerror(errno));
-  write_line(file, std::string(descript_text::kStartLine) + time_text(formats, start));
-  file.flush();
-  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
-  std::error_code ec;
-  std::filesystem::rename(part, dir / kFileName, ec);
-  if (ec) {
-    file.close();
-    std::filesystem::remove(part, ec);
-    throw IoError(std::string("Cannot create ") + kFileName + ": " + ec.message());
-  }
+void DescriptFile::open(const UserFormats& formats, const std::tm& start,
+                        const std::filesystem::path& dir) {
+  path_ = dir / kFileName;
+  text_.clear();
+  write_line(text_, std::string(descript_text::kStartLine) + time_text(formats, start));
+  replace_file(path_, text_);
 }
 
-void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
-                       const UserFormats& formats) {
-  try {
-    write_report(file, p, r, formats);
-  } catch (...) {
-    file.flush();  // what was written before the failure stays on disk
-    throw;
-  }
-  file.close();
-  if (!file) throw IoError(std::string("Cannot write ") + kFileName);
+void DescriptFile::complete(const TSimParams& p, const DescriptReport& r,
+                            const UserFormats& formats) {
+  std::string text = text_;
+  write_report(text, p, r, formats);
+  replace_file(path_, text);
 }
 
 namespace {
 
-void write_report(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
+void write_report(std::string& file, const TSimParams& p, const DescriptReport& r,
                   const UserFormats& formats) {
   using namespace descript_text;
   const char sep = formats.decimal_separator;

@@ -2,10 +2,15 @@
 // The run description file "Descript.txt": an opening line with the start
 // time when the run starts, and the report of its settings and outcome when it
 // ends. Windows-1251 text, lines ended by CR LF, replaced by every run.
+//
+// Both times the file is written beside its name and renamed into place, so it
+// is never seen cut: a run that an error or the build limit ends leaves the
+// opening line alone, as the file then stands, and a run that ends writes the
+// opening line and the report in one go.
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "base/UserFormats.h"
 #include "runapi/SimParams.h"
@@ -18,12 +23,16 @@ struct DescriptReport {
   std::tm end{};
 };
 
-// Creates the file, replacing an earlier one, and writes the opening line. The
-// line is on disk when this returns. A file that cannot be created or written
-// is an input/output error.
-void open_descript(std::ofstream& file, const UserFormats& formats, const std::tm& start,
-                   const std::filesystem::path& dir);
+class DescriptFile {
+ public:
+  // Replaces the file in `dir` by the opening line. A file that cannot be
+  // created or written is an input/output error.
+  void open(const UserFormats& formats, const std::tm& start, const std::filesystem::path& dir);
 
-// Writes lines 2 to 26 and closes the file.
-void complete_descript(std::ofstream& file, const TSimParams& p, const DescriptReport& r,
-                       const UserFormats& formats);
+  // Replaces it by the opening line and lines 2 to 26.
+  void complete(const TSimParams& p, const DescriptReport& r, const UserFormats& formats);
+
+ private:
+  std::filesystem::path path_;
+  std::string text_;  // Windows-1251, CR LF
+};

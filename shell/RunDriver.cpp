@@ -68,6 +68,8 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
           "панэль \"уласцівасці руху праграмы\" зноў.");
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Пацвердзіце панэль \"уласцівасці эксітонных прасэсаў\" перад разлікам.");
+    // The memory may have gone to others since the panel was confirmed.
+    check_memory();
   });
   // Whether it starts or not, the panels are to be confirmed again before the
   // next run: a refused start leaves the start button as a run does.
@@ -79,24 +81,43 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   RunningFlag flag(running_);
   std::vector<std::pair<std::string, std::string>> edits;
   for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
-  recorder.run_started(std::move(edits),
-                       {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
-                        {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
-                       p.MaxN_kroku);
   bool stopped = false;
-  HandlerOutcome ended = guarded([&] { stopped = run(); }, Ended::finished, Ended::failed);
+  bool write_failed = false;
+  HandlerOutcome ended = guarded(
+      [&] {
+        try {
+          recorder.run_started(
+              env_.output_dir, std::move(edits),
+              {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
+               {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
+              p.MaxN_kroku);
+          if (on_run_start) on_run_start();
+          stopped = run();
+        } catch (const IoError&) {
+          write_failed = true;
+          throw;
+        }
+      },
+      Ended::finished, Ended::failed);
   if (ended.how == Ended::finished && stopped) ended.how = Ended::stopped;
-  return write_results(ended);
+  return write_results(ended, write_failed);
 }
 
-HandlerOutcome TForm1::write_results(const HandlerOutcome& ended) {
-  const auto write = [&] { recorder.write_files(env_.output_dir, outcome_name(ended.how), p); };
-  if (ended.how == Ended::finished) {
-    const HandlerOutcome written = guarded(write, Ended::finished, Ended::failed);
-    return written.how == Ended::finished ? ended : written;
+HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
+  // However the run ended, it leaves what it has; a file that cannot be
+  // written makes it a failed run, told as such.
+  // The record comes last, after the observer's files; none after a write
+  // error.
+  const auto write = [&] {
+    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
+    if (on_run_end) on_run_end();
+    if (!write_failed) recorder.write_record(env_.output_dir);
+  };
+  if (!write_failed) {
+    const HandlerOutcome written = guarded(write, ended.how, Ended::failed);
+    return written.how == Ended::failed && ended.how != Ended::failed ? written : ended;
   }
-  // A run that ended early still leaves what it has; the reason it ended is
-  // what the user is told.
+  // The first write error has been told; what fails after it adds nothing.
   try {
     write();
   } catch (const std::exception&) {
@@ -110,7 +131,7 @@ bool TForm1::run() {
   const char sep = env_.formats.decimal_separator;
 
   w.set_enabled(Control::Main_Processes_Batton, false);
-  open_descript(descript_, env_.formats, env_.local_clock(), env_.output_dir);
+  descript_.open(env_.formats, env_.local_clock(), env_.output_dir);
   recorder.file_written("Descript.txt");
   const bool attempt_images = env_.images == ImagesKept::all;
   gauge.set_position(0);
@@ -143,7 +164,7 @@ bool TForm1::run() {
         stop_point(&stop_);
         place_holes(BhM, p, rng);
         recorder.placement_made();
-        inc_u16(try_BhM_build, "try_BhM_build");
+        count_up(try_BhM_build, Counter::placements_of_lattice);
         w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
         AnalysisContext actx{.BhM = BhM,
                              .BhM_reach = BhM_reach,
@@ -186,45 +207,74 @@ bool TForm1::run() {
         w.set_text(Control::try_pKlast_build_Label, kDots10);
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
-          AttemptContext actx{.pole = *pole,
-                              .p = p,
-                              .rng = rng,
-                              .window = w,
-                              .surface = PoleScreen,
-                              .chEl = *chEl,
-                              .pKlast_map = pKlast_map,
-                              .BhM_reach = BhM_reach,
-                              .excitation = excitation,
-                              .N_ClustS = N_ClustS,
-                              .gauge = gauge,
-                              .decimal_separator = sep,
-                              .output_dir = env_.output_dir,
-                              .save_images = attempt_images,
-                              .stop = &stop_};
+          AttemptContext actx{
+              .pole = *pole,
+              .p = p,
+              .rng = rng,
+              .window = w,
+              .surface = PoleScreen,
+              .chEl = *chEl,
+              .pKlast_map = pKlast_map,
+              .BhM_reach = BhM_reach,
+              .excitation = excitation,
+              .N_ClustS = N_ClustS,
+              .gauge = gauge,
+              .decimal_separator = sep,
+              .output_dir = env_.output_dir,
+              .save_images = attempt_images,
+              .stop = &stop_,
+              .file_written = [this](const std::string& name) { recorder.file_written(name); }};
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
-          accepted = percolation_attempt(actx, &outcome) == 1;
+          const auto record_of = [&](bool attempt_accepted) {
+            return AttemptRecord{N_Matrix,
+                                 try_pKlast_build,
+                                 0,
+                                 pole->kol_act_adz,
+                                 p.kol_adz_full,
+                                 outcome.percolated,
+                                 attempt_accepted,
+                                 N_ClustS != clusters_before,
+                                 outcome.verdict,
+                                 outcome.check_verdict};
+          };
+          // The attempt counted, told to the recorder and the observer.
+          const auto count_attempt = [&](AttemptRecord record) {
+            count_up(try_pKlast_build, Counter::attempts_of_lattice);
+            w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
+            count_up(agul_kol_sprob_Bclust, Counter::attempts_of_run);
+            w.set_text(Control::agul_kol_sprob_BclustLabel,
+                       "(" + int_text(agul_kol_sprob_Bclust) + ")");
+            record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+            recorder.attempt_made(record);
+            if (on_attempt) on_attempt(record);
+          };
+          try {
+            accepted = percolation_attempt(actx, &outcome) == 1;
+          } catch (const RunStopped&) {
+            // Stopped in the walks of the cluster it counted: the attempt
+            // itself was whole, and its cluster's walks are among the run's.
+            if (N_ClustS != clusters_before) count_attempt(record_of(true));
+            throw;
+          }
           draw_check_elements(*chEl, PoleScreen, p.Scale);
           w.picture_changed();
-          AttemptRecord record{
-              N_Matrix,        try_pKlast_build,     0,        pole->kol_act_adz,
-              p.kol_adz_full,  outcome.percolated,   accepted, N_ClustS != clusters_before,
-              outcome.verdict, outcome.check_verdict};
+          const AttemptRecord record = record_of(accepted);
           pole->ClearClusters();
-          BusyDelay(40000, env_.pause, w, &stop_);
-          BusyDelay(40000, env_.pause, w, &stop_);
+          // A stop in the pauses comes after a whole attempt, which is counted.
+          bool stopped_in_pause = false;
+          try {
+            BusyDelay(40000, env_.pause, w, &stop_);
+            BusyDelay(40000, env_.pause, w, &stop_);
+          } catch (const RunStopped&) {
+            stopped_in_pause = true;
+          }
           black_square();
-          inc_u16(try_pKlast_build, "try_pKlast_build");
-          w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
-          inc_u16(agul_kol_sprob_Bclust, "agul_kol_sprob_Bclust");
-          w.set_text(Control::agul_kol_sprob_BclustLabel,
-                     "(" + int_text(agul_kol_sprob_Bclust) + ")");
-          record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
-          recorder.attempt_made(record);
-          if (on_attempt) on_attempt(record);
+          count_attempt(record);
+          if (stopped_in_pause) throw RunStopped();
           if (try_pKlast_build > p.max_try_pKlast_build) {
             pKlast_limit_hit = true;
-            inc_u16(kol_pKlast_limit_hit, "kol_pKlast_limit_hit");
+            count_up(kol_pKlast_limit_hit, Counter::lattices_given_up);
           }
         }
       }
@@ -243,10 +293,10 @@ bool TForm1::run() {
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
   excitation.R2_uzb.reset();
-  complete_descript(descript_, p,
-                    DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
-                                   env_.local_clock()},
-                    env_.formats);
+  descript_.complete(p,
+                     DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
+                                    env_.local_clock()},
+                     env_.formats);
   FinalViewInputs views{
       .L = p.L,
       .kol_hole_side = p.kol_hole_side,

@@ -1,9 +1,12 @@
 #include "shell/RunRecorder.h"
 
+#include "base/RandomId.h"
 #include "results/ClustersFile.h"
-#include "results/RunResults.h"
+#include "results/CompletionRecord.h"
+#include "results/Exponents.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
+#include "results/Threshold.h"
 #include "results/UtcText.h"
 #include "shell/Unit1.h"
 
@@ -69,11 +72,14 @@ FitRange RunRecorder::fit_range_for(std::size_t steps) const {
   return fit_range_ ? *fit_range_ : default_fit_range(steps);
 }
 
-void RunRecorder::run_started(std::vector<std::pair<std::string, std::string>> edits,
+void RunRecorder::run_started(const std::filesystem::path& dir,
+                              std::vector<std::pair<std::string, std::string>> edits,
                               std::vector<std::pair<std::string, bool>> check_boxes,
                               std::size_t steps) {
   walks_.reset(steps);
+  std::string id = random_hex_id();
   std::lock_guard lock(mutex_);
+  run_id_ = std::move(id);
   edits_ = std::move(edits);
   check_boxes_ = std::move(check_boxes);
   steps_ = steps;
@@ -84,6 +90,8 @@ void RunRecorder::run_started(std::vector<std::pair<std::string, std::string>> e
   files_.clear();
   last_summary_.reset();
   ++events_;
+  // The old record goes before anything new is written beside it.
+  remove_completion_record(dir);
 }
 
 void RunRecorder::placement_made() {
@@ -108,12 +116,14 @@ void RunRecorder::attempt_made(const AttemptRecord& a) {
 
 void RunRecorder::file_written(const std::string& name) {
   std::lock_guard lock(mutex_);
-  files_.push_back(name);
+  files_.insert(name);
 }
 
 RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
                                     const TSimParams& p) {
-  const ClusterWalkStats walks = walks_.snapshot();
+  // The means are formed where the sums lie and every file is written from
+  // them as a stream: the end of a run needs little memory beyond its walks.
+  const std::shared_ptr<const ClusterWalkStats> walks = walks_.finish();
   RunSummary s;
   std::vector<double> spanning;
   FitRange range;
@@ -124,33 +134,44 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
     spanning = spanning_;
     range = fit_range_for(steps_);
     s.program_version = PERCSIM_VERSION;
+    s.run_id = run_id_;
     s.edits = edits_;
     s.check_boxes = check_boxes_;
     s.seed = seed_;
     s.clock = seed_ ? kClockStanding : kClockReal;
     s.start_utc = start_utc_;
     s.counts = counts_;
-    s.files = files_;
   }
   // The files are written without holding the lock, so that the results
   // window is never kept waiting on the disk.
-  const RunResults results = analyse_run(walks, std::move(spanning), range);
   s.values = values_used(p);
   s.outcome = outcome;
-  s.counts.walks = walks.walks();
-  s.counts.steps = s.counts.walks * walks.steps;
-  s.threshold = results.threshold;
-  s.exponents = results.exponents;
-  write_clusters_csv(dir / kClustersFileName, walks);
-  s.files.push_back(kClustersFileName);
-  write_stats_csv(dir / kStatsFileName, results.steps);
-  s.files.push_back(kStatsFileName);
-  s.files.push_back(kSummaryFileName);
+  s.counts.walks = walks->walks();
+  s.counts.steps = s.counts.walks * walks->steps;
+  s.threshold = estimate_threshold(std::move(spanning));
+  s.exponents = fit_exponents(*walks, range);
+  write_clusters_csv(dir / kClustersFileName, *walks);
+  file_written(kClustersFileName);
+  write_stats_csv(dir / kStatsFileName, *walks);
+  file_written(kStatsFileName);
   s.end_utc = iso_utc_text(now_());
-  write_summary(dir / kSummaryFileName, s);
   std::lock_guard lock(mutex_);
   last_summary_ = s;
   return s;
+}
+
+void RunRecorder::write_record(const std::filesystem::path& dir) {
+  RunSummary s;
+  std::vector<std::string> files;
+  {
+    std::lock_guard lock(mutex_);
+    if (!last_summary_) return;
+    s = *last_summary_;
+    files.assign(files_.begin(), files_.end());
+  }
+  write_completion_record(dir, s, std::move(files));
+  std::lock_guard lock(mutex_);
+  last_summary_ = s;
 }
 
 std::optional<RunSummary> RunRecorder::last_summary() const {

@@ -1,9 +1,11 @@
 #pragma once
 // Records during a run what its result files need beyond Descript.txt and
 // Sdim_av.dat: the walks by cluster and statistic, the concentrations at which
-// attempts percolated, the counts, the edits as typed and the times; at the
-// end of the run, however it ended, it writes Sdim_clusters.csv,
-// Sdim_stats.csv and summary.json from them.
+// attempts percolated, the counts, the edits as typed, the times and the name
+// of every file the run writes into its directory; at the end of the run,
+// however it ended, it writes Sdim_clusters.csv and Sdim_stats.csv from them
+// and, last, summary.json: the run's completion record, which lists every
+// file with its size and checksum.
 //
 // The results window reads a snapshot while the run goes on, from its own
 // thread; everything it reads is guarded here or in the walk tally.
@@ -15,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,20 +59,27 @@ class RunRecorder {
   // The walks are added to this tally by the excitation experiment.
   WalkTally& walks() { return walks_; }
 
-  // A new run: edits and check boxes as the window shows them, and the steps
-  // of a walk.
-  void run_started(std::vector<std::pair<std::string, std::string>> edits,
+  // A new run into `dir`: edits and check boxes as the window shows them, and
+  // the steps of a walk. Removes the previous record from `dir` before the run
+  // writes anything there (an IoError when it cannot) and draws the run's id.
+  void run_started(const std::filesystem::path& dir,
+                   std::vector<std::pair<std::string, std::string>> edits,
                    std::vector<std::pair<std::string, bool>> check_boxes, std::size_t steps);
   void placement_made();
   void source_lattice_built();
   void attempt_made(const AttemptRecord& attempt);
-  // A file the run wrote (beside the result files).
+  // A file the run wrote into its directory (beside the result files), named
+  // relative to it; every file the record lists is learnt here, once however
+  // often it is written.
   void file_written(const std::string& name);
 
-  // Writes the three result files into `dir` for a run that ended as
-  // `outcome`, with the values `p` holds now; returns the summary written.
+  // Writes the result files into `dir` for a run that ended as `outcome`, with
+  // the values `p` holds now; returns the summary.
   RunSummary write_files(const std::filesystem::path& dir, const std::string& outcome,
                          const TSimParams& p);
+  // Then, once every other file of the run is written, the record: the
+  // summary with every file learnt, as it stands now.
+  void write_record(const std::filesystem::path& dir);
 
   // The summary of the last run whose files were written.
   std::optional<RunSummary> last_summary() const;
@@ -90,10 +100,11 @@ class RunRecorder {
   std::vector<std::pair<std::string, bool>> check_boxes_;
   std::size_t steps_ = 0;
   bool running_ = false;
+  std::string run_id_;
   std::string start_utc_;
   SummaryCounts counts_;
   std::vector<double> spanning_;
-  std::vector<std::string> files_;
+  std::set<std::string> files_;
   std::optional<RunSummary> last_summary_;
   std::atomic<std::uint64_t> events_{0};
 };

@@ -1,6 +1,8 @@
 #include "shell/Unit1.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "base/Checked.h"
@@ -10,18 +12,23 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
+#include "results/WalkTally.h"
 #include "runapi/ActiveBounds.h"
 #include "runapi/CheckLines.h"
+#include "runapi/RunProblem.h"
 #include "source/Holes.h"
 
 namespace {
 
+// The panels' integers: a text that is no integer, or one outside the range
+// of its field, is refused naming the edit, with the text typed.
 std::int64_t read_integer(const Window& w, Control edit) {
-  return parse_integer(w.text(edit));
+  return read_whole(w, edit, std::numeric_limits<std::int32_t>::min(),
+                    std::numeric_limits<std::int32_t>::max());
 }
 
 std::uint16_t read_u16(const Window& w, Control edit) {
-  return to_u16(read_integer(w, edit), std::string(control_name(edit)).c_str());
+  return static_cast<std::uint16_t>(read_whole(w, edit, 0, 65535));
 }
 
 }  // namespace
@@ -47,6 +54,9 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return {Ended::stopped, {}};
   } catch (const std::bad_alloc&) {
     return failed("Out of memory");
+  } catch (const ProblemError& e) {
+    window_.show_problem(e.problem());
+    return HandlerOutcome{failure, e.what()};
   } catch (const std::exception& e) {
     return failed(e.what());
   }
@@ -69,8 +79,10 @@ HandlerOutcome TForm1::L_ButtonClick() {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
-    const std::int64_t v = read_integer(window_, Control::L0_Edit);
-    p.L0 = v > 300 ? 300 : to_u16(v, "L0");
+    // Above 300 the side is cut to 300; below 0 it is no side.
+    const std::int64_t v =
+        read_whole(window_, Control::L0_Edit, 0, std::numeric_limits<std::int32_t>::max());
+    p.L0 = static_cast<std::uint16_t>(v > 300 ? 300 : v);
 
     GridColours(PoleScreen);
     PaintGrid(PoleScreen, p.L0, p.Scale);
@@ -160,8 +172,14 @@ HandlerOutcome TForm1::Button5Click() {
     // lattice then has all L x L elements.
     const std::int32_t elements =
         p.kol_hole_pos >= 1 ? p.kol_adz_full : static_cast<std::int32_t>(p.L) * p.L;
-    if (const std::string why = unmeetable_window(conc, elements, p.L, sep); !why.empty())
+    if (const std::string why = unmeetable_window(conc, elements, sep); !why.empty())
       throw RangeError(why);
+    // A cluster that touches all four edges has at least 2L - 1 elements.
+    const std::int64_t most = elements > 0 ? Round(conc.upper * elements) : 0;
+    if (elements > 0 && most < least_spanning_cluster(p.L))
+      throw ProblemError(EntryRefused{Doomed::window_cannot_span,
+                                      typed({Control::Xc_Edit, Control::dXc_Edit}), p.L, elements,
+                                      most});
     p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
     p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
     // The square at the centre is a hole position and its border: holes as
@@ -184,6 +202,11 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
     window_.set_enabled(Control::Ruh_Button, false);
     window_.set_enabled(Control::Uzb_Button, true);
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
+    // Without holes the elements are counted by the first source lattice's
+    // analysis: a run that builds none has nothing to report.
+    if (p.MaxN_Matrix == 0 && p.kol_hole_pos < 1)
+      throw ProblemError(EntryRefused{Doomed::no_source_lattice,
+                                      typed({Control::MaxN_Matrix_Edit, Control::h_l_Edit})});
     p.kol_clustS_zad = to_i32(read_integer(window_, Control::kol_clustS_zad_Edit));
     const std::int32_t gauge_max =
         to_i32(static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad,
@@ -219,10 +242,36 @@ HandlerOutcome TForm1::Uzb_ButtonClick() {
     p.MaxN_kroku = read_u16(window_, Control::MaxN_krokuEdit);
     p.d_krok_i = read_u16(window_, Control::d_krok_iEdit);
     p.d_krok_j = read_u16(window_, Control::d_krok_jEdit);
+    if (p.MaxN_kroku == 0 && p.MaxN_UsbS > 0 && p.NaxN_Uzb > 0)
+      throw ProblemError(EntryRefused{
+          Doomed::walks_without_steps,
+          typed({Control::MaxN_krokuEdit, Control::MaxN_UsbSEdit, Control::NaxN_UzbEdit})});
+    check_memory();
     excitation_setup(excitation, p);
     N_Matrix = 0;
     N_ClustS = 0;
   });
+}
+
+TypedEdits TForm1::typed(std::initializer_list<Control> edits) const {
+  TypedEdits texts;
+  for (const Control edit : edits) texts.emplace_back(edit, window_.text(edit));
+  return texts;
+}
+
+void TForm1::check_memory() const {
+  if (!env_.memory_available) return;
+  const std::optional<std::uint64_t> available = env_.memory_available();
+  if (!available) return;
+  const double clusters =
+      static_cast<double>(p.MaxN_Matrix) * std::max<std::int32_t>(p.kol_clustS_zad, 0);
+  const double statistics =
+      p.NaxN_Uzb > 0 && p.MaxN_kroku > 0 ? clusters * static_cast<double>(p.MaxN_UsbS) : 0;
+  const double needed = kEndOfRunShare * WalkTally::bytes_for(statistics, p.MaxN_kroku);
+  if (needed > static_cast<double>(*available))
+    throw ProblemError(MemoryShort{needed, static_cast<double>(*available),
+                                   typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
+                                          Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit})});
 }
 
 HandlerOutcome TForm1::Button7Click() {

@@ -12,8 +12,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +27,11 @@
 #include "runapi/Gauge.h"
 #include "runapi/Outcome.h"
 #include "runapi/RunEnvironment.h"
+#include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
+#include "shell/DescriptFile.h"
 #include "shell/RunRecorder.h"
 
 // What one percolation attempt ended with, for observers of a run.
@@ -88,6 +90,13 @@ class TForm1 {
 
   // Called after every percolation attempt of a run.
   std::function<void(const AttemptRecord&)> on_attempt;
+  // Called when a run begins, once the previous record is gone and before the
+  // run writes anything, and when it ends, however it ended, after its result
+  // files and before its record is formed: the place for an observer to begin
+  // and to close files of its own (telling the recorder those that lie in the
+  // run's directory).
+  std::function<void()> on_run_start;
+  std::function<void()> on_run_end;
 
   // What the run's result files are made from; the results window reads it
   // while a run goes on.
@@ -140,13 +149,23 @@ class TForm1 {
   // confirmed until their own confirmations succeed; the start button is
   // enabled only while all five are confirmed with the values they show.
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
-  // Writes the result files of a run that ended as `ended`; a finished run
-  // whose result files cannot be written has failed.
-  HandlerOutcome write_results(const HandlerOutcome& ended);
+  // The texts typed into the edits, for a message.
+  TypedEdits typed(std::initializer_list<Control> edits) const;
+  // Refuses (ProblemError) a run whose walks would keep more memory than is
+  // available.
+  void check_memory() const;
+  // What the end of a run needs, as a share of the walk data it keeps.
+  static constexpr double kEndOfRunShare = 1.2;
+
+  // Writes the result files of a run that ended as `ended` and, last, its
+  // record; a run whose files cannot be written has failed, whatever ended it.
+  // After a write error (`write_failed`) the result files are still tried, so
+  // that what can be kept is kept, but no record vouches for them.
+  HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed);
 
   Window& window_;
   RunEnvironment env_;
-  std::ofstream descript_;
+  DescriptFile descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;
   std::array<bool, 5> panel_confirmed_{};

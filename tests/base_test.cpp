@@ -5,13 +5,17 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
+#include <string>
 
 #include "base/Checked.h"
 #include "base/Cp1251.h"
 #include "base/NumberText.h"
 #include "base/Random.h"
+#include "base/RandomId.h"
 #include "base/Real48.h"
 #include "base/Round.h"
+#include "base/Sha256.h"
 
 TEST(Round, TiesGoToTheEvenInteger) {
   const struct {
@@ -182,4 +186,53 @@ TEST(Cp1251, BelarusianLettersAndAscii) {
   EXPECT_EQ(utf8_to_cp1251("АЯая"), "\xC0\xDF\xE0\xFF");
   EXPECT_EQ(utf8_to_cp1251("ІіЎўЁё"), "\xB2\xB3\xA1\xA2\xA8\xB8");
   EXPECT_EQ(utf8_to_cp1251("€"), "\x88");
+}
+
+// The published test vectors of SHA-256, fed whole and in pieces that cross
+// the 64-byte blocks at every offset.
+TEST(Sha256, PublishedVectors) {
+  const struct {
+    std::string message;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlm"
+       "nopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.substr(0, 20));
+    EXPECT_EQ(sha256_hex(c.message), c.digest);
+    if (c.message.size() > 1000) continue;
+    for (std::size_t cut = 0; cut <= c.message.size(); ++cut) {
+      Sha256 h;
+      h.update(std::string_view(c.message).substr(0, cut));
+      h.update(std::string_view(c.message).substr(cut));
+      ASSERT_EQ(h.hex_digest(), c.digest) << "cut at " << cut;
+    }
+  }
+  // A message of 55, 56 and 64 bytes: the length fits in the last block or
+  // takes a block of its own.
+  EXPECT_EQ(sha256_hex(std::string(55, 'a')),
+            "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318");
+  EXPECT_EQ(sha256_hex(std::string(56, 'a')),
+            "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a");
+  EXPECT_EQ(sha256_hex(std::string(64, 'a')),
+            "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb");
+}
+
+TEST(RandomId, ThirtyTwoHexDigitsNeverTheSame) {
+  std::set<std::string> ids;
+  for (int k = 0; k < 100; ++k) {
+    const std::string id = random_hex_id();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    ids.insert(id);
+  }
+  EXPECT_EQ(ids.size(), 100u);
 }

@@ -27,6 +27,7 @@
 #include "ChildProcess.h"
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
+#include "batch/ProblemText.h"
 #include "results/ClustersFile.h"
 #include "results/SummaryFile.h"
 #include "shell/RunTexts.h"
@@ -233,7 +234,6 @@ TEST_F(Batch, ARefusedEntryExitsWithTwoAndTheWindowsMessage) {
     Texts typed;
     Texts typed_later;
   } cases[] = {
-      {"not a number", {"--h_l", "12a"}, {{Control::h_l_Edit, "12a"}}, {}},
       {"more holes than positions",
        {"--h_l", "10", "--H_c0", "999"},
        {{Control::h_l_Edit, "10"}, {Control::H_c0_Edit, "999"}},
@@ -333,9 +333,11 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   ASSERT_EQ(run(args).exit_code, 0);
   EXPECT_EQ(images_in(dir_ / "none"), std::vector<std::string>{});
   EXPECT_EQ(read_file(dir_ / "none" / "Sdim_av.dat"), read_file(dir_ / "final" / "Sdim_av.dat"));
-  EXPECT_EQ(read_summary(dir_ / "none" / kSummaryFileName).files,
-            (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
-                                      "Sdim_stats.csv", "summary.json"}));
+  std::vector<std::string> listed;
+  for (const RecordedFile& file : read_summary(dir_ / "none" / kSummaryFileName).files)
+    listed.push_back(file.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
+                                              "Sdim_stats.csv"}));
 }
 
 TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
@@ -416,7 +418,7 @@ TEST_F(Batch, TheSourceLatticeQuestion) {
 TEST_F(Batch, AnErrorInTheRunExitsWithThree) {  // and a stop on request with four
   // A directory where the run description is to be created.
   fs::create_directories(dir_ / "Descript.txt");
-  const Finished f = run({"--MaxN_Matrix", "0", "--MaxN_kroku", "2"});
+  const Finished f = run({"--MaxN_Matrix", "0", "--h_l", "10", "--MaxN_kroku", "2"});
   EXPECT_EQ(f.exit_code, 3);
   EXPECT_NE(f.err.find("Descript.txt"), std::string::npos) << f.err;
 }
@@ -450,12 +452,16 @@ namespace {
 // `dir` (standard input from a pipe kept open, or closed error output).
 class Background {
  public:
-  Background(const std::vector<std::string>& args, const fs::path& dir, bool close_errors = false)
+  // With `own_group` the companion leads a process group of its own, as a
+  // program started by `timeout` or a batch system does.
+  Background(const std::vector<std::string>& args, const fs::path& dir, bool close_errors = false,
+             bool own_group = false)
       : dir_(dir) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (own_group) ::setpgid(0, 0);
       ::dup2(pipe_fds[0], STDIN_FILENO);
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
@@ -483,6 +489,23 @@ class Background {
   Background& operator=(const Background&) = delete;
 
   void signal(int number) const { ::kill(pid_, number); }
+  // The signal to the companion's process group and to the companion, at
+  // once, as `timeout` sends it.
+  void signal_group_and_process(int number) const {
+    ::kill(-pid_, number);
+    ::kill(pid_, number);
+  }
+  // Whether the companion blocks the stop signals, that is whether its
+  // watcher is in place (the mask of /proc/PID/status, bit n - 1 for signal n).
+  bool watching_signals() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigBlk:", 0) == 0) {
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (SIGTERM - 1) & 1) != 0 && (mask >> (SIGHUP - 1) & 1) != 0;
+      }
+    return false;
+  }
   // The exit code, or kRunning when the companion has not ended within `limit`.
   int wait(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -508,11 +531,11 @@ class Background {
 };
 
 // A run of many clusters: minutes unless stopped.
-const std::vector<std::string> kLongRun = {
-    "--MaxN_Matrix", "100", "--kol_clustS_zad", "100", "--MaxN_kroku", "300", "--out", "long"};
+const std::vector<std::string> kLongRun = {"--MaxN_Matrix", "100",          "--kol_clustS_zad",
+                                           "100",           "--MaxN_kroku", "300"};
 
 TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
-  Background companion(kLongRun, dir_);
+  Background companion(kLongRun + std::vector<std::string>{"--out", "long"}, dir_);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
       << companion.errors();
@@ -533,15 +556,48 @@ TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
-TEST_F(Batch, ASecondSignalEndsTheProgramAtOnce) {
+TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
+  // As `timeout` stops a program: the same signal to its process group and to
+  // the process, microseconds apart, from the moment its watcher is in place
+  // (before the command line is read) to the middle of the walks. Every run
+  // ends with code 4 and files its record vouches for.
+  const int delays_ms[] = {0, 0, 1, 2, 3, 5, 8, 12, 20, 30, 50, 80, 120, 200, 300, 500, 800};
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int k = 0;
+  for (const int delay : delays_ms) {
+    const int number = signals[k % 3];
+    const std::string out = "stop-" + std::to_string(k++);
+    SCOPED_TRACE(out + ": signal " + std::to_string(number) + " after " + std::to_string(delay) +
+                 " ms");
+    Background companion(
+        kLongRun + std::vector<std::string>{"--out", out, "--attempts", out + "/attempts.csv"},
+        dir_, false, true);
+    for (int wait = 0; wait < 1000 && !companion.watching_signals(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(companion.watching_signals());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    companion.signal_group_and_process(number);
+    ASSERT_EQ(companion.wait(std::chrono::seconds(30)), 4) << companion.errors();
+    EXPECT_EQ(companion.errors(), "");
+    const Finished verified = run({"verify", out});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    EXPECT_NE(verified.out.find("a stopped run"), std::string::npos) << verified.out;
+    for (const auto& entry : fs::directory_iterator(dir_ / out))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+}
+
+TEST_F(Batch, ASignalASecondAfterTheFirstEndsTheProgramAtOnce) {
   // The first signal cannot end a run that waits for an answer on the
-  // terminal; the second ends the program there and then.
+  // terminal, nor can the same signal repeated at once; one a second later
+  // ends the program there and then.
   Background companion({"--ask-source-lattice", "--out", "asked"}, dir_);
   for (int k = 0; k < 500 && companion.errors().find('?') == std::string::npos; ++k)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_NE(companion.errors().find('?'), std::string::npos);
   companion.signal(SIGTERM);
-  EXPECT_EQ(companion.wait(std::chrono::milliseconds(300)), Background::kRunning);
+  companion.signal(SIGTERM);
+  EXPECT_EQ(companion.wait(std::chrono::milliseconds(1100)), Background::kRunning);
   companion.signal(SIGTERM);
   EXPECT_EQ(companion.wait(std::chrono::seconds(10)), -SIGTERM);
 }
@@ -557,6 +613,21 @@ TEST_F(Batch, WithErrorOutputClosedNoMessageLandsInAFile) {
   const std::string attempts = read_file(dir_ / "a.csv");
   EXPECT_EQ(attempts.find("Sdim_av"), std::string::npos) << attempts;
   EXPECT_EQ(read_file(dir_ / "o" / "Descript.txt").find("Sdim_av"), std::string::npos);
+}
+
+TEST_F(Batch, AFullStandardOutputIsAnErrorOnceTheFilesAreWhole) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    child_process::redirect("/dev/full", STDOUT_FILENO, O_WRONLY);
+    child_process::redirect((dir_ / "stderr.txt").c_str(), STDERR_FILENO,
+                            O_WRONLY | O_CREAT | O_TRUNC);
+    child_process::exec(PERCSIM_BATCH_EXE, kShortWalks + std::vector<std::string>{"--out", "o"});
+  }
+  EXPECT_EQ(child_process::wait_for(pid), 3);
+  EXPECT_NE(read_file(dir_ / "stderr.txt").find("standard output"), std::string::npos);
+  const Finished verified = run({"verify", "--finished", "o"});
+  EXPECT_EQ(verified.exit_code, 0) << verified.err;
 }
 
 TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
@@ -587,8 +658,58 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        2,
        "--attempts"},
       {"the attempts file is an image", {"--attempts", "./All.bmp"}, 2, "--attempts"},
+      {"the attempts file is the record",
+       {"--out", "c", "--attempts", "c/summary.json"},
+       2,
+       "--attempts"},
+      {"the attempts file is a result file",
+       {"--out", "c", "--attempts", "c/../c/Sdim_clusters.csv"},
+       2,
+       "--attempts"},
+      {"the attempts file is the other result file",
+       {"--attempts", "Sdim_stats.csv"},
+       2,
+       "--attempts"},
       {"an empty --out", {"--out", ""}, 2, "--out"},
       {"an --out that is a file", {"--out", "a-file"}, 2, "--out"},
+      {"walks of no step",
+       {"--MaxN_kroku", "0"},
+       2,
+       "--MaxN_kroku 0 makes walks of no step, yet --MaxN_UsbS 5 statistics of --NaxN_Uzb 500 "
+       "walks"},
+      {"no source lattice and no holes",
+       {"--MaxN_Matrix", "0"},
+       2,
+       "--MaxN_Matrix 0 builds no source lattice, and without holes (--h_l 0)"},
+      {"a window no cluster can span",
+       {"--Xc", "5", "--dXc", "4"},
+       2,
+       "--Xc 5 --dXc 4 allows at most 360 active elements of 40000, but a cluster that touches "
+       "all four edges of the 200 x 200 lattice has at least 2 x 200 - 1 = 399"},
+      {"walks that need more memory than there is",
+       {"--MaxN_kroku", "65535", "--MaxN_UsbS", "65535"},
+       2,
+       "--MaxN_UsbS 65535 statistics x --MaxN_kroku 65535 steps x 16 bytes"},
+      {"a date that is not in the calendar",
+       {"--local-time", "2020-02-30T10:00:00"},
+       2,
+       "--local-time: no such date and time: 2020-02-30T10:00:00"},
+      {"a second past the minute", {"--local-time", "2020-02-29T10:00:60"}, 2, "--local-time"},
+      {"placements beyond what can be counted",
+       {"--L0", "30", "--h_l", "3", "--H_c_max", "1", "--max_try_BhM_build", "65535"},
+       3,
+       "No source lattice passed its tests in 65535 hole placements, the most the program "
+       "counts for one lattice"},
+      {"an edit beyond its field", {"--h_l", "70000"}, 2, "--h_l 70000 is outside 0..65535."},
+      {"an edit beyond any field",
+       {"--kol_clustS_zad", "3000000000"},
+       2,
+       "--kol_clustS_zad 3000000000 is outside -2147483648..2147483647."},
+      {"an edit that is no number",
+       {"--MaxN_kroku", "1e3"},
+       2,
+       "--MaxN_kroku 1e3 is not a whole number."},
+      {"a real that is no number", {"--Xc", "6,5"}, 2, "--Xc 6,5 is not a number."},
       {"a seed in hexadecimal", {"--seed", "0x10"}, 2, "--seed"},
       {"a seed with an exponent", {"--seed", "1e3"}, 2, "--seed"},
   };
@@ -603,6 +724,55 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "c" / "Descript.txt"));
   }
+}
+
+// What the companion says when a counter of the run is full names what ran
+// out and the options that matter, never the counter.
+TEST(ProblemText, CountersAreNamedByWhatRanOutAndTheOptions) {
+  const char* internal[] = {"try_BhM_build",
+                            "try_pKlast_build",
+                            "agul_kol_sprob_Bclust",
+                            "N_ClustS",
+                            "agul_kol_uzb",
+                            "kol_pKlast_limit_hit",
+                            "N_Matrix",
+                            "N_UzbS"};
+  for (const Counter which :
+       {Counter::placements_of_lattice, Counter::attempts_of_lattice, Counter::attempts_of_run,
+        Counter::lattices_given_up, Counter::clusters_of_lattice, Counter::walks_of_run}) {
+    const std::string text = problem_text(CounterFull{which, 65535});
+    SCOPED_TRACE(text);
+    EXPECT_NE(text.find("65535"), std::string::npos);
+    // Without its options, the text names no counter of the program.
+    std::string words = text;
+    for (std::size_t at; (at = words.find("--")) != std::string::npos;)
+      words.erase(at, words.find_first_of(" ,)", at) - at);
+    for (const char* name : internal) EXPECT_EQ(words.find(name), std::string::npos) << name;
+    EXPECT_NE(text.find("--"), std::string::npos);
+  }
+}
+
+TEST_F(Batch, AFitRangeOutsideTheWalkIsClampedOrSaidToLieOutside) {
+  const std::vector<std::string> small = {"--MaxN_kroku", "100", "--NaxN_Uzb", "5",
+                                          "--MaxN_UsbS",  "2",   "--seed",     "3"};
+  Finished f = run(small + std::vector<std::string>{"--fit-range", "50:3000", "--out", "clamped"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("Fitted over k = 50..100 (the range asked, 50..3000, clamped to the walk)"),
+            std::string::npos)
+      << f.out;
+  const RunSummary s = read_summary(dir_ / "clamped" / kSummaryFileName);
+  EXPECT_EQ(s.exponents.range, (FitRange{50, 3000}));
+  EXPECT_EQ(s.exponents.used, (FitRange{50, 100}));
+  EXPECT_TRUE(s.exponents.d_w.has_value());
+
+  f = run(small + std::vector<std::string>{"--fit-range", "200:3000", "--out", "outside"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("The fit range 200..3000 holds fewer than two steps of the walk, so there "
+                       "are no exponents."),
+            std::string::npos)
+      << f.out;
+  EXPECT_EQ(f.out.find("fewer than two clusters"), std::string::npos) << f.out;
+  EXPECT_EQ(read_summary(dir_ / "outside" / kSummaryFileName).exponents.used, std::nullopt);
 }
 
 TEST_F(Batch, AnOutThatCannotBeWrittenIsRefusedBeforeTheRun) {

@@ -104,8 +104,9 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
       } else if (a == "--local-time") {
         ++k;  // the fixture's local clock shows the same time
       } else {
-        const auto option = std::find_if(kEditOptions.begin(), kEditOptions.end(),
-                                         [&](const EditOption& e) { return "--" + std::string(e.name) == a; });
+        const auto option =
+            std::find_if(kEditOptions.begin(), kEditOptions.end(),
+                         [&](const EditOption& e) { return "--" + std::string(e.name) == a; });
         ASSERT_NE(option, kEditOptions.end()) << "unknown option " << a;
         const std::string& value = args_.at(++k);
         if (option->edit == Control::L_to_ChLineEdit || option->edit == Control::L_of_chLineEdit)
@@ -118,6 +119,8 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
     make_form();
     AttemptsFile attempts(dir_ / "attempts.csv");
     form->on_attempt = [&](const AttemptRecord& r) { attempts.write(r); };
+    form->on_run_start = [&] { attempts.begin(); };
+    form->on_run_end = [&] { attempts.finish(); };
 
     form->L_ButtonClick();
     for (const auto& [edit, value] : check_lines) set(edit, value);
@@ -150,6 +153,8 @@ TEST_P(Golden, ThroughTheCompanion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Golden, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& row) { return row.param; });
+                         [](const ::testing::TestParamInfo<std::string>& row) {
+                           return row.param;
+                         });
 
 }  // namespace

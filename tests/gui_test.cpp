@@ -29,8 +29,10 @@
 #include <memory>
 #include <set>
 
+#include "base/RandomId.h"
 #include "display/Surface.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "runapi/Controls.h"
@@ -939,7 +941,7 @@ void GuiTest::results_window_shows_an_earlier_run_directory() {
     StatisticMeans m{50, std::vector<double>(100), std::vector<double>(100)};
     for (std::size_t k = 1; k <= 100; ++k) {
       m.S_mean[k - 1] = scale * std::pow(double(k), 0.65);
-      m.R2_mean[k - 1] = scale * double(k);
+      m.R2_mean[k - 1] = double(k) / scale;
     }
     walks.clusters.push_back({{m}});
   }
@@ -947,7 +949,14 @@ void GuiTest::results_window_shows_an_earlier_run_directory() {
   RunSummary summary;
   summary.threshold = estimate_threshold({0.59, 0.6, 0.61, 0.6});
   summary.exponents.range = {20, 100};
-  write_summary(run / kSummaryFileName, summary);
+  summary.values = {{"MaxN_UsbS", std::int64_t{1}},
+                    {"NaxN_Uzb", std::int64_t{50}},
+                    {"MaxN_kroku", std::int64_t{100}}};
+  summary.counts.counted_clusters = 2;
+  summary.counts.walks = 100;
+  summary.counts.steps = 100 * 100;
+  summary.run_id = random_hex_id();
+  write_completion_record(run, summary, {kClustersFileName});
 
   ResultsWindow* results = window_->open_results();
   QVERIFY(results->load_directory(dir.path()));
@@ -990,7 +999,7 @@ void GuiTest::results_window_shows_an_earlier_run_directory() {
   // A directory that holds no run says so and keeps what was shown.
   QTemporaryDir empty;
   QVERIFY(!results->load_directory(empty.path()));
-  QVERIFY(results->status_text().contains(QStringLiteral("Sdim_clusters.csv")));
+  QVERIFY(results->status_text().contains(QStringLiteral("summary.json")));
   QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "ShellFixture.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditNames.h"
@@ -103,9 +105,22 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   EXPECT_EQ(s.exponents.se_from, ErrorSource::clusters);
   ASSERT_TRUE(s.exponents.d_w && s.exponents.d_w_se && s.exponents.d_s && s.exponents.d_s_se);
   EXPECT_GT(*s.exponents.d_w, 1);
-  EXPECT_EQ(s.files, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Matrix.bmp",
-                                               "MaxClust.bmp", "All.bmp", "Sdim_clusters.csv",
-                                               "Sdim_stats.csv", "summary.json"}));
+  // The record lists every file of the directory but itself, snapshots
+  // included, each as it stands.
+  std::vector<std::string> in_directory;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename() != kSummaryFileName)
+      in_directory.push_back(entry.path().filename().string());
+  std::sort(in_directory.begin(), in_directory.end());
+  std::vector<std::string> listed;
+  for (const RecordedFile& f : s.files) {
+    listed.push_back(f.name);
+    EXPECT_EQ(f, record_file(".", f.name));
+  }
+  EXPECT_EQ(listed, in_directory);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "kanc0.bmp"), listed.end());
+  EXPECT_EQ(s.run_id.size(), 32u);
+  EXPECT_NO_THROW(read_verified_summary("."));
 
   // Three clusters of two statistics of ten walks; with equal walks on every
   // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
@@ -128,22 +143,33 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   }
 }
 
-TEST_F(ResultRuns, ARunThatAnErrorEndedWritesWhatItHas) {
+TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
   small_run();
   confirm_all();
   fs::create_directory("Sdim_av.dat");  // a directory cannot be opened as the file
-  form->Main_Processes_BattonClick();
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_NE(w.errors[0].find("Sdim_av.dat"), std::string::npos);
 
-  const RunSummary s = read_summary(kSummaryFileName);
+  // What the walks gave is kept, but nothing vouches for the directory.
+  EXPECT_FALSE(fs::exists(kSummaryFileName));
+  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
+  EXPECT_THROW(read_verified_summary("."), RecordRefused);
+}
+
+TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
+  // A walk that cannot stay off the edge of a small lattice ends the run.
+  small_run();
+  set(Control::L0_Edit, "30");
+  set(Control::MaxN_krokuEdit, "20000");
+  set(Control::NaxN_UzbEdit, "1");
+  confirm_all();
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
+  ASSERT_EQ(w.errors.size(), 1u);
+  const RunSummary s = read_verified_summary(".");
   EXPECT_EQ(s.outcome, "failed");
   EXPECT_EQ(s.seed, std::nullopt);
   EXPECT_EQ(s.clock, "real");
-  EXPECT_EQ(s.counts.walks, 60u);
-  EXPECT_EQ(s.files, (std::vector<std::string>{"Descript.txt", "Sdim_clusters.csv",
-                                               "Sdim_stats.csv", "summary.json"}));
-  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
 }
 
 }  // namespace

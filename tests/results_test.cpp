@@ -251,11 +251,16 @@ TEST(WalkTally, TenMillionWalksGiveTheExactMean) {
 
 TEST(ResultFiles, ClustersFileIsExactAndReadsBack) {
   ClusterWalkStats w = three_clusters();
-  w.clusters[1].statistics[0].S_mean[0] = 1.0 / 3;
+  // Values a walk can give: S within 1..k + 1, R2 within 0..k^2.
+  w.clusters[0].statistics[1].S_mean = {2, 3};
+  w.clusters[0].statistics[1].R2_mean = {1, 4};
+  w.clusters[1].statistics[0].S_mean = {4.0 / 3, 3};
+  w.clusters[1].statistics[0].R2_mean = {1, 4};
+  w.clusters[2].statistics[0].S_mean = {1, 3};
   const std::string text = clusters_csv_text(w);
   EXPECT_EQ(text.substr(0, text.find('\n', 46) + 1),
             "cluster,statistic,walks,k,S_mean,R2_mean\n1,1,2,1,1,1\n");
-  EXPECT_NE(text.find("\n2,1,4,1,0.3333333333333333,1\n"), std::string::npos);
+  EXPECT_NE(text.find("\n2,1,4,1,1.3333333333333333,1\n"), std::string::npos);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   const ClusterWalkStats back = clusters_from_csv_text(text);
   EXPECT_EQ(back.steps, 2u);
@@ -267,6 +272,46 @@ TEST(ResultFiles, ClustersFileIsExactAndReadsBack) {
   EXPECT_THROW(clusters_from_csv_text("cluster,k\n"), ConversionError);
   EXPECT_THROW(clusters_from_csv_text(std::string(kClustersHeader) + "\n2,1,1,1,1,1\n"),
                ConversionError);
+}
+
+// A line no walk can give is refused, naming the line and the field: a
+// hand-edited, forged or damaged file never reaches a merge or a table.
+TEST(ResultFiles, ClustersFileRefusesValuesNoWalkCanGive) {
+  const struct {
+    const char* line;     // the third line of the file, after a good first step
+    const char* message;  // a text of the message
+  } cases[] = {
+      {"1,1,10,2,NaN,1", "line 3, field S_mean: NaN is outside 1..3"},
+      {"1,1,10,2,-nan,1", "field S_mean: -nan is outside"},
+      {"1,1,10,2,inf,1", "field S_mean: inf is outside 1..3"},
+      {"1,1,10,2,1e308,1", "field S_mean: 1e308 is outside 1..3"},
+      {"1,1,10,2,3.5,1", "field S_mean: 3.5 is outside 1..3"},
+      {"1,1,10,2,0.5,1", "field S_mean: 0.5 is outside 1..3"},
+      {"1,1,10,2,2,-1", "field R2_mean: -1 is outside 0..4"},
+      {"1,1,10,2,2,4.5", "field R2_mean: 4.5 is outside 0..4"},
+      {"1,1,10,2,2,1e308", "field R2_mean: 1e308 is outside 0..4"},
+      {"1,1,10,2,2,0x10", "field R2_mean: '0x10' is not a number"},
+      {"1,1,-10,2,2,1", "field walks: '-10' is not a whole number"},
+      {"1,1,10.5,2,2,1", "field walks: '10.5' is not a whole number"},
+      {"1,1,1e3,2,2,1", "field walks: '1e3' is not a whole number"},
+      {"1,1,18446744073709551616,2,2,1", "field walks: '18446744073709551616' is not a whole"},
+      {"1,1,9007199254740993,2,2,1",
+       "field walks: 9007199254740993 is outside 1..9007199254740992"},
+      {"1,1,10,70000,2,1", "field k: 70000 is outside 1..65535"},
+      {"1,0,10,2,2,1", "field statistic: 0 is outside 1.."},
+      {"1,1,10,2,2", "line 3: 6 fields expected"},
+      {"1,1,11,2,2,1", "line 3: the clusters, statistics and steps are not in order"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = std::string(kClustersHeader) + "\n1,1,10,1,1,1\n" + c.line + "\n";
+    try {
+      clusters_from_csv_text(text);
+      ADD_FAILURE() << "not refused";
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ResultFiles, StatsFileLeavesWhatCannotBeFormedEmpty) {
@@ -298,7 +343,9 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   s.counts = {1, 2, 3, 2, 1, 40, 4000};
   s.threshold = estimate_threshold({0.6, 0.61});
   s.exponents = fit_exponents(three_clusters(), {1, 2});
-  s.files = {"Descript.txt", "summary.json"};
+  s.run_id = "0123456789abcdef0123456789abcdef";
+  s.files = {{"Descript.txt", 1132, std::string(64, 'a')},
+             {"Sdim_av.dat", 0, std::string(64, '0')}};
 
   const std::string text = summary_json_text(s);
   EXPECT_EQ(text.rfind("{\n  \"program\": {\n    \"name\": \"percsim\"", 0), 0u) << text;
@@ -319,6 +366,8 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   EXPECT_EQ(back.exponents.d_w, s.exponents.d_w);
   EXPECT_EQ(back.exponents.d_w_se, s.exponents.d_w_se);
   EXPECT_EQ(back.exponents.range, s.exponents.range);
+  EXPECT_EQ(back.run_id, s.run_id);
+  EXPECT_EQ(back.files, s.files);
   EXPECT_EQ(summary_json_text(back), text);
 
   EXPECT_THROW(summary_from_json_text("{\"program\": 1}"), ConversionError);

@@ -23,6 +23,7 @@
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "display/Colour.h"
+#include "shell/DescriptTexts.h"
 
 namespace {
 
@@ -189,20 +190,6 @@ TEST_F(Runs, NoSourceLatticeInTheFirstRun) {
   for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"})
     EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_FALSE(fs::exists("kanc0.bmp"));
-}
-
-TEST_F(Runs, NoSourceLatticeAndNoHolesEverEndsWithADivisionError) {
-  // Without holes the hole panel leaves 0 elements, and no analysis has
-  // counted them: the report cannot give the concentrations.
-  set(Control::MaxN_Matrix_Edit, "0");
-  confirm_all();
-  start();
-  ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_NE(w.errors[0].find("division by zero"), std::string::npos);
-  EXPECT_TRUE(fs::exists("Sdim_av.dat"));
-  EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(),
-            15u);  // up to the line before the division
-  EXPECT_FALSE(form->running());
 }
 
 TEST_F(Runs, NoClusterWantedBuildsEverySourceLattice) {
@@ -422,6 +409,21 @@ TEST_F(Steering, AStopDuringTheAttemptsOrThePlacementsEndsTheRunWithItsFiles) {
   }
 }
 
+TEST_F(Steering, AStopBeforeTheFirstSourceLatticeLeavesTheBoundsUnreported) {
+  // Without holes no element has been counted before the first analysis: the
+  // report leaves the two concentrations out instead of dividing by zero.
+  walks_run("10");
+  confirm_all();
+  form->stop_request().request();
+  EXPECT_EQ(start().how, Ended::stopped);
+  EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+  const std::vector<std::string> lines = crlf_lines(read_file("Descript.txt"));
+  ASSERT_GE(lines.size(), 26u);
+  EXPECT_EQ(lines[15], utf8_to_cp1251(descript_text::kMinConc));
+  EXPECT_EQ(lines[16], utf8_to_cp1251(descript_text::kMaxConc));
+  EXPECT_EQ(crlf_lines(read_file("Sdim_av.dat")).size(), 40u);
+}
+
 TEST_F(Steering, AStopWakesAPauseAtOnce) {
   // Pauses of an hour: the run can only end because the stop wakes them.
   RunEnvironment env;
@@ -461,13 +463,14 @@ TEST_F(Steering, AWindowTheSourceLatticeCannotMeetEndsTheRunBeforeAnyAttempt) {
   set(Control::h_l_Edit, "3");
   set(Control::H_c0_Edit, "300");
   set(Control::H_c_maxEdit, "900");
-  // Round(0.02365 x 2520) = 60 elements at the panel, enough for L = 60; a
-  // single pocket of 9 elements leaves 59.
-  set(Control::Xc_Edit, "23.65");
+  // Round(0.0471 x 2520) = 119 elements at the panel, just enough to touch
+  // the four edges of a lattice of side 60 (2 x 60 - 1); a single pocket of 9
+  // elements leaves 118.
+  set(Control::Xc_Edit, "47.1");
   set(Control::dXc_Edit, "0");
   int attempts = 0;
   confirm_all();
-  EXPECT_EQ(form->p.da_kol_act_adz, 60);
+  EXPECT_EQ(form->p.da_kol_act_adz, 119);
   form->on_attempt = [&](const AttemptRecord&) {
     ++attempts;
     form->stop_request().request();  // should the run go on after all

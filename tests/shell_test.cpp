@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "ShellFixture.h"
 
 namespace {
@@ -81,7 +88,8 @@ TEST_F(Panels, ARejectedEntryStopsThePanelWhereItStands) {
   form->Button7Click();
   form->L_ButtonClick();
   ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_NE(w.errors[0].find("'12a'"), std::string::npos);
+  EXPECT_NE(w.errors[0].find("«Пасіўных сістэм» = 12a: гэта не цэлы лік."), std::string::npos)
+      << w.errors[0];
   EXPECT_TRUE(w.is_enabled(Control::H_Button));
   EXPECT_FALSE(w.is_enabled(Control::L_Button));
   EXPECT_EQ(form->p.L0, 150);
@@ -257,8 +265,10 @@ TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
       {"Xc 0", "0", "80", "0", "меншая за 0"},
       {"Xc 1000", "1000", "80", "0", "большая за 1"},
       {"dXc below 0", "650", "-1", "0", "dXc адмоўнае"},
-      {"too few elements to span", "2", "2", "0", "меншая за бок сеткі 200"},
-      {"too few elements with holes", "3", "0", "10", "меншая за бок сеткі 200"},
+      {"too few elements to span", "2", "2", "0",
+       "«Хс» = 2, «dХс» = 2 дазваляе не больш за 160 актыўных элементаў з 40000"},
+      {"too few elements with holes", "3", "0", "10", "не менш за 2 x 200 - 1 = 399"},
+      {"one element too few to span", "9.95", "0", "0", "не больш за 398 актыўных"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,13 +288,118 @@ TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
     EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
     EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
   }
-  // The edges of the window are allowed: 0 .. 1.
-  make_form();
-  set(Control::Xc_Edit, "500");
-  set(Control::dXc_Edit, "500");
-  form->L_ButtonClick();
-  form->H_ButtonClick();
-  EXPECT_EQ(form->Button5Click().how, Ended::done);
+  // The edges of the window are allowed: 0 .. 1, and just enough elements to
+  // touch all four edges.
+  for (const auto& [Xc, dXc] : {std::pair{"500", "500"}, std::pair{"9.975", "0"}}) {
+    SCOPED_TRACE(Xc);
+    make_form();
+    set(Control::h_l_Edit, "0");
+    set(Control::Xc_Edit, Xc);
+    set(Control::dXc_Edit, dXc);
+    form->L_ButtonClick();
+    form->H_ButtonClick();
+    EXPECT_EQ(form->Button5Click().how, Ended::done);
+  }
+}
+
+// Entries a panel cannot take, or that would make a run meaningless, are
+// refused at their panel, naming the field by the caption beside it, with the
+// value typed.
+TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<Control, const char*>> typed;
+    HandlerOutcome (TForm1::*panel)();
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {"walks of no step",
+       {{Control::MaxN_krokuEdit, " 0"}},
+       &TForm1::Uzb_ButtonClick,
+       "«MaxN крока ўзб. ( час жыцця  )» = 0: блуканні не зробяць ніводнага кроку, а запытана "
+       "«Статыстык» = 5 статыстык па «Узбуджэнняў» = 500 блуканняў"},
+      {"no step and no walk",
+       {{Control::MaxN_krokuEdit, "0"}, {Control::NaxN_UzbEdit, "0"}},
+       &TForm1::Uzb_ButtonClick,
+       ""},
+      {"no source lattice and no holes",
+       {{Control::MaxN_Matrix_Edit, "0"}},
+       &TForm1::Ruh_ButtonClick,
+       "«кол. пабудоў адрозных Базавых Матрыц» = 0: ніводная крынічная сетка не будзе "
+       "пабудавана, а без выразаў («Пасіўных сістэм» = 0)"},
+      {"no source lattice, with holes",
+       {{Control::MaxN_Matrix_Edit, "0"}, {Control::h_l_Edit, "10"}},
+       &TForm1::Ruh_ButtonClick,
+       ""},
+      {"a hole side beyond its field",
+       {{Control::h_l_Edit, "70000"}},
+       &TForm1::L_ButtonClick,
+       "«Пасіўных сістэм» = 70000: па-за межамі 0..65535."},
+      {"statistics that are no number",
+       {{Control::MaxN_UsbSEdit, "5a"}},
+       &TForm1::Uzb_ButtonClick,
+       "«Статыстык» = 5a: гэта не цэлы лік."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.load_defaults();
+    w.errors.clear();
+    make_form();
+    for (const auto& [edit, text] : c.typed) set(edit, text);
+    confirm_all();
+    const std::string message = c.message;
+    EXPECT_EQ(w.is_enabled(Control::Main_Processes_Batton), message.empty());
+    if (message.empty()) {
+      EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+      continue;
+    }
+    // The panel's message first (later panels may refuse for want of it).
+    ASSERT_FALSE(w.errors.empty());
+    EXPECT_NE(w.errors[0].find(message), std::string::npos) << w.errors[0];
+    EXPECT_EQ((form.get()->*c.panel)().how, Ended::refused);
+  }
+}
+
+// The memory the walks will keep is checked against the memory available, at
+// the excitation panel and again at the start.
+TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
+  std::uint64_t available = 2'000'000'000;
+  RunEnvironment env;
+  env.utc_clock = [this] { return clock_ms; };
+  env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+  env.memory_available = [&available] { return std::optional<std::uint64_t>(available); };
+  form = std::make_unique<TForm1>(w, env);
+  // 10 x 20 clusters x 1000 statistics x 1000 steps x 16 bytes: 3.2 GB (3062
+  // MiB), a little more for the statistics' records, and a fifth more for the
+  // end of the run.
+  set(Control::MaxN_Matrix_Edit, "10");
+  set(Control::kol_clustS_zad_Edit, "20");
+  set(Control::MaxN_UsbSEdit, "1000");
+  confirm_all();
+  ASSERT_EQ(w.errors.size(), 1u);
+  for (const char* part :
+       {"каля 3675 МіБ", "даступна 1908 МіБ", "«кол. пабудоў адрозных Базавых Матрыц» = 10",
+        "«коль. адпавяд. умовам перкаляц. кластэраў» = 20", "«Статыстык» = 1000",
+        "«MaxN крока ўзб. ( час жыцця  )» = 1000"})
+    EXPECT_NE(w.errors[0].find(part), std::string::npos) << part << " in " << w.errors[0];
+  EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+
+  // With the memory there the panel is confirmed; gone again by the start,
+  // the run is refused before it writes anything.
+  available = 8'000'000'000;
+  w.errors.clear();
+  EXPECT_EQ(form->Uzb_ButtonClick().how, Ended::done);
+  EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+  available = 1'000'000;
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
+  EXPECT_EQ(w.errors.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+
+  // Without a reading nothing is refused.
+  env.memory_available = [] { return std::optional<std::uint64_t>(); };
+  form = std::make_unique<TForm1>(w, env);
+  w.errors.clear();
+  confirm_all();
+  EXPECT_TRUE(w.errors.empty());
 }
 
 TEST_F(Panels, ANegativeHoleConcentrationIsRefused) {

@@ -16,6 +16,7 @@
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "runapi/BusyDelay.h"
+#include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
 #include "source/Analysis.h"
 #include "source/Holes.h"
@@ -367,7 +368,7 @@ TEST_F(AnalysisTest, TheConcentrationEditsAreReadOnlyOnAcceptance) {
   load({".......", ".###...", ".#.#...", ".###...", ".......", ".......", "......."}, 1, 1.0);
   EXPECT_EQ(analyse(), 0);
   load(Picture(7, "......."), 1, 1.0);
-  EXPECT_THROW(analyse(), ConversionError);
+  EXPECT_THROW(analyse(), ProblemError);
 
   // Read afresh: a value changed since the panel counts.
   w.texts[Control::Xc_Edit] = "500";

@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "base/RandomId.h"
 #include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
 #include "results/CsvText.h"
 #include "results/Exponents.h"
 #include "results/FiniteSizeScaling.h"
@@ -30,8 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kSteps = 20;
+// A finished run walks every counted cluster with this many statistics of
+// this many walks.
+constexpr std::size_t kStatistics = 2;
+constexpr std::uint64_t kWalks = 10;
 
-// A statistic of `walks` walks whose means follow S = a k^0.6 and R2 = b k^0.9.
+// A statistic of `walks` walks whose means follow S = a k^0.6 and R2 = b k^0.9
+// (with a >= 1 and b < 0.99, values a walk can give: S(1) >= 1, R2(1) <= 1).
 StatisticMeans statistic(std::uint64_t walks, double a, double b) {
   StatisticMeans m;
   m.walks = walks;
@@ -49,10 +57,19 @@ struct SyntheticRun {
   double H_c0 = 0.35;  // a value used, not typed
   std::vector<ClusterMeans> clusters = {};
   std::vector<double> concentrations = {};
+  std::size_t cut_clusters = 0;  // counted, but stopped before a whole walk
   std::int64_t L = 60;
   // The check line's distance, edit and value alike; none leaves it out.
   std::optional<std::int64_t> L_to_ChLine = std::nullopt;
 };
+
+// A cluster of a finished run, whose statistics' means follow the power laws
+// with the factors given.
+ClusterMeans cluster(std::initializer_list<std::pair<double, double>> factors) {
+  ClusterMeans c;
+  for (const auto& [a, b] : factors) c.statistics.push_back(statistic(kWalks, a, b));
+  return c;
+}
 
 RunSummary summary_of(const SyntheticRun& r) {
   RunSummary s;
@@ -63,11 +80,14 @@ RunSummary summary_of(const SyntheticRun& r) {
               {"H_c0", r.H_c0},
               // Of the run's last source lattice: differs from seed to seed.
               {"kol_hole", std::int64_t{80 + r.seed}},
+              {"MaxN_UsbS", std::int64_t{kStatistics}},
+              {"NaxN_Uzb", std::int64_t{kWalks}},
               {"MaxN_kroku", std::int64_t{kSteps}}};
   if (r.L_to_ChLine) {
     s.edits.emplace_back("L_to_ChLine", std::to_string(*r.L_to_ChLine));
     s.values.emplace_back("L_to_ChLine", *r.L_to_ChLine);
   }
+  s.run_id = random_hex_id();
   s.check_boxes = {{"BHM_CheckBox", false}};
   s.seed = r.seed;
   s.clock = kClockStanding;
@@ -75,7 +95,7 @@ RunSummary summary_of(const SyntheticRun& r) {
   s.end_utc = "2026-12-15T06:01:0" + std::to_string(r.seed % 10) + ".000Z";
   s.outcome = r.outcome;
   s.counts.attempts = r.concentrations.size() + 1;
-  s.counts.counted_clusters = r.clusters.size();
+  s.counts.counted_clusters = r.clusters.size() + r.cut_clusters;
   for (const ClusterMeans& c : r.clusters) s.counts.walks += c.walks();
   s.counts.steps = s.counts.walks * kSteps;
   s.threshold = estimate_threshold(r.concentrations);
@@ -108,7 +128,8 @@ class Sweep : public ::testing::Test {
     walks.steps = kSteps;
     walks.clusters = r.clusters;
     write_clusters_csv(d / kClustersFileName, walks);
-    write_summary(d / kSummaryFileName, summary_of(r));
+    RunSummary summary = summary_of(r);
+    write_completion_record(d, summary, {kClustersFileName});
     return d.string();
   }
 
@@ -116,21 +137,19 @@ class Sweep : public ::testing::Test {
     return run_child(PERCSIM_BATCH_EXE, args, dir_);
   }
 
-  // Three finished runs of h_l 4: two clusters; one cluster of three
-  // statistics; three clusters of unequal walk counts.
+  // Three finished runs of h_l 4: two clusters, one, and three.
   std::vector<std::string> three_runs() {
-    SyntheticRun a{.seed = 11,
-                   .clusters = {{{statistic(10, 1.0, 1.0)}}, {{statistic(10, 1.2, 0.8)}}},
-                   .concentrations = {0.59, 0.61}};
+    SyntheticRun a{
+        .seed = 11,
+        .clusters = {cluster({{1.0, 0.9}, {1.1, 0.85}}), cluster({{1.2, 0.8}, {1.3, 0.7}})},
+        .concentrations = {0.59, 0.61}};
     SyntheticRun b{
-        .seed = 12,
-        .clusters = {{{statistic(5, 0.9, 1.1), statistic(7, 1.1, 0.9), statistic(6, 1.0, 1.3)}}},
-        .concentrations = {0.6}};
-    SyntheticRun c{.seed = 13,
-                   .clusters = {{{statistic(3, 0.8, 1.2), statistic(9, 1.3, 1.0)}},
-                                {{statistic(10, 1.05, 0.95)}},
-                                {{statistic(4, 1.15, 1.05)}}},
-                   .concentrations = {0.58, 0.62, 0.605}};
+        .seed = 12, .clusters = {cluster({{1.05, 0.95}, {1.15, 0.9}})}, .concentrations = {0.6}};
+    SyntheticRun c{
+        .seed = 13,
+        .clusters = {cluster({{1.25, 0.9}, {1.3, 0.95}}), cluster({{1.05, 0.95}, {1.1, 0.9}}),
+                     cluster({{1.15, 0.85}, {1.2, 0.9}})},
+        .concentrations = {0.58, 0.62, 0.605}};
     return {write_run("a", a), write_run("b", b), write_run("c", c)};
   }
 
@@ -201,7 +220,7 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
   EXPECT_EQ(summary.start_utc, "2026-12-15T06:00:01.000Z");
   EXPECT_EQ(summary.end_utc, "2026-12-15T06:01:03.000Z");
   EXPECT_EQ(summary.counts.counted_clusters, 6u);
-  EXPECT_EQ(summary.counts.walks, 20u + 18u + 26u);
+  EXPECT_EQ(summary.counts.walks, 40u + 20u + 60u);
   EXPECT_EQ(summary.counts.attempts, 3u + 2u + 4u);
   // The threshold over the spanning concentrations of every attempt.
   EXPECT_EQ(summary.threshold.concentrations,
@@ -232,14 +251,20 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
 
 TEST_F(Sweep, MergeRefusals) {
   const std::vector<std::string> runs = three_runs();
-  write_run("h_l 6",
-            {.h_l = "6", .seed = 14, .clusters = {{{statistic(4, 1, 1)}}}, .concentrations = {}});
+  write_run(
+      "h_l 6",
+      {.h_l = "6", .seed = 14, .clusters = {cluster({{1, 0.9}, {1, 0.9}})}, .concentrations = {}});
+  // Stopped in its second cluster's first statistic, and in its third before
+  // a whole walk.
   write_run("stopped", {.seed = 15,
                         .outcome = kOutcomeStopped,
-                        .clusters = {{{statistic(2, 1, 1)}}},
-                        .concentrations = {}});
-  write_run("H_c0",
-            {.seed = 16, .H_c0 = 0.36, .clusters = {{{statistic(2, 1, 1)}}}, .concentrations = {}});
+                        .clusters = {cluster({{1, 0.9}, {1, 0.9}}), {{statistic(2, 1, 0.9)}}},
+                        .concentrations = {},
+                        .cut_clusters = 1});
+  write_run("H_c0", {.seed = 16,
+                     .H_c0 = 0.36,
+                     .clusters = {cluster({{1, 0.9}, {1, 0.9}})},
+                     .concentrations = {}});
   fs::create_directories(dir_ / "empty");
   const struct Case {
     const char* name;
@@ -252,7 +277,7 @@ TEST_F(Sweep, MergeRefusals) {
       {"a run that was stopped", {runs[0], "stopped"}, 2, "did not finish (stopped)"},
       {"a directory without a run", {runs[0], "empty"}, 2, "empty"},
       {"a directory that is not there", {runs[0], "nowhere"}, 2, "nowhere"},
-      {"the result into a run", {runs[0], runs[1], "--out", runs[1]}, 2, "cannot go into"},
+      {"the result into a run", {runs[0], runs[1], "--out", runs[1]}, 2, "holds a run"},
       {"a fit range backwards", {runs[0], "--fit-range", "9:3"}, 2, "9:3"},
       {"no runs", {}, 2, ""},
       {"a run that was stopped, allowed", {runs[0], "stopped", "--allow-unfinished"}, 0, ""},
@@ -275,8 +300,9 @@ TEST_F(Sweep, MergeRefusals) {
 
 TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   const std::vector<std::string> runs = three_runs();
-  write_run("h_l 6, seed 14",
-            {.h_l = "6", .seed = 14, .clusters = {{{statistic(4, 1, 1)}}}, .concentrations = {}});
+  write_run(
+      "h_l 6, seed 14",
+      {.h_l = "6", .seed = 14, .clusters = {cluster({{1, 0.9}, {1, 0.9}})}, .concentrations = {}});
   ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "merged"}).exit_code, 0);
   const Finished f = batch({"table", "merged", runs[1], "h_l 6, seed 14", "--out", "t/table.csv"});
   ASSERT_EQ(f.exit_code, 0) << f.err;
@@ -285,18 +311,19 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   ASSERT_EQ(lines.size(), 4u) << text;
   EXPECT_EQ(lines[0],
             "directory,runs,seed,L0,h_l,MaxN_kroku,outcome,clusters,walks,threshold_n,"
-            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to");
+            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status");
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   const auto& t = merged.threshold.concentration;
   const auto& e = merged.exponents;
-  EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,64,6," + shortest_text(t.mean) + "," +
+  EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,120,6," + shortest_text(t.mean) + "," +
                           shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
                           shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
-                          shortest_text(e.d_w_se) + ",2,20");
-  EXPECT_EQ(csv_fields(lines[2]).size(), 18u);
-  EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,18,1,", 0), 0u) << lines[2];
+                          shortest_text(e.d_w_se) + ",2,20,merged");
+  EXPECT_EQ(csv_fields(lines[2]).size(), 19u);
+  EXPECT_EQ(csv_fields(lines[2]).back(), "run");
+  EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,20,1,", 0), 0u) << lines[2];
   // A directory name with a comma is quoted.
-  EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,4,0,", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,20,0,", 0), 0u) << lines[3];
 
   const Finished none = batch({"table", runs[0], "nowhere", "--out", "t2.csv"});
   EXPECT_EQ(none.exit_code, 2);
@@ -420,6 +447,49 @@ TEST_F(Sweep, FssRefusals) {
     EXPECT_EQ(f.exit_code, 2) << f.err;
     EXPECT_NE(f.err.find(k.message), std::string::npos) << f.err;
     EXPECT_FALSE(fs::exists(dir_ / "fss.csv"));
+  }
+}
+
+TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
+  const std::vector<std::string> runs = three_runs();
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "merged"}).exit_code, 0);
+  // The values the sweep could not merge come first and last, so that the
+  // columns cannot follow the first row, and one holds what a CSV quotes.
+  const Finished f =
+      batch({"table", "--unmerged", "sweep/h_l-2", "h_l=2", "missing runs", "merged",
+             "--unmerged=sweep/h_l-6", "h_l=6,\"x\"", "unfinished runs", "--unmerged",
+             "sweep/h_l-8", "h_l=8", "merge failed", "--out", "table.csv"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  const std::string text = read_file(dir_ / "table.csv");
+  const std::vector<std::string_view> lines = text_lines(text);
+  ASSERT_EQ(lines.size(), 5u) << text;
+  EXPECT_EQ(lines[0].substr(0, lines[0].find(",outcome")), "directory,runs,seed,L0,h_l,MaxN_kroku");
+  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,missing runs");
+  EXPECT_EQ(lines[2].substr(0, 20), "merged,3,,60,4,20,fi");
+  EXPECT_EQ(csv_fields(lines[2]).back(), "merged");
+  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,unfinished runs");
+  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,merge failed");
+
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } refusals[] = {
+      {"a status of no kind", {"--unmerged", "d", "h_l=2", "lost"}, "'lost' is not a status"},
+      {"no edit", {"--unmerged", "d", "=2", "missing runs"}, "'=2' is not EDIT=VALUE"},
+      {"no value given", {"--unmerged", "d", "h_l", "missing runs"}, "'h_l' is not EDIT=VALUE"},
+      {"a row too short", {"--unmerged", "d", "h_l=2"}, ""},
+      {"no row at all", {}, "no row"},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"table"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--out", "refused.csv"});
+    const Finished r = batch(args);
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "refused.csv"));
   }
 }
 

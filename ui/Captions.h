@@ -3,55 +3,25 @@
 // of its edits and labels, spelt exactly as the window shows them: the letter
 // ў partly written as у followed by a straight double quote, and some Latin
 // letters standing in for Cyrillic ones of the same shape. Constants named
-// after a control hold that control's caption or initial text.
+// after a control hold that control's caption or initial text. The captions
+// of the panels and their edits are below the window
+// (runapi/EditCaptions.h), where the core's messages can name a field by them.
+
+#include "runapi/EditCaptions.h"
 
 namespace captions {
 
-inline constexpr char kGroupBox2[] = "лянейныя памеры";
-inline constexpr char kSetkiL[] = "Сеткі (L)";
 inline constexpr char kMin29[] = "29<";
 inline constexpr char kMax401[] = "<401";
-inline constexpr char kPasiunyhSistem[] = "Пасіўных сістэм";
 inline constexpr char kZgoda[] = "Згода";
-inline constexpr char kGroupBox5[] = "уласцівасці падсістэм з пасіўных адзінак";
-inline constexpr char kKancentracyjaSpaced[] = "канцэнтрацыя ";
-inline constexpr char kTimes1000Spaced[] = "*1000 ";
-inline constexpr char kAd[] = "ад";
-inline constexpr char kDa[] = "да";
 inline constexpr char kArrow[] = "=>";
 inline constexpr char kMagchymyja[] = "магчымыя";
 inline constexpr char kKancentracyja[] = "канцэнтрацыя";
 inline constexpr char kKolVyrazau[] = "кол. выразаў";
 inline constexpr char kNoValue[] = "no_value";
-inline constexpr char kGroupBox8[] = "накладаемыя на  перкаляцыю у\"мовы";
-inline constexpr char kXc[] = "Хс";
-inline constexpr char kTimes1000[] = "*1000";
 inline constexpr char kEquals[] = "=";
-inline constexpr char kdXc[] = "dХс";
 inline constexpr char kKolActAdz[] = "kol_act_adz";
 inline constexpr char kConcCrit[] = "Conc_crit";
-inline constexpr char kAdlehlascAdCentra[] = "адлегласць ад центра";
-inline constexpr char kDaLinijPraverki[] = "да ліній праверкі";
-inline constexpr char kDauzhynjaLinij[] = "даўжыня ліній";
-inline constexpr char kPraverki[] = "праверкі";
-inline constexpr char kRuhS_GroupBox[] = "уласцівасці  руху праграмы";
-inline constexpr char kKolPabudouAdroznyh[] = "кол. пабудоў адрозных";
-inline constexpr char kBazavyhMatryc[] = "Базавых Матрыц";
-inline constexpr char kKolAdpavjadUmovam[] = "коль. адпавяд. умовам";
-inline constexpr char kPerkaljacKlasterau[] = "перкаляц. кластэраў";
-inline constexpr char kMahNPoshuku[] = "мах. N пошуку";
-inline constexpr char kBazMatr[] = "Баз. Матр.";
-inline constexpr char kPKlastera[] = " п. кластера";
-inline constexpr char kGroupBox9[] = "уласцівасці эксітонных прасэсаў";
-inline constexpr char kStatystyk[] = "Статыстык  =";
-inline constexpr char kUzbudzhennjau[] = "Узбуджэнняў =";
-inline constexpr char kMaxNKroka[] = "MaxN крока ўзб.";
-inline constexpr char kChasZhyccja[] = "( час жыцця  )";
-inline constexpr char kNajmenshaja[] = "найменьшая ";
-inline constexpr char kAdlehlasc[] = "адлегласць";
-inline constexpr char kMizhDvuhUzbudzh[] = "між двух узбудж-няў";
-inline constexpr char kPaX[] = "па Х";
-inline constexpr char kPaU[] = "па У";
 inline constexpr char kBHM_CheckBox[] = "пытаць аб годнасцi матрыцы";
 inline constexpr char kdl_min_pameryCheckBox[] = "мін. памеры малюнка";
 inline constexpr char kMain_Processes_Batton[] = "Пачаць разлік ";

@@ -2,13 +2,15 @@
 # One seeded run of a sweep in each task of a job array: task i makes the run
 # scripts/sweep describes as task i (its value, seed first_seed + i, directory
 # <out>/<edit>-<value>/seed-<seed>). scripts/slurm/submit submits it with the
-# array and the merge that follows; by hand, from the checkout's directory:
+# array and the merge that follows; by hand, from any directory:
 #
-#   sbatch --array=0-5 scripts/slurm/sweep.sbatch sweep.txt
+#   sbatch --array=0-5 path/to/scripts/slurm/sweep.sbatch sweep.txt
 #
+# A relative description is taken from the directory sbatch was called in.
 # Add the cluster's own options (partition, account, time) on the sbatch line
 # or below. A task whose run has finished already does nothing, so the array
-# can be submitted again for the tasks that failed.
+# can be submitted again for the tasks that did not finish. A time limit or
+# scancel stops the run, which writes its files first (Slurm's KillWait).
 #SBATCH --job-name=percsim-sweep
 #SBATCH --ntasks=1
 #SBATCH --cpus-per-task=1
@@ -17,9 +19,50 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: sbatch --array=... sweep.sbatch SWEEP_DESCRIPTION" >&2; exit 2; }
 [ -n "${SLURM_ARRAY_TASK_ID:-}" ] || { echo "sweep.sbatch runs as a job array (sbatch --array)" >&2; exit 2; }
-# Slurm runs a copy of this file, so the checkout is found from where the job
-# was submitted unless submit has said where it is.
-sweep=${PERCSIM_SWEEP:-${SLURM_SUBMIT_DIR:-.}/scripts/sweep}
-# Submitted by hand from outside a checkout: the installed command.
-[ -n "${PERCSIM_SWEEP:-}" ] || [ -x "$sweep" ] || sweep=percsim-sweep
-exec "$sweep" run "$1" "$SLURM_ARRAY_TASK_ID"
+
+# ---- Where scripts/sweep is -------------------------------------------------
+# Slurm runs a copy of this file from its spool directory, so its own path
+# says nothing. In order: PERCSIM_SWEEP (submit sets it); beside the file that
+# was submitted, whose path the job's Command holds before the arguments
+# (scripts/sweep of a checkout, or percsim-sweep in the bin/ beside the
+# share/percsim/ of an installation); scripts/sweep of the directory the job
+# was submitted from; percsim-sweep on the PATH.
+find_sweep() {
+  local info line command='' dir candidate
+  if [ -n "${PERCSIM_SWEEP:-}" ]; then
+    printf '%s' "$PERCSIM_SWEEP"
+    return
+  fi
+  if [ -n "${SLURM_JOB_ID:-}" ]; then
+    info=$(scontrol show job "$SLURM_JOB_ID" 2>/dev/null) || info=''
+    while IFS= read -r line; do
+      if [[ $line =~ ^[[:space:]]*Command=(.*)$ ]]; then
+        command=${BASH_REMATCH[1]}
+        break
+      fi
+    done <<<"$info"
+  fi
+  if [[ $command == /*" $*" ]]; then
+    dir=$(dirname -- "${command%" $*"}")
+    for candidate in "$dir/../sweep" "$dir/../../bin/percsim-sweep"; do
+      if [ -x "$candidate" ]; then
+        printf '%s' "$candidate"
+        return
+      fi
+    done
+  fi
+  if [ -x "${SLURM_SUBMIT_DIR:-.}/scripts/sweep" ]; then
+    printf '%s' "${SLURM_SUBMIT_DIR:-.}/scripts/sweep"
+  elif command -v percsim-sweep >/dev/null 2>&1; then
+    printf '%s' percsim-sweep
+  else
+    echo "sweep.sbatch: scripts/sweep not found; set PERCSIM_SWEEP to its path" >&2
+    return 1
+  fi
+}
+# -----------------------------------------------------------------------------
+
+sweep=$(find_sweep "$@")
+description=$1
+[[ $description == /* ]] || description=${SLURM_SUBMIT_DIR:-$PWD}/$description
+exec "$sweep" run "$description" "$SLURM_ARRAY_TASK_ID"

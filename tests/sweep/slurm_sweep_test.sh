@@ -1,39 +1,38 @@
 #!/usr/bin/env bash
-# A sweep on a one-node Slurm cluster made for the test: a munge key and a
+# Sweeps on a one-node Slurm cluster made for the test: a munge key and a
 # slurm.conf in a temporary directory, munged, slurmctld and slurmd started in
 # the foreground as the current user with their sockets, state, spool, logs and
 # pid files there and their ports on localhost, stopped by their process ids at
-# the end whatever happens. A sweep of 2 values x 3 seeds goes through
-# scripts/slurm/submit (sweep.sbatch as a job array, merge.sbatch after it);
-# the merged results and the sweep table are then checked.
+# the end whatever happens.
+#  - A sweep of 2 values x 3 seeds through scripts/slurm/submit (sweep.sbatch
+#    as a job array, merge.sbatch after it), from a copy of the scripts and a
+#    description in a directory whose name a shell would act on: the merged
+#    results and the table are checked, nothing hidden in the path is run and
+#    no other file appears.
+#  - A run cut after it finished is made again by a second submit, and only it;
+#    a third submit only merges.
+#  - sweep.sbatch and merge.sbatch submitted by hand from a directory without
+#    a checkout, with a relative description, find the scripts and the
+#    companion themselves.
 #
 #   slurm_sweep_test.sh PERCSIM_BATCH CHECKOUT
 #
-# Exits with 77 (skipped) when Slurm and munge are missing and cannot be
-# installed.
+# Exits with 77 (skipped) when Slurm or munge is missing (scripts/install-deps
+# installs them).
 set -euo pipefail
 
 batch=$(realpath "$1")
 checkout=$(realpath "$2")
 source "$checkout/tests/sweep/checks.sh"
 
-daemons=(munged mungekey slurmctld slurmd sbatch squeue sinfo scontrol scancel)
-missing() {
-  local c
-  for c in "${daemons[@]}"; do
-    command -v "$c" >/dev/null 2>&1 || PATH=$PATH:/usr/sbin:/sbin command -v "$c" >/dev/null 2>&1 || return 0
-  done
-  return 1
-}
 export PATH=$PATH:/usr/sbin:/sbin
-if missing; then
-  echo "Slurm or munge is missing; installing them with scripts/install-deps"
-  "$checkout/scripts/install-deps" || true
-  if missing; then
-    echo "SKIPPED: slurm-wlm and munge are not installed and could not be installed here"
+for c in munged mungekey slurmctld slurmd sbatch squeue sinfo scontrol scancel; do
+  command -v "$c" >/dev/null 2>&1 || {
+    echo "SKIPPED: $c is missing: slurm-wlm and munge are not installed (scripts/install-deps installs them)"
     exit 77
-  fi
-fi
+  }
+done
+unset PERCSIM_BATCH PERCSIM_SWEEP
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/percsim-slurm.XXXXXX")
 # munged wants the directory of its socket reachable by everyone.
@@ -57,7 +56,7 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [ "$status" -ne 0 ]; then
-    for f in "$tmp"/log/* "$tmp"/sweep/logs/*; do
+    for f in "$tmp"/log/* "$tmp"/*/sweep/logs/* "$tmp"/elsewhere/*.log; do
       [ -f "$f" ] || continue
       echo "----- $f (last lines)"
       tail -n 30 "$f"
@@ -77,17 +76,6 @@ free_port() {
     (echo >"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
   done
   fail "no free port found"
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 5))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  return 1
 }
 
 socket=$tmp/run/munge.socket
@@ -141,19 +129,66 @@ pids+=($!)
 node_idle() { [ "$(sinfo -h -n "$host" -o %t)" = idle ]; }
 wait_for 60 node_idle || fail "the node did not become idle: $(sinfo -h -n "$host" -o %t)"
 
-write_sweep "$tmp/sweep.txt" "$batch" sweep
-"$checkout/scripts/slurm/submit" "$tmp/sweep.txt" --time=10 | tee "$tmp/submit.out"
-grep -q '^sweep tasks 0-5: job ' "$tmp/submit.out" || fail "submit did not submit the six tasks"
-
 queue_empty() { [ -z "$(squeue -h -o %i)" ]; }
-wait_for 300 queue_empty || fail "the sweep did not end within 300 s: $(squeue)"
 
-check_sweep "$tmp/sweep" "$batch"
+# ---- The sweep from a checkout and a description under a directory whose
+# name holds everything a shell would act on (and a Slurm file-name pattern),
+# submitted from $tmp/here, where an injected command would leave its file.
+work=$tmp/$awkward_name
+mkdir -p "$work" "$tmp/here"
+make_checkout "$checkout" "$work/checkout" "$batch"
+write_sweep "$work/sweep.txt" sweep
+out=$work/sweep
+cd "$tmp/here"
+"$work/checkout/scripts/slurm/submit" "$work/sweep.txt" --time=10 | tee "$tmp/submit.out"
+grep -q '^sweep tasks 0-5: job ' "$tmp/submit.out" || fail "submit did not submit the six tasks"
+wait_for 300 queue_empty || fail "the sweep did not end within 300 s: $(squeue)"
+check_sweep "$out" "$batch"
+no_injection "$tmp"
+only_entries "$tmp/here"
+only_entries "$work" checkout sweep.txt sweep
+only_entries "$out" h_l-4 h_l-6 logs table.csv
+[ "$(find "$out/logs" -type f | wc -l)" -eq 7 ] || fail "not six task logs and a merge log: $(ls "$out/logs")"
+
+# ---- A run cut after it finished: submitted again, only its task runs.
+cut=$out/h_l-4/seed-1002
+sed -i '$d' "$cut/Sdim_clusters.csv"
+"$work/checkout/scripts/slurm/submit" "$work/sweep.txt" --time=10 >"$tmp/submit2.out" 2>&1
+grep -q '^sweep tasks 2: job ' "$tmp/submit2.out" || fail "a second submit did not rerun task 2 alone: $(cat "$tmp/submit2.out")"
+grep -q "^task 2: .*Sdim_clusters.csv" "$tmp/submit2.out" || fail "submit did not say what is wrong with task 2: $(cat "$tmp/submit2.out")"
+wait_for 300 queue_empty || fail "the second sweep did not end within 300 s: $(squeue)"
+check_sweep "$out" "$batch"
 
 # Submitted again with every run finished, only the merge is made.
-"$checkout/scripts/slurm/submit" "$tmp/sweep.txt" >"$tmp/submit2.out"
-grep -q '^every task has finished; merging only' "$tmp/submit2.out" ||
-  fail "a second submit ran tasks again: $(cat "$tmp/submit2.out")"
-wait_for 120 queue_empty || fail "the second merge did not end within 120 s"
-check_sweep "$tmp/sweep" "$batch"
+"$work/checkout/scripts/slurm/submit" "$work/sweep.txt" >"$tmp/submit3.out"
+grep -q '^every task has finished; merging only' "$tmp/submit3.out" ||
+  fail "a third submit ran tasks again: $(cat "$tmp/submit3.out")"
+wait_for 120 queue_empty || fail "the third merge did not end within 120 s"
+check_sweep "$out" "$batch"
+
+# ---- The job scripts by hand, from a directory without a checkout, with the
+# description named relative to it: Slurm runs copies of them from its spool
+# directory, so they find the scripts through the path they were submitted
+# from.
+cat >"$work/hand.txt" <<'EOF'
+edit        h_l
+values      4
+seeds       2
+options     --L0 60 --MaxN_Matrix 2 --kol_clustS_zad 2 --MaxN_UsbS 2 --NaxN_Uzb 10 --MaxN_kroku 60 --images none
+out         hand
+EOF
+mkdir "$tmp/elsewhere"
+cd "$tmp/elsewhere"
+jid=$(sbatch --parsable --array=0-1 --time=10 "$work/checkout/scripts/slurm/sweep.sbatch" "../$awkward_name/hand.txt")
+sbatch --parsable --dependency="afterany:${jid%%;*}" --time=10 \
+  "$work/checkout/scripts/slurm/merge.sbatch" "../$awkward_name/hand.txt" >/dev/null
+wait_for 300 queue_empty || fail "the sweep by hand did not end within 300 s: $(squeue)"
+for f in *.log; do echo "----- $f"; cat "$f"; done >"$tmp/hand.logs"
+for seed in 1 2; do
+  "$batch" verify --finished "$work/hand/h_l-4/seed-$seed" >/dev/null || fail "task seed $seed by hand: $(cat "$tmp/hand.logs")"
+done
+"$batch" verify "$work/hand/h_l-4/merged" >/dev/null || fail "the merge by hand: $(cat "$tmp/hand.logs")"
+[ "$(column "$work/hand/table.csv" status)" = merged ] || fail "the table by hand: $(cat "$work/hand/table.csv")"
+cd "$tmp"
+no_injection "$tmp"
 echo "PASSED"

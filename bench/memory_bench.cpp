@@ -1,0 +1,114 @@
+// The memory a run needs at its end, against its walk data: a whole run
+// through TForm1 whose walks keep a few hundred megabytes of sums (clusters x
+// statistics x steps x two sums of 8 bytes), measured from the process's
+// resident memory. Not a timing: every case runs once and reports
+//   walk_data_MB   the sums the walks keep,
+//   before_MB      resident memory once the panels are confirmed,
+//   end_peak_MB    the peak of resident memory from the end of the last
+//                  attempt to the end of the run (the report, the final
+//                  images, the result files and the record),
+//   end_ratio      (end_peak_MB - before_MB) / walk_data_MB: the end of a run
+//                  needs the walk data and little more (at most 1.2),
+//   peak_ratio     (peak over the whole run - before_MB) / walk_data_MB.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DefaultsWindow.h"
+#include "results/WalkTally.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+// A field of /proc/self/status in kilobytes (VmRSS, VmHWM).
+double status_kb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+  return 0;
+}
+
+// Starts the peak of resident memory afresh from what the process holds now.
+void reset_peak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void end_of_run(benchmark::State& state,
+                const std::vector<std::pair<Control, std::string>>& texts) {
+  const auto dir = std::filesystem::temp_directory_path() / "percsim-memory-bench";
+  std::filesystem::create_directories(dir);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  double walk_data_kb = 0, before_kb = 0, end_peak_kb = 0, run_peak_kb = 0;
+  for (auto _ : state) {
+    DefaultsWindow window;
+    for (const auto& [edit, text] : texts) window.set_text(edit, text);
+    RunEnvironment env;
+    env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+    env.utc_clock = [] { return 43210000u; };
+    env.images = ImagesKept::none;
+    auto form = std::make_unique<TForm1>(window, env);
+    form->L_ButtonClick();
+    form->H_ButtonClick();
+    form->Button5Click();
+    form->Ruh_ButtonClick();
+    form->Uzb_ButtonClick();
+    // What an earlier case freed goes back to the system first, so that it
+    // is not counted as this run's.
+    malloc_trim(0);
+    before_kb = status_kb("VmRSS");
+    reset_peak();
+    // From the last attempt on, the peak is the end of the run's.
+    form->on_attempt = [&](const AttemptRecord&) {
+      run_peak_kb = std::max(run_peak_kb, status_kb("VmHWM"));
+      reset_peak();
+    };
+    form->Main_Processes_BattonClick();
+    end_peak_kb = status_kb("VmHWM");
+    run_peak_kb = std::max(run_peak_kb, end_peak_kb);
+    if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
+    const auto summary = form->recorder.last_summary();
+    if (!summary) continue;
+    const double statistics = static_cast<double>(summary->counts.counted_clusters) *
+                              static_cast<double>(form->p.MaxN_UsbS);
+    walk_data_kb = WalkTally::bytes_for(statistics, form->p.MaxN_kroku) / 1024;
+  }
+  state.counters["walk_data_MB"] = walk_data_kb / 1024;
+  state.counters["before_MB"] = before_kb / 1024;
+  state.counters["end_peak_MB"] = end_peak_kb / 1024;
+  state.counters["end_ratio"] = (end_peak_kb - before_kb) / walk_data_kb;
+  state.counters["peak_ratio"] = (run_peak_kb - before_kb) / walk_data_kb;
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+// Few clusters of many statistics: the means of one cluster are its
+// statistics' own.
+void BM_EndOfRunFourClustersOf500Statistics(benchmark::State& state) {
+  end_of_run(state, {{Control::kol_clustS_zad_Edit, "4"},
+                     {Control::MaxN_UsbSEdit, "500"},
+                     {Control::NaxN_UzbEdit, "1"},
+                     {Control::MaxN_krokuEdit, "6000"}});
+}
+
+// Many clusters of one statistic each: a cluster's curve is its statistic.
+void BM_EndOfRun200ClustersOf10Statistics(benchmark::State& state) {
+  end_of_run(state, {{Control::kol_clustS_zad_Edit, "200"},
+                     {Control::MaxN_UsbSEdit, "10"},
+                     {Control::NaxN_UzbEdit, "1"},
+                     {Control::MaxN_krokuEdit, "6000"}});
+}
+
+}  // namespace
+
+BENCHMARK(BM_EndOfRunFourClustersOf500Statistics)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_EndOfRun200ClustersOf10Statistics)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+#pragma once
+// The completion record of a run directory: summary.json, written last, lists
+// every file the run (or merge) wrote there with its size and SHA-256. A
+// directory is trusted only through it: without a record the run did not end
+// (or ended on a write error), and a listed file that is missing or differs
+// from its entry was changed or cut after the run.
+//
+// A run removes the previous record before it writes anything into its
+// directory, so new files never stand beside an old record.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "results/RunSummary.h"
+
+// A directory whose record is missing, unreadable or contradicted by its
+// files. The message names the directory and the file.
+class RecordRefused : public SimError {
+ public:
+  using SimError::SimError;
+};
+
+// Removes the record of an earlier run or merge from `dir`, and one left half
+// written. An IoError when it cannot be removed.
+void remove_completion_record(const std::filesystem::path& dir);
+
+// Lists `names` (files of `dir`, each once, in the order of their names) in
+// summary.files as they stand now and writes summary.json beside its name,
+// renamed into place. IoErrors name the file.
+void write_completion_record(const std::filesystem::path& dir, RunSummary& summary,
+                             std::vector<std::string> names);
+
+// Reads the record of `dir` and checks every file it lists; a RecordRefused
+// otherwise.
+RunSummary read_verified_summary(const std::filesystem::path& dir);

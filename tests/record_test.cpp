@@ -1,0 +1,384 @@
+// What a run directory is trusted for: its completion record. Runs made by the
+// companion are broken one way each (a file cut, changed or missing, a record
+// gone, stale or forged) and every broken directory must be refused, naming
+// the directory and the file, by `verify --finished` (the sweep scripts'
+// "finished" test), by `merge` and by `table`.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
+#include "results/SummaryFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kSmallRun = {
+    "--L0",       "60", "--MaxN_kroku", "40", "--NaxN_Uzb",       "10", "--MaxN_UsbS", "2",
+    "--d_krok_i", "2",  "--d_krok_j",   "2",  "--kol_clustS_zad", "2"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The record made again for the files as they now stand, as someone who
+// edits a run's files and covers it up would do: then only what the files say
+// can betray them.
+void forge_record(const fs::path& dir) {
+  RunSummary s = read_summary(dir / kSummaryFileName);
+  for (RecordedFile& f : s.files) f = record_file(dir, f.name);
+  write_summary(dir / kSummaryFileName, s);
+}
+
+// Sdim_clusters.csv with field `field` (0-based) of line `line` (1: the
+// header) replaced by `value`.
+void set_clusters_field(const fs::path& dir, std::size_t line, std::size_t field,
+                        const std::string& value) {
+  std::string text = read_file(dir / kClustersFileName);
+  std::size_t start = 0;
+  for (std::size_t n = 1; n < line; ++n) start = text.find('\n', start) + 1;
+  for (std::size_t f = 0; f < field; ++f) start = text.find(',', start) + 1;
+  const std::size_t end = text.find_first_of(",\n", start);
+  text.replace(start, end - start, value);
+  write_file(dir / kClustersFileName, text);
+}
+
+// The bytes of a file with its text changed: `from` replaced by `to`.
+void replace_in_file(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = read_file(file);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " in " << file;
+  text.replace(at, from.size(), to);
+  write_file(file, text);
+}
+
+class Record : public ::testing::Test {
+ protected:
+  // Two finished seeded runs, made once for the suite; each test copies them.
+  static void SetUpTestSuite() {
+    made_ = fs::temp_directory_path() / ("percsim-record-" + std::to_string(::getpid()));
+    fs::remove_all(made_);
+    fs::create_directories(made_);
+    old_dir_ = fs::current_path();
+    fs::current_path(made_);
+    for (const auto& [name, seed] : {std::pair{"a", "5"}, std::pair{"b", "6"}}) {
+      const Finished f = run_child(
+          PERCSIM_BATCH_EXE,
+          kSmallRun + std::vector<std::string>{"--seed", seed, "--out", name, "--attempts",
+                                               std::string(name) + "/attempts.csv"},
+          made_);
+      ASSERT_EQ(f.exit_code, 0) << f.err;
+    }
+  }
+  static void TearDownTestSuite() {
+    fs::current_path(old_dir_);
+    fs::remove_all(made_);
+  }
+
+  void SetUp() override {
+    dir_ = made_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(made_);
+    fs::remove_all(dir_);
+  }
+
+  // A copy of run `name` in the test's directory.
+  fs::path copy_of(const std::string& name, const std::string& as) {
+    fs::copy(made_ / name, dir_ / as, fs::copy_options::recursive);
+    return dir_ / as;
+  }
+
+  // The companion, run in the test's directory.
+  Finished batch(const std::vector<std::string>& args) {
+    return run_child(PERCSIM_BATCH_EXE, args, dir_);
+  }
+
+  static inline fs::path made_;
+  static inline fs::path old_dir_;
+  fs::path dir_;
+};
+
+TEST_F(Record, AWholeRunVerifiesWithOneLine) {
+  copy_of("a", "a");
+  copy_of("b", "b b");
+  const Finished f = batch({"verify", "--finished", "a", "b b"});
+  EXPECT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_EQ(f.err, "");
+  EXPECT_NE(f.out.find("a: a finished run, "), std::string::npos) << f.out;
+  EXPECT_NE(f.out.find("b b: a finished run, "), std::string::npos) << f.out;
+  // The record is what sha256sum would say of every file, the attempts file
+  // included.
+  const RunSummary s = read_summary(dir_ / "a" / kSummaryFileName);
+  bool attempts = false;
+  for (const RecordedFile& file : s.files) {
+    EXPECT_EQ(file, record_file(dir_ / "a", file.name));
+    attempts = attempts || file.name == "attempts.csv";
+  }
+  EXPECT_TRUE(attempts);
+}
+
+// Each case breaks a copy of run a, which then goes to verify, merge (with
+// run b) and table; every one must refuse it with exit code 2 and a message
+// holding `message`.
+struct Broken {
+  const char* name;
+  std::function<void(const fs::path&)> damage;
+  const char* message;
+};
+
+TEST_F(Record, EveryBrokenDirectoryIsRefused) {
+  const auto record_of = [](const fs::path& d) { return d / kSummaryFileName; };
+  const Broken cases[] = {
+      {"a clusters file cut at a line boundary",
+       [](const fs::path& d) {
+         std::string text = read_file(d / kClustersFileName);
+         text.erase(text.rfind('\n', text.size() - 2) + 1);
+         write_file(d / kClustersFileName, text);
+       },
+       "Sdim_clusters.csv changed or cut after the run"},
+      {"a value changed in place",
+       [](const fs::path& d) {
+         std::string text = read_file(d / "Sdim_av.dat");
+         text[text.find('.') + 1] = text[text.find('.') + 1] == '9' ? '8' : '9';
+         write_file(d / "Sdim_av.dat", text);
+       },
+       "Sdim_av.dat changed or cut after the run"},
+      {"a snapshot missing", [](const fs::path& d) { fs::remove(d / "kanc0.bmp"); },
+       "kanc0.bmp is missing"},
+      {"the attempts file cut", [](const fs::path& d) { fs::resize_file(d / "attempts.csv", 100); },
+       "attempts.csv changed or cut after the run"},
+      {"no record", [&](const fs::path& d) { fs::remove(record_of(d)); }, "no completion record"},
+      {"a stale record beside new files",
+       [&](const fs::path& d) {
+         fs::copy_file(record_of(made_ / "b"), record_of(d), fs::copy_options::overwrite_existing);
+       },
+       "changed or cut after the run"},
+      {"a record of an earlier version, without checksums",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         std::string text = summary_json_text(s);
+         const std::size_t from = text.find("\"files\": [");
+         const std::size_t to = text.find(']', from);
+         text.replace(from, to + 1 - from, R"("files": ["Descript.txt", "summary.json"])");
+         write_file(record_of(d), text);
+       },
+       "no completion record"},
+      {"a record that lists a file outside the directory",
+       [&](const fs::path& d) {
+         replace_in_file(record_of(d), "\"Descript.txt\"", "\"../a/Descript.txt\"");
+       },
+       "../a/Descript.txt"},
+      {"a record that is not JSON", [&](const fs::path& d) { fs::resize_file(record_of(d), 200); },
+       "summary.json"},
+      {"NaN in the clusters file, the record made again",
+       [](const fs::path& d) {
+         set_clusters_field(d, 3, 4, "NaN");
+         forge_record(d);
+       },
+       "Sdim_clusters.csv, line 3, field S_mean: NaN is outside 1..3"},
+      {"1e308 in the clusters file, the record made again",
+       [](const fs::path& d) {
+         set_clusters_field(d, 7, 5, "1e308");
+         forge_record(d);
+       },
+       "Sdim_clusters.csv, line 7, field R2_mean: 1e308 is outside 0..36"},
+      {"walks forged in the clusters file, the record made again",
+       [](const fs::path& d) {
+         for (std::size_t line = 2; line <= 41; ++line) set_clusters_field(d, line, 2, "9");
+         forge_record(d);
+       },
+       "Sdim_clusters.csv does not agree with its record: cluster 1, statistic 1 has 9 walks"},
+      {"walks forged in the record",
+       [&](const fs::path& d) { replace_in_file(record_of(d), "\"walks\": 40", "\"walks\": 41"); },
+       "40 walks, but counts.walks is 41"},
+      {"a count of the wrong type",
+       [&](const fs::path& d) {
+         replace_in_file(record_of(d), "\"walks\": 40", "\"walks\": 40.0");
+       },
+       "counts.walks is 40.0, not a whole number"},
+      {"a count beyond 2^53",
+       [&](const fs::path& d) {
+         replace_in_file(record_of(d), "\"walks\": 40", "\"walks\": 9007199254740993");
+       },
+       "counts.walks is 9007199254740993, above 9007199254740992"},
+      {"a seed of the wrong type",
+       [&](const fs::path& d) { replace_in_file(record_of(d), "\"seed\": 5", "\"seed\": \"5\""); },
+       "seed is \"5\", not a whole number"},
+      {"a concentration above 1",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         s.threshold.concentrations.back() = 1.5;
+         write_summary(record_of(d), s);
+       },
+       "threshold.concentrations holds 1.5, outside (0, 1]"},
+  };
+  copy_of("b", "b");
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path broken = copy_of("a", "broken");
+    c.damage(broken);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"verify", "--finished", "broken"},
+          std::vector<std::string>{"merge", "broken", "b", "--out", "merged"},
+          std::vector<std::string>{"table", "b", "broken", "--out", "table.csv"}}) {
+      SCOPED_TRACE(args.front());
+      const Finished f = batch(args);
+      EXPECT_EQ(f.exit_code, 2) << f.err;
+      EXPECT_NE(f.err.find("broken"), std::string::npos) << f.err;
+      EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+      EXPECT_FALSE(fs::exists(dir_ / "merged" / kSummaryFileName));
+      EXPECT_FALSE(fs::exists(dir_ / "table.csv"));
+    }
+    fs::remove_all(broken);
+  }
+}
+
+TEST_F(Record, AStoppedRunIsWholeButNotFinished) {
+  const fs::path a = copy_of("a", "a");
+  replace_in_file(a / kSummaryFileName, "\"outcome\": \"finished\"", "\"outcome\": \"stopped\"");
+  // The record's own text is not in the record, so this is a whole stopped run.
+  EXPECT_EQ(batch({"verify", "a"}).exit_code, 0);
+  const Finished f = batch({"verify", "--finished", "a"});
+  EXPECT_EQ(f.exit_code, 2);
+  EXPECT_NE(f.err.find("a: the run did not finish (stopped)"), std::string::npos) << f.err;
+}
+
+// Every run is pooled at most once, whatever form the second copy takes, and
+// two runs of the same seed are one random stream: refused, naming both.
+TEST_F(Record, MergePoolsEveryRunOnce) {
+  copy_of("a", "a");
+  copy_of("b", "b");
+  copy_of("a", "copy of a");
+  ASSERT_EQ(batch({"merge", "a", "b", "--out", "m"}).exit_code, 0);
+  fs::copy(dir_ / "m", dir_ / "copy of m", fs::copy_options::recursive);
+  // Another run with a's seed and parameters: the same clusters as a.
+  ASSERT_EQ(
+      batch(kSmallRun + std::vector<std::string>{"--seed", "5", "--out", "a again"}).exit_code, 0);
+  const RunSummary a = read_summary(dir_ / "a" / kSummaryFileName);
+  const struct {
+    const char* name;
+    std::vector<std::string> runs;
+    std::vector<std::string> message;
+  } cases[] = {
+      {"the same run twice", {"a", "b", "a"}, {"pooled twice", "/a and ", "/a hold it"}},
+      {"a copy of a run", {"a", "copy of a", "b"}, {a.run_id, "/copy of a hold it"}},
+      {"a run and a merged result that holds it",
+       {"m", "b"},
+       {"pooled twice", "/m (which pools ", "/b) and ", "/b hold it"}},
+      {"a merged result and its copy", {"m", "copy of m"}, {"pooled twice", "/copy of m (which"}},
+      {"two runs of the same seed", {"a", "a again"}, {"/a and ", "/a again", "same seed 5"}},
+      {"a run of the same seed as one a merged result holds",
+       {"m", "a again"},
+       {"/m (which pools ", "/a again", "same seed 5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"merge"};
+    args.insert(args.end(), c.runs.begin(), c.runs.end());
+    args.insert(args.end(), {"--out", "twice"});
+    const Finished f = batch(args);
+    EXPECT_EQ(f.exit_code, 2) << f.err;
+    for (const std::string& part : c.message)
+      EXPECT_NE(f.err.find(part), std::string::npos) << part << " in " << f.err;
+    EXPECT_FALSE(fs::exists(dir_ / "twice"));
+  }
+  // The merged result names every run it pools by directory and by id.
+  const RunSummary m = read_summary(dir_ / "m" / kSummaryFileName);
+  ASSERT_EQ(m.merged_runs.size(), 2u);
+  EXPECT_EQ(m.merged_runs[0].run_id, a.run_id);
+  EXPECT_EQ(m.merged_runs[0].seed, 5u);
+  EXPECT_EQ(m.merged_runs[0].directory, m.merged_from[0]);
+  EXPECT_NE(m.run_id, a.run_id);
+}
+
+TEST_F(Record, MergeFitsOverTheRangeAskedOrTheRunsCommonRangeAndSaysWhich) {
+  const auto fitted_over = [&](const std::string& run, const std::string& from,
+                               const std::string& to) {
+    const fs::path d = copy_of(run, run);
+    replace_in_file(d / kSummaryFileName, "\"fit_from\": 4", "\"fit_from\": " + from);
+    replace_in_file(d / kSummaryFileName, "\"fit_to\": 40", "\"fit_to\": " + to);
+  };
+  fitted_over("a", "4", "30");
+  fitted_over("b", "10", "40");
+  Finished f = batch({"merge", "a", "b", "--out", "m"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("fitted over k = 10..30, the runs' common range (they were fitted over "
+                       "4:30, 10:40)"),
+            std::string::npos)
+      << f.out;
+  EXPECT_EQ(read_summary(dir_ / "m" / kSummaryFileName).exponents.range, (FitRange{10, 30}));
+
+  f = batch({"merge", "a", "b", "--out", "m", "--fit-range", "2:20"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("fitted over k = 2..20, given with --fit-range"), std::string::npos)
+      << f.out;
+
+  fs::remove_all(dir_ / "b");
+  fitted_over("b", "31", "40");
+  f = batch({"merge", "a", "b", "--out", "m2"});
+  EXPECT_EQ(f.exit_code, 2);
+  EXPECT_NE(f.err.find("fewer than two steps in common (4:30, 31:40): give the range with "
+                       "--fit-range"),
+            std::string::npos)
+      << f.err;
+}
+
+TEST_F(Record, NothingARunOrAMergeWroteIsOverwritten) {
+  copy_of("a", "a");
+  copy_of("b", "b");
+  fs::create_directories(dir_ / "description only");
+  write_file(dir_ / "description only" / "Descript.txt", "a run's");
+  ASSERT_EQ(batch({"merge", "a", "b", "--out", "m"}).exit_code, 0);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {"a merge into a run", {"merge", "a", "b", "--out", "a"}, 2, "holds a run"},
+      {"a merge into a directory with a run's file",
+       {"merge", "a", "b", "--out", "description only"},
+       2,
+       "holds files of a run (Descript.txt)"},
+      {"a merge over an earlier merge", {"merge", "a", "b", "--out", "m"}, 0, ""},
+      {"a table over a record", {"table", "a", "--out", "a/summary.json"}, 2, "choose another"},
+      {"a table over a result file",
+       {"table", "a", "--out", "m/Sdim_stats.csv"},
+       2,
+       "choose another"},
+      {"a table over an image", {"table", "a", "--out", "elsewhere/All.bmp"}, 2, "choose another"},
+      {"a table over a run's attempts file",
+       {"table", "a", "--out", "a/attempts.csv"},
+       2,
+       "a file of the run or merge in a"},
+      {"a table beside a run", {"table", "a", "--out", "a/table.csv"}, 0, ""},
+      {"a run's attempts file over its record",
+       {"--out", "a", "--attempts", "a/summary.json"},
+       2,
+       "--attempts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = read_file(dir_ / "a" / kSummaryFileName);
+    const Finished f = batch(c.args);
+    EXPECT_EQ(f.exit_code, c.exit_code) << f.err;
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    EXPECT_EQ(read_file(dir_ / "a" / kSummaryFileName), before);
+    EXPECT_EQ(batch({"verify", "a", "m"}).exit_code, 0);
+  }
+}
+
+}  // namespace
