@@ -12,6 +12,8 @@
 #include "base/Errors.h"
 #include "base/NumberText.h"
 #include "batch/Merge.h"
+#include "batch/OutputPlace.h"
+#include "results/CompletionRecord.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
 #include "results/SummaryFile.h"
@@ -111,8 +113,18 @@ constexpr char kMethod[] =
 FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& settings) {
   if (results.empty()) throw FssRefused("No results to fit");
   const auto& [first_dir, first] = results.front();
-  std::map<std::int64_t, std::pair<std::vector<std::string>, std::vector<double>>> by_side;
+  std::map<std::int64_t, std::pair<std::vector<std::string>, PooledConcentrations>> by_side;
+  // A run pooled twice (the same directory, a copy, or a merged result that
+  // holds it) would count its attempts twice.
+  std::map<std::string, std::string> where_run;
   for (const auto& [dir, s] : results) {
+    std::vector<std::string> ids;
+    for (const PooledRun& run : s.merged_runs) ids.push_back(run.run_id);
+    if (s.merged_runs.empty() && !s.run_id.empty()) ids.push_back(s.run_id);
+    for (const std::string& id : ids)
+      if (const auto [seen, fresh] = where_run.emplace(id, dir); !fresh)
+        throw FssRefused("The run " + id + " would be pooled twice: " + seen->second + " and " +
+                         dir + " hold it");
     const auto [ca, cb] = without_side(first, s);
     if (const auto field = first_difference(ca, cb))
       throw FssRefused("The results differ in more than the lattice side: " +
@@ -121,14 +133,13 @@ FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& s
     if (!L || *L <= 0) throw FssRefused("The summary in " + dir + " names no lattice side");
     auto& [dirs, concentrations] = by_side[*L];
     dirs.push_back(dir);
-    concentrations.insert(concentrations.end(), s.threshold.concentrations.begin(),
-                          s.threshold.concentrations.end());
+    concentrations.add(s.threshold);
   }
 
   FssResult r;
   std::vector<SizePoint> points;
   for (auto& [L, pooled] : by_side) {
-    const ThresholdEstimate t = estimate_threshold(pooled.second);
+    const ThresholdEstimate t = pooled.second.estimate();
     FssSide side;
     side.L = static_cast<double>(L);
     side.directories = std::move(pooled.first);
@@ -217,12 +228,14 @@ FssResult fss_directories(const std::vector<fs::path>& directories, const fs::pa
   if (out.extension() == ".json")
     throw FssRefused("--out names the CSV file; the JSON goes beside it (" + out.string() +
                      " would be both)");
+  for (const fs::path& file : {out, fss_json_path(out)})
+    if (const std::string why = table_out_refusal(file); !why.empty()) throw FssRefused(why);
   std::vector<TableEntry> results;
   for (const fs::path& d : directories) {
     try {
-      results.emplace_back(d.string(), read_summary(d / kSummaryFileName));
+      results.emplace_back(d.string(), read_verified_summary(d));
     } catch (const SimError& e) {
-      throw FssRefused("Not a run directory: " + d.string() + ": " + e.what());
+      throw FssRefused(e.what());
     }
   }
   FssResult r = fit_sides(results, settings);

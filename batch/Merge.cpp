@@ -14,11 +14,14 @@
 #include "batch/OutputPlace.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
+#include "results/ExponentSystematics.h"
+#include "results/Exponents.h"
 #include "results/FitRange.h"
 #include "results/RunDirectory.h"
-#include "results/RunResults.h"
 #include "results/ShortestText.h"
+#include "results/SlopesFile.h"
 #include "results/StatsFile.h"
+#include "results/StepStatistics.h"
 #include "results/SummaryFile.h"
 
 namespace fs = std::filesystem;
@@ -198,7 +201,7 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   s.start_utc = first.summary.start_utc;
   s.end_utc = first.summary.end_utc;
 
-  std::vector<double> concentrations;
+  PooledConcentrations concentrations;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     RunRecord& run = runs[i];
     const RunSummary& r = run.summary;
@@ -206,8 +209,7 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
     std::move(run.walks.clusters.begin(), run.walks.clusters.end(),
               std::back_inserter(merged.walks.clusters));
     run.walks.clusters.clear();
-    concentrations.insert(concentrations.end(), r.threshold.concentrations.begin(),
-                          r.threshold.concentrations.end());
+    concentrations.add(r.threshold);
     // The times are ISO 8601 in UTC, so their order is that of the texts.
     if (!r.start_utc.empty() && (s.start_utc.empty() || r.start_utc < s.start_utc))
       s.start_utc = r.start_utc;
@@ -230,10 +232,11 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
     s.merged_runs.insert(s.merged_runs.end(), pooled[i].begin(), pooled[i].end());
   }
 
-  RunResults results = analyse_run(merged.walks, std::move(concentrations), range);
-  merged.steps = std::move(results.steps);
-  s.threshold = std::move(results.threshold);
-  s.exponents = std::move(results.exponents);
+  merged.steps = step_statistics(merged.walks);
+  s.threshold = concentrations.estimate();
+  s.exponents = fit_exponents(merged.walks, range);
+  merged.slopes = local_slopes(merged.walks);
+  s.systematics = exponent_systematics(merged.walks, s.exponents, merged.slopes, settings.omega);
   s.run_id = random_hex_id();
   return merged;
 }
@@ -272,6 +275,8 @@ MergedResult merge_run_directories(const std::vector<fs::path>& directories, con
   remove_completion_record(out);
   write_clusters_csv(out / kClustersFileName, merged.walks);
   write_stats_csv(out / kStatsFileName, merged.steps);
-  write_completion_record(out, merged.summary, {kClustersFileName, kStatsFileName});
+  write_slopes_csv(out / kSlopesFileName, merged.slopes);
+  write_completion_record(out, merged.summary,
+                          {kClustersFileName, kStatsFileName, kSlopesFileName});
   return merged;
 }

@@ -36,6 +36,7 @@
 #include "batch/SweepTable.h"
 #include "batch/TerminalWindow.h"
 #include "results/CompletionRecord.h"
+#include "results/Extrapolation.h"
 #include "results/FitRange.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
@@ -136,6 +137,7 @@ struct Options {
   std::optional<std::tm> local_time;
   bool pause = false;
   std::optional<FitRange> fit_range;
+  double omega = kDefaultOmega;
   ImagesKept images = ImagesKept::all;
 };
 
@@ -230,6 +232,19 @@ void add_options(CLI::App& app, Options& o) {
         }
       });
   app.add_option_function<std::string>(
+         "--omega", [&o](const std::string& text) { o.omega = parse_omega(text); },
+         "the correction exponent of the extrapolation d(k) = d_inf + a k^-omega of the local "
+         "exponents (default 0.5)")
+      ->type_name("OMEGA")
+      ->check([](const std::string& text) {
+        try {
+          parse_omega(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  app.add_option_function<std::string>(
          "--images",
          [&o](const std::string& which) {
            o.images = which == "none"    ? ImagesKept::none
@@ -302,6 +317,7 @@ int run(const Options& o, StopOnSignals& signals) {
   }
   form.recorder.set_seed(o.seed);
   form.recorder.set_fit_range(o.fit_range);
+  form.recorder.set_omega(o.omega);
 
   // The panels in their order. The first refused entry ends the program:
   // unlike in the window, nobody is there to correct it and confirm again.
@@ -331,6 +347,7 @@ struct MergeOptions {
   std::string out;
   bool allow_unfinished = false;
   std::string fit_range;
+  std::string omega;
 };
 
 CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
@@ -346,6 +363,11 @@ CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
       ->add_option("--fit-range", o.fit_range,
                    "the steps the exponents are fitted over (default: the runs' own range)")
       ->type_name("K1:K2");
+  merge
+      ->add_option("--omega", o.omega,
+                   "the correction exponent of the extrapolation of the local exponents "
+                   "(default 0.5)")
+      ->type_name("OMEGA");
   return merge;
 }
 
@@ -354,6 +376,7 @@ int merge(const MergeOptions& o) {
   settings.allow_unfinished = o.allow_unfinished;
   try {
     if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
+    if (!o.omega.empty()) settings.omega = parse_omega(o.omega);
     const std::vector<fs::path> runs(o.runs.begin(), o.runs.end());
     const MergedResult merged = merge_run_directories(runs, o.out, settings);
     const FitRange range = merged.summary.exponents.range;

@@ -1,9 +1,13 @@
 #include "results/Extrapolation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 #include <vector>
 
+#include "base/Errors.h"
 #include "results/Jackknife.h"
 
 std::optional<CorrectionFit> fit_correction(std::span<const double> k, std::span<const double> d,
@@ -104,4 +108,15 @@ Extrapolation extrapolate(const LocalSlopes& slopes, std::size_t offset, double 
 ExponentExtrapolation extrapolate_exponents(const LocalSlopes& slopes, double omega,
                                             std::size_t k_from) {
   return {extrapolate(slopes, 0, omega, k_from), extrapolate(slopes, 1, omega, k_from)};
+}
+
+double parse_omega(std::string_view text) {
+  double omega = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), omega);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    throw ConversionError("The correction exponent '" + std::string(text) + "' is not a number");
+  if (!(omega > 0 && omega <= 2))
+    throw RangeError("The correction exponent '" + std::string(text) +
+                     "' must lie above 0 and at most 2");
+  return omega;
 }

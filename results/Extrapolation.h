@@ -17,8 +17,15 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "results/LocalSlopes.h"
+
+inline constexpr char kExtrapolationMethod[] =
+    "weighted least squares of the local exponents d(k) = d_inf + a k^(-omega) over the window "
+    "centres k_from..k_to, omega fixed, each point weighted by 1 / se^2; d_inf's error by "
+    "jackknife over the same samples as the local exponents; chi2_per_dof treats the "
+    "overlapping windows as independent";
 
 // The correction exponent used unless another is asked for.
 inline constexpr double kDefaultOmega = 0.5;
@@ -51,6 +58,11 @@ struct ExponentExtrapolation {
   Extrapolation d_s;
   Extrapolation d_w;
 };
+
+// The correction exponent as typed (--omega): a number above 0 and at most 2
+// (beyond that the correction dies out within a few steps and the fit cannot
+// tell it from the constant); otherwise a ConversionError or RangeError.
+double parse_omega(std::string_view text);
 
 // The centre from which the upper part of a walk of `steps` steps begins:
 // sqrt(steps), rounded to a step.

@@ -22,7 +22,9 @@
 #include "results/CsvText.h"
 #include "results/Exponents.h"
 #include "results/FiniteSizeScaling.h"
+#include "results/LocalSlopes.h"
 #include "results/ShortestText.h"
+#include "results/SlopesFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "results/Threshold.h"
@@ -61,6 +63,8 @@ struct SyntheticRun {
   std::int64_t L = 60;
   // The check line's distance, edit and value alike; none leaves it out.
   std::optional<std::int64_t> L_to_ChLine = std::nullopt;
+  // The source lattice of every concentration; none: not named.
+  std::vector<std::size_t> lattices = {};
 };
 
 // A cluster of a finished run, whose statistics' means follow the power laws
@@ -98,7 +102,8 @@ RunSummary summary_of(const SyntheticRun& r) {
   s.counts.counted_clusters = r.clusters.size() + r.cut_clusters;
   for (const ClusterMeans& c : r.clusters) s.counts.walks += c.walks();
   s.counts.steps = s.counts.walks * kSteps;
-  s.threshold = estimate_threshold(r.concentrations);
+  s.threshold = r.lattices.empty() ? estimate_threshold(r.concentrations)
+                                   : estimate_threshold(r.concentrations, r.lattices);
   s.exponents.range = {2, kSteps};
   return s;
 }
@@ -142,14 +147,16 @@ class Sweep : public ::testing::Test {
     SyntheticRun a{
         .seed = 11,
         .clusters = {cluster({{1.0, 0.9}, {1.1, 0.85}}), cluster({{1.2, 0.8}, {1.3, 0.7}})},
-        .concentrations = {0.59, 0.61}};
+        .concentrations = {0.59, 0.61},
+        .lattices = {1, 1}};
     SyntheticRun b{
         .seed = 12, .clusters = {cluster({{1.05, 0.95}, {1.15, 0.9}})}, .concentrations = {0.6}};
     SyntheticRun c{
         .seed = 13,
         .clusters = {cluster({{1.25, 0.9}, {1.3, 0.95}}), cluster({{1.05, 0.95}, {1.1, 0.9}}),
                      cluster({{1.15, 0.85}, {1.2, 0.9}})},
-        .concentrations = {0.58, 0.62, 0.605}};
+        .concentrations = {0.58, 0.62, 0.605},
+        .lattices = {1, 2, 2}};
     return {write_run("a", a), write_run("b", b), write_run("c", c)};
   }
 
@@ -227,6 +234,22 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
             (std::vector<double>{0.59, 0.61, 0.6, 0.58, 0.62, 0.605}));
   ASSERT_TRUE(summary.threshold.concentration.mean);
   EXPECT_NEAR(*summary.threshold.concentration.mean, 3.605 / 6, 1e-12);
+  // The runs' source lattices kept apart (b names none: one each), and the
+  // error by jackknife over the four, each left out with all its attempts.
+  EXPECT_EQ(summary.threshold.lattices, (std::vector<std::size_t>{1, 1, 2, 3, 4, 4}));
+  EXPECT_EQ(summary.threshold.samples, 4u);
+  {
+    const double t[] = {(3.605 - 1.2) / 4, (3.605 - 0.6) / 5, (3.605 - 0.58) / 5,
+                        (3.605 - 1.225) / 4};
+    const double mean = (t[0] + t[1] + t[2] + t[3]) / 4;
+    double squares = 0;
+    for (double v : t) squares += (v - mean) * (v - mean);
+    ASSERT_TRUE(summary.threshold.concentration.se);
+    EXPECT_NEAR(*summary.threshold.concentration.se, std::sqrt(3.0 / 4 * squares), 1e-12);
+  }
+  // The local exponents of the union, as a run of all six clusters would
+  // write them.
+  EXPECT_EQ(read_file(merged / kSlopesFileName), slopes_csv_text(local_slopes(all)));
   // The exponents fitted over the union, over the runs' range, with jackknife
   // errors over its six clusters.
   const Exponents e = fit_exponents(all, {2, kSteps});
@@ -240,13 +263,20 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
   EXPECT_NEAR(*summary.exponents.d_s, 1.2, 1e-9) << "S follows k^0.6 in every cluster";
 
   // Another fit range, and the merged result merged again with nothing new.
-  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "ranged", "--fit-range", "5:15"})
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "ranged", "--fit-range", "5:15",
+                   "--omega", "0.25"})
                 .exit_code,
             0);
-  EXPECT_EQ(read_summary(dir_ / "ranged" / kSummaryFileName).exponents.range, (FitRange{5, 15}));
+  const RunSummary ranged = read_summary(dir_ / "ranged" / kSummaryFileName);
+  EXPECT_EQ(ranged.exponents.range, (FitRange{5, 15}));
+  ASSERT_TRUE(ranged.systematics.drift && ranged.systematics.extrapolation);
+  EXPECT_EQ(ranged.systematics.drift->range, (FitRange{5, 15}));
+  EXPECT_EQ(ranged.systematics.extrapolation->d_s.omega, 0.25);
   ASSERT_EQ(batch({"merge", merged.string(), "--out", "again"}).exit_code, 0);
   EXPECT_EQ(read_file(dir_ / "again" / kStatsFileName), read_file(merged / kStatsFileName));
   EXPECT_EQ(read_summary(dir_ / "again" / kSummaryFileName).merged_from, runs);
+  EXPECT_EQ(read_summary(dir_ / "again" / kSummaryFileName).threshold.lattices,
+            summary.threshold.lattices);
 }
 
 TEST_F(Sweep, MergeRefusals) {
@@ -423,6 +453,10 @@ TEST_F(Sweep, FssRefusals) {
   side("h_l 6", 300, {.h_l = "6", .seed = 4});
   side("check line", 300, {.seed = 5, .L_to_ChLine = 40});
   side("one attempt", 300, {.seed = 6, .concentrations = {0.6}});
+  fs::copy(a, dir_ / "a copy", fs::copy_options::recursive);
+  const fs::path cut = dir_ / "cut";
+  fs::copy(c, cut, fs::copy_options::recursive);
+  fs::resize_file(cut / kClustersFileName, fs::file_size(cut / kClustersFileName) - 1);
   const struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -436,6 +470,10 @@ TEST_F(Sweep, FssRefusals) {
       {"nu not above 0", {a, b, "--nu", "-1"}, "--nu"},
       {"the CSV named .json", {a, b, "--out", "fss.json"}, "beside it"},
       {"a directory without a run", {a, b, "nowhere"}, "nowhere"},
+      {"a run given twice", {a, b, a}, "would be pooled twice"},
+      {"a copy of a run", {a, b, "a copy"}, "would be pooled twice"},
+      {"a file cut after the run", {a, b, "cut"}, "Sdim_clusters.csv"},
+      {"the CSV over a run's file", {a, b, "--out", c + "/Sdim_stats.csv"}, "choose another"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
