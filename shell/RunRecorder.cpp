@@ -165,7 +165,10 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.outcome = outcome;
   s.counts.walks = walks->walks();
   s.counts.steps = s.counts.walks * walks->steps;
-  s.threshold = estimate_threshold(std::move(spanning), std::move(lattices));
+  // Without holes every source lattice is the same full lattice, and its
+  // attempts are independent samples.
+  s.threshold = p.kol_hole_pos < 1 ? estimate_threshold(std::move(spanning))
+                                   : estimate_threshold(std::move(spanning), std::move(lattices));
   s.exponents = fit_exponents(*walks, range);
   const LocalSlopes slopes = local_slopes(*walks);
   s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega);

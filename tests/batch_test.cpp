@@ -327,9 +327,11 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   EXPECT_EQ(s.systematics.drift->range, (FitRange{4, 30}));
   EXPECT_EQ(s.systematics.extrapolation->d_w.omega, 0.3);
   EXPECT_EQ(s.systematics.samples, 2u);
-  // Both attempts' lattices are the run's one source lattice: no error.
-  EXPECT_EQ(s.threshold.samples, 1u);
-  EXPECT_FALSE(s.threshold.concentration.se);
+  // Without holes every source lattice is the full lattice: each attempt is a
+  // sample of its own.
+  EXPECT_TRUE(s.threshold.lattices.empty());
+  EXPECT_EQ(s.threshold.samples, s.threshold.concentration.n);
+  EXPECT_TRUE(s.threshold.concentration.se);
   // One paragraph: the threshold and both exponents with their errors, the
   // drift over the range, the extrapolation and the warning of two clusters.
   EXPECT_EQ(split(f.out, "\n").size(), 1u) << f.out;
