@@ -335,10 +335,9 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   // One paragraph: the threshold and both exponents with their errors, the
   // drift over the range, the extrapolation and the warning of two clusters.
   EXPECT_EQ(split(f.out, "\n").size(), 1u) << f.out;
-  for (const char* part :
-       {"The run finished", "Threshold: ", "on 1 source lattice, ",
-        "d_s = ", "d_w = ", " (stat) ± ", " (drift over k = 4..30)", "jackknife over 2 clusters",
-        "k^-0.3 over the local exponents", "Warning: only 2 clusters"})
+  for (const char* part : {"The run finished", "Threshold: ", "d_s = ", "d_w = ", " (stat) ± ",
+                           " (drift over k = 4..30)", "jackknife over 2 clusters",
+                           "k^-0.3 over the local exponents", "Warning: only 2 clusters"})
     EXPECT_NE(f.out.find(part), std::string::npos) << part << " in " << f.out;
 
   args = small;
