@@ -1,55 +1,50 @@
 // The window program: one main window; closing it ends the program.
+//
+//   percsim [--seed N] [--out DIR] [--help] [--version]
+//
+// Exit codes: 0 when the window is closed; 2 when the arguments are refused;
+// 3 when the help or version cannot be written.
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIcon>
-#include <cstring>
+#include <cstdio>
 
 #include "ui/MainWindow.h"
+#include "ui/ProgramOptions.h"
 
 namespace {
-
-void describe(QCommandLineParser& parser) {
-  parser.setApplicationDescription(QStringLiteral(
-      "The window of the percolation and excitation-walk simulator: site percolation on a square "
-      "lattice from which square holes are cut, then random excitation walks on the percolating "
-      "cluster. The parameters are typed into the five panels of the window, each confirmed with "
-      "its \"Згода\" button, and \"Пачаць разлік \" starts the run. The run's files "
-      "(Descript.txt, Sdim_av.dat, Sdim_clusters.csv, Sdim_stats.csv, summary.json and the BMP "
-      "images) go to the directory the program was started in, replacing those of an earlier "
-      "run. percsim-batch makes the same run from the command line.\n\n"
-      "Qt's own options, such as -platform offscreen or -style NAME, are accepted as well "
-      "(--help-all lists them; it opens the window system to do so)."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-}
-
-// --help and --version are answered before the window system is opened, so
-// that they work on a machine without a display. --help-all lists Qt's window
-// options too, which only an opened window system knows.
-bool asks_help_or_version(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i)
-    for (const char* option : {"-h", "--help", "-v", "--version"})
-      if (std::strcmp(argv[i], option) == 0) return true;
-  return false;
-}
 
 void name_program() {
   QCoreApplication::setApplicationName(QStringLiteral("percsim"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PERCSIM_VERSION));
 }
 
+// Prints the help or version asked for, or the refusal; the exit code, or -1
+// when the window is to be opened.
+int answer(const ParsedOptions& parsed) {
+  if (!parsed.answer.isEmpty()) {
+    std::fputs(parsed.answer.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 3;
+  }
+  if (!parsed.error.isEmpty()) {
+    std::fprintf(stderr, "percsim: %s\n", parsed.error.toLocal8Bit().constData());
+    return 2;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (asks_help_or_version(argc, argv)) {
-    QCoreApplication application(argc, argv);
+  // --help and --version are answered before the window system is opened,
+  // so that they work on a machine without a display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (asks_help_or_version(arguments)) {
+    const QCoreApplication application(argc, argv);
     name_program();
-    QCommandLineParser parser;
-    describe(parser);
-    parser.process(application);  // prints and exits
-    return 0;
+    return answer(parse_program_options(QCoreApplication::arguments()));
   }
   QApplication application(argc, argv);
   name_program();
@@ -57,11 +52,11 @@ int main(int argc, char* argv[]) {
   // match them so, and by the installed icon on the others (none in a build tree).
   QGuiApplication::setDesktopFileName(QStringLiteral("percsim"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("percsim")));
-  QCommandLineParser parser;
-  describe(parser);
-  // Refuses what is neither Qt's option nor ours, rather than ignore it.
-  parser.process(application);
-  MainWindow window;
+  const ParsedOptions parsed = parse_program_options(QApplication::arguments());
+  if (const int code = answer(parsed); code >= 0) return code;
+  RunEnvironment env;
+  env.output_dir = parsed.options.out;
+  MainWindow window(env, parsed.options.seed);
   window.show();
   return QApplication::exec();
 }

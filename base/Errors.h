@@ -3,8 +3,10 @@
 // and caught at the boundary of the handler, which shows its message.
 
 #include <exception>
+#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Base of every failure the program reports to the user.
 class SimError : public std::runtime_error {
@@ -47,6 +49,29 @@ class IoError : public SimError {
 class RunError : public SimError {
  public:
   using SimError::SimError;
+};
+
+// A rule of the program itself that does not hold: a programming error, never
+// the user's doing. It is no SimError: whatever it interrupts ends as failed
+// (a run as a failed run, with its files written), and its message names the
+// place in the source and asks the user to change nothing.
+class InternalError : public std::logic_error {
+ public:
+  explicit InternalError(const std::string& what,
+                         std::source_location where = std::source_location::current())
+      : std::logic_error("Internal error of the program at " + place(where) + ": " + what) {}
+
+ private:
+  // The folder and the file ("excitation/Walk.cpp:107"), without the path of
+  // the machine it was built on.
+  static std::string place(const std::source_location& where) {
+    std::string_view file = where.file_name();
+    std::size_t cut = file.rfind('/');
+    if (cut != std::string_view::npos && cut > 0) cut = file.rfind('/', cut - 1);
+    if (cut != std::string_view::npos) file.remove_prefix(cut + 1);
+    return std::string(file) + ":" + std::to_string(where.line()) + " (" + where.function_name() +
+           ")";
+  }
 };
 
 // Not a failure but the end of the program with exit code 1: the build-limit

@@ -2,6 +2,7 @@
 // A fixed 400 x 400 table indexed from 1 on both axes, the layout of every
 // matrix the program keeps over the lattice or over the hole positions.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,8 +26,9 @@ class Grid400 {
 
   // Sets every entry of 1..n x 1..n to v.
   void fill_square(int n, T v) {
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= n; ++j) at(i, j) = v;
+    if (n <= 0) return;
+    check(n, n);
+    for (int i = 1; i <= n; ++i) std::fill_n(cells_.begin() + index(i, 1), n, v);
   }
 
  private:

@@ -32,14 +32,42 @@ class RandomGenerator {
 
   // Uniform integer in 0..n-1 (0 for n = 0).
   std::uint32_t r(std::uint32_t n) {
-    state_ = state_ * 134775813u + 1u;
+    state_ = state_ * kMultiplier + 1u;
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * n) >> 32);
+  }
+
+  // Draws r(4) until the draw is a bit that is set in `allowed` (bit d for the
+  // draw d, 0..3) and returns that draw; the state moves on exactly as those
+  // draws of r(4) move it. `allowed` must not be 0. The draws are tried four
+  // at a time, from states computed side by side, and the first allowed one
+  // is picked without a branch: the number of draws a step needs is random,
+  // and a loop that tests them one by one mispredicts its end nearly every
+  // time.
+  std::uint32_t r4_until(std::uint32_t allowed) {
+    // The state after n draws: a^n s + (a^(n-1) + ... + a + 1), mod 2^32.
+    constexpr std::uint32_t a1 = kMultiplier, a2 = a1 * a1, a3 = a2 * a1, a4 = a3 * a1;
+    constexpr std::uint32_t c2 = a1 + 1u, c3 = a2 + c2, c4 = a3 + c3;
+    for (;;) {
+      const std::uint32_t s = state_;
+      const std::uint32_t s1 = s * a1 + 1u, s2 = s * a2 + c2, s3 = s * a3 + c3, s4 = s * a4 + c4;
+      // r(4) is the top two bits of the new state.
+      const std::uint32_t ok1 = allowed >> (s1 >> 30) & 1u, ok2 = allowed >> (s2 >> 30) & 1u,
+                          ok3 = allowed >> (s3 >> 30) & 1u, ok4 = allowed >> (s4 >> 30) & 1u;
+      std::uint32_t picked = ok3 ? s3 : s4;
+      picked = ok2 ? s2 : picked;
+      picked = ok1 ? s1 : picked;
+      state_ = picked;
+      if ((ok1 | ok2 | ok3 | ok4) != 0) [[likely]]
+        return picked >> 30;
+    }
   }
 
   std::uint32_t state() const { return state_; }
   void set_state(std::uint32_t s) { state_ = s; }
 
  private:
+  static constexpr std::uint32_t kMultiplier = 134775813u;
+
   UtcMillisClock clock_;
   std::uint32_t state_ = 0;
   std::uint32_t last_reseed_ms_ = 0;

@@ -1,13 +1,12 @@
 #include "batch/ProblemText.h"
 
-#include "runapi/EditNames.h"
+#include "runapi/EditParameters.h"
 
 namespace {
 
 std::string option(Control edit) {
-  for (const EditName& e : kEditNames)
-    if (e.edit == edit) return "--" + std::string(e.name);
-  return {};
+  const EditParameter* e = edit_parameter(edit);
+  return e ? "--" + std::string(e->option) : std::string();
 }
 
 // "--MaxN_kroku 0", with the value as typed.

@@ -73,6 +73,11 @@ void StopOnSignals::received(int signal_number) {
   if (now - first_at_ >= kSameRequest) die_of(signal_number);
 }
 
+void StopOnSignals::unwatch() {
+  const std::lock_guard lock(mutex_);
+  stop_ = nullptr;
+}
+
 void StopOnSignals::watch(StopRequest& stop) {
   const std::lock_guard lock(mutex_);
   stop_ = &stop;

@@ -33,6 +33,9 @@ class StopOnSignals {
 
   // From now on a signal asks `stop` to stop; one that came before asks now.
   void watch(StopRequest& stop);
+  // `stop` is about to go: from now on a signal asks nothing of it (a second
+  // one more than a second later still ends the program).
+  void unwatch();
   // No run will come: a signal ends the program at once, and one that came
   // before ends it now.
   void without_run();

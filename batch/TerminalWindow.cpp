@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "batch/ProblemText.h"
+#include "shell/ProgressTexts.h"
 
 TerminalWindow::TerminalWindow(const Settings& settings, std::istream& answers,
                                std::ostream& messages)
@@ -32,9 +33,10 @@ bool TerminalWindow::checked(Control check_box) const {
   return false;
 }
 
-void TerminalWindow::show_gauge(const Gauge& gauge) {
+bool TerminalWindow::follows_progress(const ProgressBoard& progress) {
   const std::lock_guard lock(mutex_);
-  gauge_ = gauge;
+  progress_board_ = &progress;
+  return true;
 }
 
 void TerminalWindow::begin_run() {
@@ -62,9 +64,11 @@ void TerminalWindow::finish_progress() {
 }
 
 void TerminalWindow::draw_progress() {
-  // A label the run has not written yet shows a dash.
-  const auto field = [&](Control c) { return shown(c).empty() ? std::string("-") : shown(c); };
-  const std::string percent = gauge_.max > 0 ? int_text(gauge_.percent()) : "--";
+  const RunProgress now = progress_board_ != nullptr ? progress_board_->snapshot() : RunProgress{};
+  // A counter the run has not shown yet shows a dash.
+  const auto field = [&](Control c) { return progress_label_text(now, c).value_or("-"); };
+  const std::string percent =
+      now.gauge_shown && now.gauge.max > 0 ? int_text(now.gauge.percent()) : "--";
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - run_start_)
                            .count();

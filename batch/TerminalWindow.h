@@ -1,13 +1,14 @@
 #pragma once
 // The main window on a terminal, for the command-line companion. Edits and
 // labels are texts kept in memory, the check boxes are fixed by the options,
-// the gauge is a pair of integers and the picture is not shown (the images a
-// run saves come from the kept picture, not from the window). Messages go to
-// the error stream with the window's own texts; the yes/no question is asked on
-// the terminal. While a run goes on, a progress line on the error stream shows
-// the gauge's percentage, the counters of the run and the time it has taken;
-// a thread of its own redraws it every 100 ms, so that it never shows stale
-// values during a long phase in which no label changes.
+// and the picture is not shown (the images a run saves come from the kept
+// picture, not from the window). Messages go to the error stream with the
+// window's own texts; the yes/no question is asked on the terminal. While a
+// run goes on, a progress line on the error stream shows the gauge's
+// percentage, the counters of the run (the texts of the window's labels,
+// formed from the run's progress) and the time it has taken; a thread of its
+// own draws it from the run's progress every 100 ms, so that it never shows
+// stale values during a long phase in which no counter changes.
 
 #include <array>
 #include <chrono>
@@ -36,7 +37,9 @@ class TerminalWindow : public Window {
   void set_enabled(Control button, bool enabled) override;
   bool checked(Control check_box) const override;
 
-  void show_gauge(const Gauge& gauge) override;
+  // The progress line reads the run's progress itself.
+  bool follows_progress(const ProgressBoard& progress) override;
+  void show_gauge(const Gauge&) override {}
 
   // The progress line shows the gauge's percentage itself.
   void set_application_title(const std::string&) override {}
@@ -66,8 +69,8 @@ class TerminalWindow : public Window {
   std::ostream& messages_;
   ProgressLine progress_;
   std::array<std::string, kControlCount> texts_;
-  Gauge gauge_;
-  // The texts, the gauge and the error stream are shared with the thread that
+  const ProgressBoard* progress_board_ = nullptr;
+  // The texts and the error stream are shared with the thread that
   // draws the progress line.
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 
-#include "runapi/InitialTexts.h"
+#include "runapi/EditParameters.h"
 #include "runapi/Window.h"
 
 class DefaultsWindow : public Window {
  public:
   DefaultsWindow() {
-    for (const InitialEditText& e : kInitialEditTexts) texts_[e.edit] = std::string(e.text);
+    for (const EditParameter& e : kEditParameters) texts_[e.edit] = std::string(e.initial_text);
   }
   std::string text(Control c) const override {
     const auto it = texts_.find(c);

@@ -1,13 +1,16 @@
 // The cost of a percolation attempt per activation, on L x L lattices without
 // holes, next to the floor that the attempt's rules allow; and the cost of
-// encoding and saving one image of the lattice.
+// writing the images an attempt keeps, and of encoding and saving one image.
 //
 // Attempt: the program's whole attempt, with the default concentration window
-// and checking elements scaled to L, on the real clock. The images (kanc0,
-// kanc + n, Pkanc) are written only by AttemptWithImages; the merges repaint
-// the picture in every case but AttemptWithoutImagesOrRepainting. Clearing the
-// clusters between attempts is not timed. Floor: see BM_FloorLoop below. The
-// counter ns_per_activation divides the CPU time by the activations made.
+// and checking elements scaled to L, on the real clock, in the ways a run
+// makes it: WithoutImages as the command-line companion with --images none or
+// final (no cell painted), WithImages as the companion with its default
+// images (the cells kept as codes, the images kept in a snapshot store, not
+// written), Shown as the window without and with images (the cells painted on
+// the picture). Clearing the clusters between attempts is not timed. Floor:
+// see BM_FloorLoop below. The counter ns_per_activation divides the CPU time by
+// the activations made.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "display/BmpEncoder.h"
+#include "display/SnapshotStore.h"
 #include "display/UF_Save.h"
 #include "excitation/Excitation.h"
 #include "lattice/EdgeFlags.h"
@@ -88,6 +92,7 @@ struct Setup {
   RandomGenerator rng{utc_millisecond_of_day};
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  ProgressBoard progress;
 };
 
 void report_activations(benchmark::State& state, std::int64_t activations) {
@@ -97,10 +102,12 @@ void report_activations(benchmark::State& state, std::int64_t activations) {
       static_cast<double>(activations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void run_attempts(benchmark::State& state, int L, bool images, bool painting) {
+void run_attempts(benchmark::State& state, int L, bool images, bool shown) {
   const BenchDir dir;
   Setup s(L);
-  if (!painting) s.pole->SetCanvas(nullptr, 1);  // merges repaint nothing
+  s.pole->SetCanvas(&s.surface, 1, shown, images);
+  s.surface.set_drawing(shown);  // as the run draws it between its blank pictures
+  SnapshotStore snapshots;
   std::int64_t activations = 0;
   for (auto _ : state) {
     AttemptContext ctx{.pole = *s.pole,
@@ -114,8 +121,9 @@ void run_attempts(benchmark::State& state, int L, bool images, bool painting) {
                        .excitation = s.excitation,
                        .N_ClustS = s.N_ClustS,
                        .gauge = s.gauge,
+                       .progress = s.progress,
                        .decimal_separator = '.',
-                       .save_images = images};
+                       .snapshots = images ? &snapshots : nullptr};
     benchmark::DoNotOptimize(percolation_attempt(ctx));
     activations += s.pole->kol_act_adz;
     state.PauseTiming();
@@ -126,14 +134,52 @@ void run_attempts(benchmark::State& state, int L, bool images, bool painting) {
 }
 
 void BM_AttemptWithoutImages(benchmark::State& state) {
-  run_attempts(state, static_cast<int>(state.range(0)), false, true);
+  run_attempts(state, static_cast<int>(state.range(0)), false, false);
 }
 void BM_AttemptWithImages(benchmark::State& state) {
+  run_attempts(state, static_cast<int>(state.range(0)), true, false);
+}
+void BM_AttemptShownWithoutImages(benchmark::State& state) {
+  run_attempts(state, static_cast<int>(state.range(0)), false, true);
+}
+void BM_AttemptShownWithImages(benchmark::State& state) {
   run_attempts(state, static_cast<int>(state.range(0)), true, true);
 }
-// Where the time goes: the same attempt without the merges' repainting.
-void BM_AttemptWithoutImagesOrRepainting(benchmark::State& state) {
-  run_attempts(state, static_cast<int>(state.range(0)), false, false);
+
+// Writing the images one attempt on a 400 x 400 lattice keeps, as a run does
+// once it is over: each drawn from its codes, encoded and written.
+void BM_WriteKeptImages(benchmark::State& state) {
+  const BenchDir dir;
+  Setup s(400);
+  s.pole->SetCanvas(&s.surface, 1, false, true);
+  SnapshotStore snapshots;
+  std::size_t images = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    AttemptContext ctx{.pole = *s.pole,
+                       .p = s.p,
+                       .rng = s.rng,
+                       .window = s.window,
+                       .surface = s.surface,
+                       .chEl = *s.chEl,
+                       .pKlast_map = *s.pKlast_map,
+                       .BhM_reach = *s.BhM_reach,
+                       .excitation = s.excitation,
+                       .N_ClustS = s.N_ClustS,
+                       .gauge = s.gauge,
+                       .progress = s.progress,
+                       .decimal_separator = '.',
+                       .snapshots = &snapshots};
+    percolation_attempt(ctx);
+    s.pole->ClearClusters();
+    images += snapshots.size();
+    state.ResumeTiming();
+    snapshots.flush({}, {});
+  }
+  state.counters["images"] =
+      benchmark::Counter(static_cast<double>(images), benchmark::Counter::kAvgIterations);
+  state.counters["per_image"] = benchmark::Counter(
+      static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The floor: the least an attempt's rules allow. Each attempt clears one
@@ -150,66 +196,86 @@ void BM_AttemptWithoutImagesOrRepainting(benchmark::State& state) {
 // the largest cluster has all four edge flags, when the active count passes
 // the upper bound of the default window (0.65 + 0.08), or when no passive
 // element is left. Nothing else: no painting, no images, no map, no verdict.
-void BM_FloorLoop(benchmark::State& state) {
-  const int L = static_cast<int>(state.range(0));
-  const int stride = L + 2;  // a border of sites without elements
-  const std::int32_t elements = L * L;
-  const std::int32_t da = upper_bound(elements);
+class FloorLattice {
+ public:
+  explicit FloorLattice(int L)
+      : L_(L),
+        stride_(L + 2),  // a border of sites without elements
+        elements_(L * L),
+        da_(upper_bound(elements_)),
+        parent_(static_cast<std::size_t>(stride_) * stride_),
+        root_(parent_.size()),
+        active_(parent_.size()) {}
+
+  // One attempt; returns the activations it made. Kept apart from the
+  // benchmark's loop so that a profile can tell its cost.
+  [[gnu::noinline]] std::int32_t attempt() {
+    std::fill(active_.begin(), active_.end(), 0);
+    std::int32_t largest = -1;
+    std::int32_t count = 0;
+    bool percolated = false;
+    while (count <= da_ && !percolated && count < elements_) {
+      rng_.reseed();
+      int i, j;
+      do {
+        i = static_cast<int>(rng_.r(static_cast<std::uint32_t>(L_))) + 1;
+        j = static_cast<int>(rng_.r(static_cast<std::uint32_t>(L_))) + 1;
+      } while (active_[static_cast<std::size_t>(i * stride_ + j)]);
+      const std::int32_t e = i * stride_ + j;
+      active_[e] = 1;
+      parent_[e] = e;
+      root_[e] = Root{1, 0, 0, 0, 0};
+      std::int32_t r = e;
+      for (const std::int32_t n : {e + stride_, e - stride_, e - 1, e + 1}) {
+        if (!active_[n]) continue;
+        std::int32_t other = find(n);
+        if (other == r) continue;
+        if (root_[r].N_adz < root_[other].N_adz) std::swap(r, other);
+        parent_[other] = r;
+        root_[r].N_adz += root_[other].N_adz;
+        root_[r].edge_right |= root_[other].edge_right;
+        root_[r].edge_left |= root_[other].edge_left;
+        root_[r].edge_top |= root_[other].edge_top;
+        root_[r].edge_bottom |= root_[other].edge_bottom;
+      }
+      Root& k = root_[r];
+      SetEdgeFlags(k, i, j, L_);
+      if (largest >= 0) largest = find(largest);
+      if (largest < 0 || root_[r].N_adz > root_[largest].N_adz) largest = r;
+      percolated = AllEdges(root_[largest]);
+      ++count;
+    }
+    benchmark::DoNotOptimize(percolated);
+    return count;
+  }
+
+ private:
   struct Root {
     std::int32_t N_adz;
     std::uint8_t edge_right, edge_left, edge_top, edge_bottom;
   };
-  std::vector<std::int32_t> parent(static_cast<std::size_t>(stride) * stride);
-  std::vector<Root> root(parent.size());
-  std::vector<std::uint8_t> active(parent.size());
-  RandomGenerator rng(utc_millisecond_of_day);
-  const auto find = [&](std::int32_t x) {
-    while (parent[x] != x) {
-      parent[x] = parent[parent[x]];
-      x = parent[x];
+  std::int32_t find(std::int32_t x) {
+    while (parent_[x] != x) {
+      parent_[x] = parent_[parent_[x]];
+      x = parent_[x];
     }
     return x;
-  };
-  std::int64_t activations = 0;
-  for (auto _ : state) {
-    std::fill(active.begin(), active.end(), 0);
-    std::int32_t largest = -1;
-    std::int32_t count = 0;
-    bool percolated = false;
-    while (count <= da && !percolated && count < elements) {
-      rng.reseed();
-      int i, j;
-      do {
-        i = static_cast<int>(rng.r(static_cast<std::uint32_t>(L))) + 1;
-        j = static_cast<int>(rng.r(static_cast<std::uint32_t>(L))) + 1;
-      } while (active[static_cast<std::size_t>(i * stride + j)]);
-      const std::int32_t e = i * stride + j;
-      active[e] = 1;
-      parent[e] = e;
-      root[e] = Root{1, 0, 0, 0, 0};
-      std::int32_t r = e;
-      for (const std::int32_t n : {e + stride, e - stride, e - 1, e + 1}) {
-        if (!active[n]) continue;
-        std::int32_t other = find(n);
-        if (other == r) continue;
-        if (root[r].N_adz < root[other].N_adz) std::swap(r, other);
-        parent[other] = r;
-        root[r].N_adz += root[other].N_adz;
-        root[r].edge_right |= root[other].edge_right;
-        root[r].edge_left |= root[other].edge_left;
-        root[r].edge_top |= root[other].edge_top;
-        root[r].edge_bottom |= root[other].edge_bottom;
-      }
-      Root& k = root[r];
-      SetEdgeFlags(k, i, j, L);
-      if (largest >= 0) largest = find(largest);
-      if (largest < 0 || root[r].N_adz > root[largest].N_adz) largest = r;
-      percolated = AllEdges(root[largest]);
-      ++count;
-    }
-    activations += count;
-    benchmark::DoNotOptimize(percolated);
   }
+
+  int L_;
+  int stride_;
+  std::int32_t elements_;
+  std::int32_t da_;
+  std::vector<std::int32_t> parent_;
+  std::vector<Root> root_;
+  std::vector<std::uint8_t> active_;
+  RandomGenerator rng_{utc_millisecond_of_day};
+};
+
+void BM_FloorLoop(benchmark::State& state) {
+  FloorLattice floor(static_cast<int>(state.range(0)));
+  std::int64_t activations = 0;
+  for (auto _ : state) activations += floor.attempt();
   report_activations(state, activations);
 }
 
@@ -242,10 +308,9 @@ BENCHMARK(BM_FloorLoop)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_AttemptWithImages)->Arg(400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AttemptWithoutImagesOrRepainting)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_AttemptShownWithoutImages)->Arg(400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AttemptShownWithImages)->Arg(400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteKeptImages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EncodeBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMicrosecond);
 

@@ -23,6 +23,7 @@
 
 #include "DefaultsWindow.h"
 #include "results/WalkTally.h"
+#include "shell/TypedRun.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -40,37 +41,30 @@ void reset_peak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void end_of_run(benchmark::State& state,
-                const std::vector<std::pair<Control, std::string>>& texts) {
+void end_of_run(benchmark::State& state, const std::vector<TypedText>& texts) {
   const auto dir = std::filesystem::temp_directory_path() / "percsim-memory-bench";
   std::filesystem::create_directories(dir);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   double walk_data_kb = 0, before_kb = 0, end_peak_kb = 0, run_peak_kb = 0;
   for (auto _ : state) {
     DefaultsWindow window;
-    for (const auto& [edit, text] : texts) window.set_text(edit, text);
     RunEnvironment env;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
-    env.utc_clock = [] { return 43210000u; };
+    env.seed = 43210000u;
+    env.output_dir = dir;
     env.images = ImagesKept::none;
     auto form = std::make_unique<TForm1>(window, env);
-    form->L_ButtonClick();
-    form->H_ButtonClick();
-    form->Button5Click();
-    form->Ruh_ButtonClick();
-    form->Uzb_ButtonClick();
-    // What an earlier case freed goes back to the system first, so that it
-    // is not counted as this run's.
-    malloc_trim(0);
-    before_kb = status_kb("VmRSS");
-    reset_peak();
     // From the last attempt on, the peak is the end of the run's.
     form->on_attempt = [&](const AttemptRecord&) {
       run_peak_kb = std::max(run_peak_kb, status_kb("VmHWM"));
       reset_peak();
     };
-    form->Main_Processes_BattonClick();
+    type_confirm_and_start(*form, window, texts, [&] {
+      // What an earlier case freed goes back to the system first, so that it
+      // is not counted as this run's.
+      malloc_trim(0);
+      before_kb = status_kb("VmRSS");
+      reset_peak();
+    });
     end_peak_kb = status_kb("VmHWM");
     run_peak_kb = std::max(run_peak_kb, end_peak_kb);
     if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
@@ -85,7 +79,6 @@ void end_of_run(benchmark::State& state,
   state.counters["end_peak_MB"] = end_peak_kb / 1024;
   state.counters["end_ratio"] = (end_peak_kb - before_kb) / walk_data_kb;
   state.counters["peak_ratio"] = (run_peak_kb - before_kb) / walk_data_kb;
-  std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,11 @@
 // CPU time ("CPU"), and the memory the process holds after the first and after
 // the last percolation attempt (a run must not grow from one attempt to the
 // next) and at its peak (peak_rss_kB, getrusage's ru_maxrss).
+//
+// WalkHeavyRun: a run spent in its walks, as the command-line companion makes
+// it with --images none: L0 300, 9 clusters, 2000 walks of 5000 steps on each,
+// seeded (the clock stands still) or on the real clock; per_step divides the
+// CPU time by the steps walked.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "DefaultsWindow.h"
+#include "shell/TypedRun.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -28,30 +34,30 @@ long resident_kb() {
 }
 
 // A whole run with the panel defaults, with the edits given in `texts` changed.
-void whole_run(benchmark::State& state, const std::vector<std::pair<Control, std::string>>& texts) {
+void whole_run(benchmark::State& state, const std::vector<TypedText>& texts, bool companion = false,
+               bool real_clock = false) {
   const auto dir = std::filesystem::temp_directory_path() / "percsim-run-bench";
   std::filesystem::create_directories(dir);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   long first = 0, last = 0, attempts = 0;
+  double steps = 0;
   for (auto _ : state) {
     DefaultsWindow window;
-    for (const auto& [edit, text] : texts) window.set_text(edit, text);
     RunEnvironment env;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
-    env.utc_clock = [] { return 43210000u; };
+    env.output_dir = dir;
+    if (!real_clock) env.seed = 43210000u;
+    if (companion) {
+      env.images = ImagesKept::none;
+      env.picture_shown = false;
+    }
     auto form = std::make_unique<TForm1>(window, env);
     form->on_attempt = [&](const AttemptRecord&) {
       last = resident_kb();
       if (++attempts == 1) first = last;
     };
-    form->L_ButtonClick();
-    form->H_ButtonClick();
-    form->Button5Click();
-    form->Ruh_ButtonClick();
-    form->Uzb_ButtonClick();
-    form->Main_Processes_BattonClick();
+    type_confirm_and_start(*form, window, texts);
     if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
+    steps += static_cast<double>(form->excitation.agul_kol_uzb) * form->p.MaxN_kroku;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -59,7 +65,9 @@ void whole_run(benchmark::State& state, const std::vector<std::pair<Control, std
   state.counters["rss_first_attempt_kB"] = static_cast<double>(first);
   state.counters["rss_last_attempt_kB"] = static_cast<double>(last);
   state.counters["peak_rss_kB"] = static_cast<double>(usage.ru_maxrss);
-  std::filesystem::current_path(old);
+  if (steps > 0)
+    state.counters["per_step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::filesystem::remove_all(dir);
 }
 
@@ -73,9 +81,23 @@ void BM_WholeRunWithHoles(benchmark::State& state) {
   whole_run(state, {{Control::h_l_Edit, "10"}, {Control::MaxN_Matrix_Edit, "3"}});
 }
 
+const std::vector<TypedText> kWalkHeavy = {
+    {Control::L0_Edit, "300"},         {Control::kol_clustS_zad_Edit, "9"},
+    {Control::MaxN_UsbSEdit, "1"},     {Control::NaxN_UzbEdit, "2000"},
+    {Control::MaxN_krokuEdit, "5000"},
+};
+void BM_WalkHeavyRunSeeded(benchmark::State& state) {
+  whole_run(state, kWalkHeavy, true, false);
+}
+void BM_WalkHeavyRunRealClock(benchmark::State& state) {
+  whole_run(state, kWalkHeavy, true, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WholeRunWithDefaults)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WholeRunWithHoles)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WalkHeavyRunSeeded)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WalkHeavyRunRealClock)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <chrono>
@@ -17,7 +18,8 @@
 #include <thread>
 
 #include "batch/TerminalWindow.h"
-#include "runapi/InitialTexts.h"
+#include "runapi/EditParameters.h"
+#include "shell/TypedRun.h"
 #include "shell/Unit1.h"
 #include "ui/MainWindow.h"
 
@@ -29,7 +31,7 @@ constexpr const char* kClusters = "3";
 
 RunEnvironment seeded() {
   RunEnvironment env;
-  env.utc_clock = [] { return kSeed; };
+  env.seed = kSeed;
   env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
   return env;
 }
@@ -65,8 +67,8 @@ void BM_WindowRun(benchmark::State& state) {
   MainWindow window(seeded());
   window.show();
   window.findChild<QCheckBox*>(QStringLiteral("BHM_CheckBox"))->setChecked(false);
-  window.set_text(Control::MaxN_Matrix_Edit, kClusters);
-  window.set_text(Control::kol_clustS_zad_Edit, kClusters);
+  for (const char* name : {"MaxN_Matrix_Edit", "kol_clustS_zad_Edit"})
+    window.findChild<QLineEdit*>(QLatin1String(name))->setText(QString::fromLatin1(kClusters));
   QCoreApplication::processEvents();
   const double cpu_start = process_cpu_ms();
   for (auto _ : state) {
@@ -96,17 +98,13 @@ void BM_CompanionRun(benchmark::State& state) {
     std::istringstream answers;
     std::ostringstream messages;
     TerminalWindow window({}, answers, messages);
-    for (const InitialEditText& e : kInitialEditTexts) window.set_text(e.edit, std::string(e.text));
-    window.set_text(Control::MaxN_Matrix_Edit, kClusters);
-    window.set_text(Control::kol_clustS_zad_Edit, kClusters);
+    for (const EditParameter& e : kEditParameters)
+      window.set_text(e.edit, std::string(e.initial_text));
     TForm1 form(window, seeded());
-    form.L_ButtonClick();
-    form.H_ButtonClick();
-    form.Button5Click();
-    form.Ruh_ButtonClick();
-    form.Uzb_ButtonClick();
-    window.begin_run();
-    form.Main_Processes_BattonClick();
+    type_confirm_and_start(
+        form, window,
+        {{Control::MaxN_Matrix_Edit, kClusters}, {Control::kol_clustS_zad_Edit, kClusters}},
+        [&] { window.begin_run(); });
     window.finish_progress();
     if (!messages.str().empty()) state.SkipWithError(messages.str().c_str());
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/RgbPicture.h"
 #include "display/Surface.h"
 
 struct BmpImage {
@@ -19,3 +20,6 @@ struct BmpImage {
 // the surface are black. Each row goes straight from the picture into the one
 // buffer.
 BmpImage EncodeBmp(const Surface& s, int w, int h);
+
+// The whole file for the picture.
+BmpImage EncodeBmp(const RgbPicture& picture);

@@ -34,7 +34,7 @@ Colour Surface::pixel(int x, int y) const {
 }
 
 void Surface::rectangle(int x0, int y0, int x1, int y1) {
-  if (x1 <= x0 || y1 <= y0) return;
+  if (!drawing_ || x1 <= x0 || y1 <= y0) return;
   const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
   const int cx1 = std::min(x1, side_), cy1 = std::min(y1, side_);
   for (int y = cy0; y < cy1; ++y) {
@@ -47,6 +47,7 @@ void Surface::rectangle(int x0, int y0, int x1, int y1) {
 }
 
 void Surface::line(int x0, int y0, int x1, int y1) {
+  if (!drawing_) return;
   const int dx = (x1 > x0) - (x1 < x0);
   const int dy = (y1 > y0) - (y1 < y0);
   const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));

@@ -26,9 +26,15 @@ class Surface {
   // it shows; the new area is button face.
   void ensure_side(int side);
 
+  // While drawing is off, painting changes the current colours only and no
+  // pixel: for a picture that nobody looks at and no image is saved from,
+  // whose colours still decide what is painted once drawing is on again.
+  void set_drawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
+
   Colour pixel(int x, int y) const;
   void set_pixel(int x, int y, Colour c) {
-    if (static_cast<unsigned>(x) >= static_cast<unsigned>(side_) ||
+    if (!drawing_ || static_cast<unsigned>(x) >= static_cast<unsigned>(side_) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(side_))
       return;
     std::uint8_t* px = &pixels_[(static_cast<std::size_t>(y) * side_ + x) * 3];
@@ -45,6 +51,10 @@ class Surface {
   // outline colour, without its end pixel.
   void line(int x0, int y0, int x1, int y1);
 
+  // The pixels of row y, 3 bytes a pixel (red, green, blue), for a view that
+  // paints a whole region whose bounds it has checked, while drawing is on.
+  std::uint8_t* row(int y) { return &pixels_[static_cast<std::size_t>(y) * side_ * 3]; }
+
   // Rows of 3 bytes a pixel (red, green, blue), top row first.
   const std::uint8_t* rgb_data() const { return pixels_.data(); }
   int bytes_per_line() const { return side_ * 3; }
@@ -54,6 +64,7 @@ class Surface {
   Colour fill_colour = colours::kWhite;
 
  private:
+  bool drawing_ = true;
   int side_;
   std::vector<std::uint8_t> pixels_;
 };

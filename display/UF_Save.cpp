@@ -1,10 +1,5 @@
 #include "display/UF_Save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "base/Errors.h"
@@ -71,42 +66,8 @@ std::string snapshot_file_name(const std::string& name) {
 }
 
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
-                  const std::filesystem::path& dir, Replace how) {
-  const std::string file = (dir / snapshot_file_name(name)).string();
+                  const std::filesystem::path& dir) {
   const BmpImage image = EncodeBmp(s, w, h);
-  if (how == Replace::whole) {
-    replace_file(file,
-                 std::string_view(reinterpret_cast<const char*>(image.bytes.get()), image.size));
-    return;
-  }
-  // An existing file is written over and then cut to the new length rather
-  // than emptied first: the images of an attempt mostly replace files of the
-  // same size, whose pages the system then keeps instead of freeing and
-  // taking them again.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw IoError("Cannot create the image file " + file + ": " + std::strerror(errno));
-  const std::uint8_t* data = image.bytes.get();
-  std::size_t left = image.size;
-  bool ok = true;
-  int error = 0;
-  while (ok && left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      data += n;
-      left -= static_cast<std::size_t>(n);
-    } else {
-      error = n == 0 ? ENOSPC : errno;
-    }
-  }
-  if (ok && ::ftruncate(fd, static_cast<off_t>(image.size)) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) throw IoError("Cannot write the image file " + file + ": " + std::strerror(error));
+  replace_file(dir / snapshot_file_name(name),
+               std::string_view(reinterpret_cast<const char*>(image.bytes.get()), image.size));
 }

@@ -36,24 +36,13 @@ void PaintGrid(Surface& s, int n, int size);
 // characters, followed by ".bmp".
 std::string snapshot_file_name(const std::string& name);
 
-// How a saved image replaces an existing file of its name.
-enum class Replace {
-  // Written over the old file and cut to its length: the fast way for the
-  // snapshots an attempt saves again and again (a new file each time costs
-  // several times as much on a journalling file system), but an interruption
-  // in the middle of the write leaves a cut file.
-  in_place,
-  // Written beside its name and renamed into place: the old file stays whole
-  // until the new one is; for the images a run ends with.
-  whole,
-};
-
 // Writes the top-left w x h pixels of the surface as a 24-bit BMP file named by
 // snapshot_file_name(name) in the directory `dir` (empty: the working
-// directory), replacing an existing file as `how` says. A file that cannot be
+// directory). The file is written beside its name and renamed into place, so
+// that an existing one stays whole until the new one is. A file that cannot be
 // written is an input/output error.
 void SaveSnapshot(int w, int h, const Surface& s, const std::string& name,
-                  const std::filesystem::path& dir = {}, Replace how = Replace::in_place);
+                  const std::filesystem::path& dir = {});
 
 // The square of `size` pixels with its top-left pixel at (x, y), painted as a cell.
 void paint_square(Surface& s, Colour outline, Colour fill, int x, int y, int size);

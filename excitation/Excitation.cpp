@@ -14,20 +14,55 @@
 
 namespace {
 
-void ShowInt(Window& window, Control label, std::int64_t n) {
-  window.set_text(label, int_text(n));
+// Folds the values from..to-1 of one walk (S, R2) into the run-wide means
+// (S_av, R2_av) with the weight k and, with kSums, adds them to the tally's sums
+// (S_sum, R2_sum): one pass over plain arrays, which the compiler vectorises.
+// Each mean is updated exactly as AverageNext updates it.
+template <bool kSums>
+void fold_values(std::size_t from, std::size_t to, const double* __restrict S,
+                 const double* __restrict R2, double* __restrict S_av, double* __restrict R2_av,
+                 double k, double* __restrict S_sum, double* __restrict R2_sum) {
+  for (std::size_t s = from; s < to; ++s) {
+    S_av[s] = running_mean(S_av[s], S[s], k);
+    R2_av[s] = running_mean(R2_av[s], R2[s], k);
+    if constexpr (kSums) {
+      S_sum[s] += S[s];
+      R2_sum[s] += R2[s];
+    }
+  }
 }
 
-// Folds the walk just made into the run-wide means with weight k.
-void fold(TDataS& mean, TDataS& walk, std::int64_t k) {
-  if (walk.count() < mean.count())
-    throw RunError("A walk series is shorter than the series of its means.");
-  mean.Rewind();
-  walk.Rewind();
-  while (!mean.at_end()) {
-    mean.AverageNext(k, walk.current());
-    walk.MoveNext();
+// Folds the walk just made into the run-wide means with the weight k (the
+// walks of the run so far, this one included) and adds it to the tally, when
+// there is one.
+void fold_walk(ExcitationState& st, std::int64_t k) {
+  TDataS& S_av = *st.S_av;
+  TDataS& R2_av = *st.R2_av;
+  const std::size_t n = S_av.count();
+  if (R2_av.count() != n || st.S_uzb->count() < n || st.R2_uzb->count() < n)
+    throw InternalError("a walk series is shorter than the series of its means");
+  if (k < 1)
+    throw DivisionError("The weight of a running mean must be at least 1, not " +
+                        std::to_string(k));
+  const double* S = st.S_uzb->data();
+  const double* R2 = st.R2_uzb->data();
+  const double weight = static_cast<double>(k);
+  if (st.tally == nullptr) {
+    fold_values<false>(0, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
+  } else {
+    // The tally keeps the walk's MaxN_kroku values; the means have one value
+    // more when a walk has no step.
+    const std::size_t summed = st.tally->steps();
+    if (summed > n) throw InternalError("a walk has fewer values than the steps of a walk");
+    st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
+      fold_values<true>(0, summed, S, R2, S_av.data(), R2_av.data(), weight, S_sum, R2_sum);
+    });
+    fold_values<false>(summed, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
   }
+  S_av.Seek(n);
+  R2_av.Seek(n);
+  st.S_uzb->Seek(n);
+  st.R2_uzb->Seek(n);
 }
 
 void one_statistic(ExcitationState& st, ClusterContext& ctx) {
@@ -35,7 +70,7 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
   st.N_Uzb = 0;
   st.i0 = 0;
   st.j0 = 0;
-  ctx.window.set_text(Control::N_UzbLabel, "........");
+  ctx.progress.change([](RunProgress& shown) { shown.N_Uzb = RunProgress::kBegun; });
   if (st.tally) st.tally->begin_statistic();
   while (st.N_Uzb < p.NaxN_Uzb) {
     // Every walk starts on a map without marks.
@@ -43,14 +78,11 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
     run_one_walk(st, ctx.pole, ctx.pKlast, p, ctx.rng, ctx.stop);
     // The run-wide walk count is the weight: 32 bits, so a run is not limited
     // to 65535 walks.
-    const std::int64_t k = static_cast<std::int64_t>(st.agul_kol_uzb) + 1;
-    fold(*st.S_av, *st.S_uzb, k);
-    fold(*st.R2_av, *st.R2_uzb, k);
-    if (st.tally)
-      st.tally->add_walk({st.S_uzb->data(), p.MaxN_kroku}, {st.R2_uzb->data(), p.MaxN_kroku});
+    fold_walk(st, static_cast<std::int64_t>(st.agul_kol_uzb) + 1);
     inc_u16(st.N_Uzb, "N_Uzb");
-    ShowInt(ctx.window, Control::N_UzbLabel, st.N_Uzb);
+    ctx.progress.change([&](RunProgress& shown) { shown.N_Uzb = st.N_Uzb; });
     count_up(st.agul_kol_uzb, Counter::walks_of_run);
+    ctx.progress.change([&](RunProgress& shown) { shown.walks_done = st.agul_kol_uzb; });
   }
 }
 
@@ -62,7 +94,7 @@ void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
   while (st.N_UzbS < ctx.p.MaxN_UsbS) {
     one_statistic(st, ctx);
     inc_u16(st.N_UzbS, "N_UzbS");
-    ShowInt(ctx.window, Control::N_UzbSLabel, st.N_UzbS);
+    ctx.progress.change([&](RunProgress& shown) { shown.N_UzbS = st.N_UzbS; });
   }
 }
 
@@ -95,10 +127,13 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
   if (!within_active_bounds(kol_act_adz, p)) return;
 
   ctx.gauge.advance();
-  ctx.window.show_gauge(ctx.gauge);
+  ctx.progress.change([&](RunProgress& shown) {
+    shown.gauge = ctx.gauge;
+    shown.gauge_shown = true;
+  });
   count_up(ctx.N_ClustS, Counter::clusters_of_lattice);
   if (ctx.gauge.max == 0) throw DivisionError("Division by zero: the gauge maximum is 0");
   ctx.window.set_application_title(" зроблена " + int_text(ctx.gauge.percent()) + " % ");
-  ShowInt(ctx.window, Control::N_ClustSLabel, ctx.N_ClustS);
+  ctx.progress.change([&](RunProgress& shown) { shown.N_ClustS = ctx.N_ClustS; });
   excitations_on_cluster(st, ctx);
 }

@@ -13,6 +13,7 @@
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
 #include "results/WalkTally.h"
+#include "runapi/RunProgress.h"
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
@@ -60,6 +61,7 @@ struct ClusterContext {
   const ByteMatrix& pKlast_map;
   std::uint16_t& N_ClustS;
   Gauge& gauge;
+  ProgressBoard& progress;  // the counters shown
   char decimal_separator;
   // Checked at every walk step; none: the walks run to their end.
   const StopRequest* stop = nullptr;

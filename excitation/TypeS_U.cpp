@@ -23,8 +23,7 @@ void TDataS::AverageNext(std::int64_t k, double x) {
     throw DivisionError("The weight of a running mean must be at least 1, not " +
                         std::to_string(k));
   if (cur_ >= values_.size()) past_the_end();
-  const double v = values_[cur_];
-  values_[cur_] = static_cast<float>((static_cast<double>(k - 1) * v + x) / static_cast<double>(k));
+  values_[cur_] = running_mean(values_[cur_], x, static_cast<double>(k));
   ++cur_;
 }
 

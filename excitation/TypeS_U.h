@@ -11,6 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+// The running mean after the k-th value x, from the mean v of the k - 1 values
+// before it: ((k - 1) v + x) / k, computed in double and rounded to the
+// nearest float.
+inline double running_mean(double v, double x, double k) {
+  return static_cast<float>(((k - 1.0) * v + x) / k);
+}
+
 class TDataS {
  public:
   // One node holding 0.0, the cursor on it.

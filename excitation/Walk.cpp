@@ -90,26 +90,16 @@ TAdz start_element(const ExcitationState& st, const WalkArea& area) {
                  ") не мае суседа ў сваім кластары: узбуджэнне не можа з яго рушыць.");
 }
 
-// One step from `here`: reseed, then directions 1..4 drawn until the neighbour
-// that way belongs to pKlast. Returns that neighbour.
-inline TAdz make_one_step(TAdz here, const TKlast* pKlast, RandomGenerator& rng) {
-  rng.reseed();
-  for (;;) {
-    const TAdz next = here.nb(static_cast<int>(rng.r(4)) + 1);
-    if (next && next.klast() == pKlast) return next;
-  }
-}
-
 }  // namespace
 
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomGenerator& rng, const StopRequest* stop) {
-  if (pKlast == nullptr) throw RunError("An excitation walk needs a cluster to walk on.");
+  if (pKlast == nullptr) throw InternalError("an excitation walk needs a cluster to walk on");
   const std::uint16_t MaxN_kroku = p.MaxN_kroku;
   if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < MaxN_kroku ||
       st.R2_uzb->count() < MaxN_kroku || st.krokS.node_count() < MaxN_kroku)
-    throw RunError("The step list and the series are not set up for walks of " +
-                   std::to_string(MaxN_kroku) + " steps.");
+    throw InternalError("the step list and the series are not set up for walks of " +
+                        std::to_string(MaxN_kroku) + " steps");
 
   const WalkArea area{pole, pKlast, p.L, p.d_krok_i, p.d_krok_j};
   const int L = p.L;
@@ -135,12 +125,21 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   std::uint16_t cul_col_sliadou = 0;
   std::uint32_t restarts = 0;
 
+  // The walker's site and position move together, one addition each a step.
+  std::uint32_t site = here.site();
+  int i = here.i();
+  int j = here.j();
+
   while (N_Kroku < MaxN_kroku) {
     stop_point(stop);
-    here = make_one_step(here, pKlast, rng);
-    const int i = here.i();
-    const int j = here.j();
-    steps[N_Kroku] = TKrok_Sp{here.i(), here.j()};
+    // One step: reseed, then directions 1..4 drawn until the neighbour that way
+    // belongs to pKlast.
+    rng.reseed();
+    const std::uint32_t d = rng.r4_until(pole.neighbours_in(site, pKlast)) + 1;
+    site += static_cast<std::uint32_t>(kNeighbourStep[d]);
+    i += kNeighbourDi[d];
+    j += kNeighbourDj[d];
+    steps[N_Kroku] = TKrok_Sp{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)};
     R2[N_Kroku] = static_cast<double>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
     std::uint8_t& mark = karta_sliadou.at(i, j);
     cul_col_sliadou = static_cast<std::uint16_t>(cul_col_sliadou + (mark == 0));
@@ -165,8 +164,9 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
       st.cul_col_sliadou = cul_col_sliadou = 0;
       choose_start(st, area, rng);
       here = start_element(st, area);
-      i0 = st.i0;
-      j0 = st.j0;
+      site = here.site();
+      i0 = i = st.i0;
+      j0 = j = st.j0;
     }
   }
   krokS.Seek(N_Kroku);

@@ -1,81 +1,83 @@
 #include "lattice/Klast.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "display/UF_Save.h"
 #include "lattice/KlastColour.h"
 #include "lattice/Sites.h"
 
-void T_KlastS::Reserve(int n_i, int n_j) {
-  n_i_ = n_i;
-  n_j_ = n_j;
-  if (!klasts_) {
-    // Left unwritten: a record is written when a cluster begins at its site.
-    klasts_ = std::make_unique_for_overwrite<TKlast[]>(kSiteCount);
-  }
-  member_.assign(kSiteCount, Member{kNone, kNone});
-  head_ = tail_ = kNone;
+void T_KlastS::Reserve(int n_i, int n_j, std::uint32_t sites) {
+  // Left unwritten: a record is written when its cluster is made, and an
+  // attempt makes at most one cluster an element.
+  const std::size_t room = static_cast<std::size_t>(n_i) * static_cast<std::size_t>(n_j);
+  klasts_ = std::make_unique_for_overwrite<TKlast[]>(room);
+  made_before_ = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+  freed_ = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+  klast_.assign(sites, kNone);
+  next_ = std::make_unique_for_overwrite<std::uint32_t[]>(sites);
+  free_ = numbered_ = made_ = 0;
   kol_klastSp = 0;
+}
+
+std::uint32_t T_KlastS::live_after(std::uint32_t k) const {
+  const std::uint64_t after = k == kNone ? 0 : std::uint64_t{made_before_[k]} + 1;
+  std::uint32_t next = kNone;
+  for (std::uint32_t n = 0; n < numbered_; ++n)
+    if (klasts_[n].N_adz != 0 && made_before_[n] >= after &&
+        (next == kNone || made_before_[n] < made_before_[next]))
+      next = n;
+  return next;
 }
 
 T_KlastSp T_KlastS::head() const {
   if (kol_klastSp == 0) return T_KlastSp(this, 0);
-  return T_KlastSp(this, live_from(head_));
+  return T_KlastSp(this, live_after(kNone));
 }
 
 T_KlastSp T_KlastS::tail() const {
   if (kol_klastSp == 0) return T_KlastSp(this, 0);
-  std::uint32_t last = live_from(head_);
-  for (std::uint32_t k = live_from(klasts_[last].next); k != kNone; k = live_from(klasts_[k].next))
-    last = k;
+  std::uint32_t last = kNone;
+  for (std::uint32_t n = 0; n < numbered_; ++n)
+    if (klasts_[n].N_adz != 0 && (last == kNone || made_before_[n] > made_before_[last])) last = n;
   return T_KlastSp(this, last);
 }
 
-void T_KlastS::PaintKlast(std::uint32_t k, Colour c) {
-  for (std::uint32_t s = k; s != kNone; s = member_[s].next)
-    PaintCell(*canvas_, c, c, site_i(s), site_j(s), scale_);
+void T_KlastS::SetCanvas(CellPainting* painting) {
+  painting_ = painting != nullptr && painting->paints() ? painting : nullptr;
+  if (painting_ != nullptr)
+    for (int band = 0; band < 9; ++band) inks_[band] = painting_->ink(kKlastBandColours[band]);
 }
 
-std::uint32_t T_KlastS::Merge(std::uint32_t A, std::uint32_t B) {
-  std::uint32_t S = A;
-  std::uint32_t D = B;
-  if (klasts_[A].N_adz < klasts_[B].N_adz) std::swap(S, D);
-  TKlast& s = klasts_[S];
-  TKlast& d = klasts_[D];
-  // The survivor is repainted only when its colour band changes, the absorbed
-  // cluster always; D is painted and relabelled in the same walk of its list,
-  // which begins at D's own site.
-  if (canvas_ != nullptr) {
-    const Colour c = KlastColour(s.N_adz + d.N_adz);
-    if (!(c == KlastColour(s.N_adz))) PaintKlast(S, c);
-    for (std::uint32_t e = D; e != kNone; e = member_[e].next) {
-      PaintCell(*canvas_, c, c, site_i(e), site_j(e), scale_);
-      member_[e].klast = S;
-    }
-  } else {
-    for (std::uint32_t e = D; e != kNone; e = member_[e].next) member_[e].klast = S;
+void T_KlastS::PaintKlast(std::uint32_t k, CellPainting::Ink ink) {
+  const TKlast& c = klasts_[k];
+  const bool shown = painting_->shown();
+  for (std::uint32_t e = c.head;; e = next_[e]) {
+    if (shown) painting_->paint_shown(site_i(e), site_j(e), ink);
+    painting_->paint_code(e, ink);  // the cells are numbered as the sites
+    if (e == c.tail) break;
   }
-  member_[s.tail].next = D;
-  s.tail = d.tail;
-  s.edge_right |= d.edge_right;
-  s.edge_left |= d.edge_left;
-  s.edge_top |= d.edge_top;
-  s.edge_bottom |= d.edge_bottom;
-  s.N_adz += d.N_adz;
+  painting_->painted(ink);
+}
 
-  // D stays in the set's chain, empty, and is stepped over from now on.
-  d = TKlast{0, 0, 0, 0, 0, kNone, d.next};
-  --kol_klastSp;
-  return S;
+void T_KlastS::paint_and_relabel(std::uint32_t S, std::uint32_t D) {
+  const TKlast& s = klasts_[S];
+  const TKlast& d = klasts_[D];
+  const int band = KlastBand(s.N_adz + d.N_adz);
+  const CellPainting::Ink ink = inks_[band];
+  if (band != KlastBand(s.N_adz)) PaintKlast(S, ink);
+  const bool shown = painting_->shown();
+  for (std::uint32_t e = d.head;; e = next_[e]) {
+    if (shown) painting_->paint_shown(site_i(e), site_j(e), ink);
+    painting_->paint_code(e, ink);
+    klast_[e] = S;
+    if (e == d.tail) break;
+  }
+  painting_->painted(ink);
 }
 
 void T_KlastS::Clear() {
-  if (kol_klastSp == 0) return;
-  // The elements of the lattice's rows; every other site has no cluster.
-  for (int i = 1; i <= n_i_; ++i) {
-    Member* row = &member_[site_of(i, 1)];
-    for (int j = 0; j < n_j_; ++j) row[j].klast = kNone;
-  }
-  head_ = tail_ = kNone;
+  if (numbered_ == 0) return;
+  std::fill(klast_.begin(), klast_.end(), kNone);
+  free_ = numbered_ = made_ = 0;
   kol_klastSp = 0;
 }

@@ -2,40 +2,42 @@
 // Clusters of active elements and the cluster set of a lattice.
 //
 // The set keeps, per site, the cluster of the element on it and the next
-// element of that cluster's list, and a small record per cluster (TKlast),
-// kept at the site of the element that created the cluster: that element is
-// always the first of the cluster's list, and the record of a small cluster
-// lies beside the elements that reach it. Activating an element makes it a
-// cluster of its own and merges it with the clusters of its active neighbours:
-// the larger cluster survives (on equal sizes the cluster of the element being
-// activated), the elements of the smaller one are relabelled and painted in
-// one walk of its list, which is then appended, the edge flags are combined,
-// and the survivor is repainted when its size enters another colour band.
+// element of that cluster's list, and a small record per cluster (TKlast) in
+// one array indexed by a cluster number. The number of an absorbed cluster is
+// given to the next new one, so that the records in use stay packed at the
+// front of the array, where an activation finds the records of its
+// neighbours' clusters in the processor's cache. Activating an element makes
+// it a cluster of its own and merges it with the clusters of its active
+// neighbours: the larger cluster survives (on equal sizes the cluster of the
+// element being activated), the elements of the smaller one are relabelled and
+// painted in one walk of its list, which is then appended, the edge flags are
+// combined, and the survivor is repainted when its size enters another colour
+// band.
 //
-// The set keeps its clusters in the order of their creation. An absorbed
-// cluster keeps its place in that chain, marked empty, so that taking it out
-// touches no other cluster; the set's own operations step over it. An
-// activation allocates nothing.
+// The set's list of clusters in the order of their creation follows from the
+// count of clusters made before each, which is kept with every record; nothing
+// else is kept for it while clusters are made and merged. An absorbed
+// cluster's record reads as empty until its number is given again, at the
+// next activation at the earliest. An activation allocates nothing.
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "display/Colour.h"
+#include "display/CellPainting.h"
 
-class Surface;
 class T_KlastS;
 
-// One cluster. The site it is kept at is the site of its first element.
-// An absorbed cluster reads as empty (size 0, no edge flags).
+// One cluster. An absorbed cluster reads as empty (size 0, no edge flags).
 struct TKlast {
   std::uint8_t edge_right;   // holds an element with i = L
   std::uint8_t edge_left;    // holds an element with i = 1
   std::uint8_t edge_top;     // holds an element with j = 1
   std::uint8_t edge_bottom;  // holds an element with j = L
   std::int32_t N_adz;        // number of elements
+  std::uint32_t head;        // site of the first element of its list
   std::uint32_t tail;        // site of the last element of its list
-  std::uint32_t next;        // the cluster created after it (its site), in the set's chain
 };
 
 // One node of the set's list. While the set is empty its one node holds no
@@ -65,57 +67,85 @@ class T_KlastS {
   T_KlastS(const T_KlastS&) = delete;
   T_KlastS& operator=(const T_KlastS&) = delete;
 
-  // Room for the clusters of an n_i x n_j lattice; empties the set.
-  void Reserve(int n_i, int n_j);
+  // Room for the clusters of an n_i x n_j lattice, whose sites are numbered
+  // below `sites` (lattice/Sites.h); empties the set.
+  void Reserve(int n_i, int n_j, std::uint32_t sites);
 
-  // Where merges paint their clusters, at Scale pixels an element; nothing is
-  // painted while canvas is empty.
-  void SetCanvas(Surface* canvas, int Scale) {
-    canvas_ = canvas;
-    scale_ = Scale;
-  }
+  // Where merges paint their clusters; nothing is painted while there is no
+  // painting or it paints nothing.
+  void SetCanvas(CellPainting* painting);
 
-  // The cluster of the element on site s, by the site it is kept at; kNone
-  // for a site without an active element.
-  std::uint32_t slot_at(std::uint32_t s) const { return member_[s].klast; }
+  // The number of the cluster of the element on site s; kNone for a site
+  // without an active element.
+  std::uint32_t slot_at(std::uint32_t s) const { return klast_[s]; }
   // The cluster of the element on site s; none for a passive element.
   TKlast* klast_at(std::uint32_t s) const {
-    const std::uint32_t k = member_[s].klast;
+    const std::uint32_t k = klast_[s];
     return k == kNone ? nullptr : &klasts_[k];
   }
-  // The site of the element after the one on site s in its cluster's list.
-  std::uint32_t next_at(std::uint32_t s) const { return member_[s].next; }
+  // The site of the element after the active element on site s in its
+  // cluster's list; kNone after the last.
+  std::uint32_t next_at(std::uint32_t s) const {
+    return s == klasts_[klast_[s]].tail ? kNone : next_[s];
+  }
   TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
-  // The site cluster k is kept at, which is the site of its first element.
+  // The number of cluster k.
   std::uint32_t slot_of(const TKlast* k) const {
     return static_cast<std::uint32_t>(k - klasts_.get());
   }
 
-  // A new one-element cluster for the passive element on site s, appended to
-  // the set. Returns its slot, which is s.
+  // A new one-element cluster for the passive element on site s, the newest
+  // of the set. Returns its number.
   std::uint32_t AddKlast(std::uint32_t s) {
-    klasts_[s] = TKlast{0, 0, 0, 0, 1, s, kNone};
-    if (head_ == kNone) {
-      head_ = s;
+    std::uint32_t k = numbered_;
+    if (free_ != 0) {
+      k = freed_[--free_];
     } else {
-      klasts_[tail_].next = s;
+      ++numbered_;
     }
-    tail_ = s;
+    klasts_[k] = TKlast{0, 0, 0, 0, 1, s, s};
+    made_before_[k] = made_++;
+    klast_[s] = k;
     ++kol_klastSp;
-    member_[s] = Member{s, kNone};
-    return s;
+    return k;
   }
 
-  // Joins two distinct clusters of the set, given by their slots; A is the
-  // cluster of the element being activated. Returns the survivor's slot; the
+  // Joins two distinct clusters of the set, given by their numbers; A is the
+  // cluster of the element being activated. Returns the survivor's number; the
   // other cluster no longer exists.
-  std::uint32_t Merge(std::uint32_t A, std::uint32_t B);
+  std::uint32_t Merge(std::uint32_t A, std::uint32_t B) {
+    std::uint32_t S = A;
+    std::uint32_t D = B;
+    if (klasts_[A].N_adz < klasts_[B].N_adz) std::swap(S, D);
+    TKlast& s = klasts_[S];
+    TKlast& d = klasts_[D];
+    if (painting_ != nullptr) {
+      paint_and_relabel(S, D);
+    } else {
+      for (std::uint32_t e = d.head;; e = next_[e]) {
+        klast_[e] = S;
+        if (e == d.tail) break;
+      }
+    }
+    next_[s.tail] = d.head;
+    s.tail = d.tail;
+    s.edge_right |= d.edge_right;
+    s.edge_left |= d.edge_left;
+    s.edge_top |= d.edge_top;
+    s.edge_bottom |= d.edge_bottom;
+    s.N_adz += d.N_adz;
+    // D's record reads as empty until its number is given to a new cluster.
+    d = TKlast{0, 0, 0, 0, 0, kNone, kNone};
+    freed_[free_++] = D;
+    --kol_klastSp;
+    return S;
+  }
 
   // Releases every cluster; the set is left empty.
   void Clear();
 
-  // The first and the last cluster of the set (the one empty node while the
-  // set is empty).
+  // The first and the last cluster of the set in the order of their creation
+  // (the one empty node while the set is empty).
   T_KlastSp head() const;
   T_KlastSp tail() const;
 
@@ -123,27 +153,34 @@ class T_KlastS {
 
  private:
   friend class T_KlastSp;
-  struct Member {
-    std::uint32_t klast;  // slot of the element's cluster, or kNone
-    std::uint32_t next;   // site of the next element of the cluster, or kNone
-  };
 
-  // The first cluster of the chain from slot k on that still exists.
-  std::uint32_t live_from(std::uint32_t k) const {
-    while (k != kNone && klasts_[k].N_adz == 0) k = klasts_[k].next;
-    return k;
-  }
-  // Paints the cell of every element of the cluster in slot k in colour c.
-  void PaintKlast(std::uint32_t k, Colour c);
+  // The cluster made first after cluster k (after none: the first made) that
+  // still exists; kNone if none. A search through every number: only a walk
+  // of the set's list asks, never an activation.
+  std::uint32_t live_after(std::uint32_t k) const;
+  // Paints the cell of every element of cluster k with `ink`.
+  void PaintKlast(std::uint32_t k, CellPainting::Ink ink);
+  // The merge's painting: the survivor S is repainted when its colour band
+  // changes, the absorbed cluster D always, in the one walk of D's list that
+  // also relabels its elements.
+  void paint_and_relabel(std::uint32_t S, std::uint32_t D);
 
-  int n_i_ = 0;
-  int n_j_ = 0;
-  Surface* canvas_ = nullptr;
-  int scale_ = 1;
-  std::vector<Member> member_;        // by site
-  std::unique_ptr<TKlast[]> klasts_;  // by site; written only where clusters begin
-  std::uint32_t head_ = kNone;        // the chain of clusters in the order of creation
-  std::uint32_t tail_ = kNone;
+  CellPainting* painting_ = nullptr;
+  CellPainting::Ink inks_[9];  // the colour bands' inks (lattice/KlastColour.h)
+  // By site: the number of the element's cluster (kNone for a site without an
+  // active element), and the site of the next element of its cluster's list,
+  // written only when a list is appended to another (the last element has
+  // none: a list ends at its cluster's tail). Kept apart so that the cluster
+  // numbers, which every activation reads at its neighbours, take half the
+  // room.
+  std::vector<std::uint32_t> klast_;
+  std::unique_ptr<std::uint32_t[]> next_;
+  std::unique_ptr<TKlast[]> klasts_;  // by number, room for every element of the lattice
+  std::unique_ptr<std::uint32_t[]> made_before_;  // by number: clusters made before it
+  std::unique_ptr<std::uint32_t[]> freed_;        // the numbers of absorbed clusters
+  std::uint32_t free_ = 0;                        // ... given again from the last
+  std::uint32_t numbered_ = 0;                    // numbers given since the set was emptied
+  std::uint32_t made_ = 0;                        // clusters made since then
 };
 
 inline TKlast* T_KlastSp::klast() const {
@@ -152,6 +189,6 @@ inline TKlast* T_KlastSp::klast() const {
 
 inline T_KlastSp T_KlastSp::next() const {
   if (set_->kol_klastSp == 0) return {};
-  const std::uint32_t n = set_->live_from(set_->klast(slot_).next);
+  const std::uint32_t n = set_->live_after(slot_);
   return n == T_KlastS::kNone ? T_KlastSp() : T_KlastSp(set_, n);
 }

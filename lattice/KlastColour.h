@@ -7,14 +7,26 @@
 
 #include "display/Colour.h"
 
+// The bands of the scale, in its order: the band of a size is the index of its
+// colour in kKlastBandColours. No two bands share a colour, so a cluster's
+// colour changes exactly when its band does.
+inline constexpr Colour kKlastBandColours[9] = {
+    {0, 0, 255},   {255, 255, 0},   {255, 0, 0}, {0, 255, 64}, {255, 128, 0},
+    {128, 0, 255}, {255, 128, 255}, {64, 0, 64}, {0, 64, 0},
+};
+
+constexpr int KlastBand(std::int32_t size) {
+  if (size >= 2 && size <= 7) return 0;
+  if (size >= 8 && size <= 18) return 1;
+  if (size >= 19 && size <= 49) return 2;
+  if (size >= 50 && size <= 99) return 3;
+  if (size >= 100 && size <= 299) return 4;
+  if (size >= 300 && size <= 999) return 5;
+  if (size >= 1000 && size <= 5000) return 6;
+  if (size >= 5001 && size <= 50000) return 7;
+  return 8;
+}
+
 constexpr Colour KlastColour(std::int32_t size) {
-  if (size >= 2 && size <= 7) return {0, 0, 255};
-  if (size >= 8 && size <= 18) return {255, 255, 0};
-  if (size >= 19 && size <= 49) return {255, 0, 0};
-  if (size >= 50 && size <= 99) return {0, 255, 64};
-  if (size >= 100 && size <= 299) return {255, 128, 0};
-  if (size >= 300 && size <= 999) return {128, 0, 255};
-  if (size >= 1000 && size <= 5000) return {255, 128, 255};
-  if (size >= 5001 && size <= 50000) return {64, 0, 64};
-  return {0, 64, 0};
+  return kKlastBandColours[KlastBand(size)];
 }

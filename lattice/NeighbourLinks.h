@@ -16,3 +16,6 @@ constexpr int Opposite(int k) {
 // The step between the site numbers of an element and of its neighbour in
 // direction k (index 0 unused).
 inline constexpr std::int32_t kNeighbourStep[5] = {0, kSiteStride, -kSiteStride, -1, 1};
+// The same step in the coordinates i and j.
+inline constexpr int kNeighbourDi[5] = {0, 1, -1, 0, 0};
+inline constexpr int kNeighbourDj[5] = {0, 0, 0, -1, 1};

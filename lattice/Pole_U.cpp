@@ -5,12 +5,15 @@
 
 #include "base/Errors.h"
 
-TPole::TPole(std::uint16_t n_i, std::uint16_t n_j)
-    : n_i_(n_i), n_j_(n_j), state_(kSiteCount, kNoElement) {
+TPole::TPole(std::uint16_t n_i, std::uint16_t n_j) : n_i_(n_i), n_j_(n_j) {
   if (n_i > 400 || n_j > 400)
     throw RangeError("A lattice of " + std::to_string(n_i) + " x " + std::to_string(n_j) +
                      " sites does not fit the table of 400 x 400");
-  klastS.Reserve(n_i, n_j);
+  // The sites up to the border row after the lattice's last row: every
+  // neighbour of an element has a number below it.
+  const std::uint32_t sites = site_of(n_i + 2, 0);
+  state_.assign(sites, kNoElement);
+  klastS.Reserve(n_i, n_j, sites);
 }
 
 void TPole::out_of_table(int i, int j) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Grid400.h"
+#include "display/CellPainting.h"
 #include "display/Surface.h"
 #include "lattice/Klast.h"
 #include "lattice/NeighbourLinks.h"
@@ -28,17 +29,26 @@ class TPole {
   TPole(const TPole&) = delete;
   TPole& operator=(const TPole&) = delete;
 
-  // Where the cluster set paints the clusters it merges, at Scale pixels an
-  // element; nothing is painted while surface is empty.
-  void SetCanvas(Surface* surface, int Scale) { klastS.SetCanvas(surface, Scale); }
+  // Where the cells are painted while an attempt runs (display/CellPainting.h):
+  // on `surface` at Scale pixels an element when `shown`, as codes for the
+  // attempt's images when `kept`. The cluster set paints the clusters it
+  // merges there, the attempt the elements it activates. Nothing is painted
+  // while surface is empty.
+  void SetCanvas(Surface* surface, int Scale, bool shown = true, bool kept = false) {
+    painting_ = CellPainting(surface, Scale, shown, kept, kSiteStride);
+    klastS.SetCanvas(&painting_);
+  }
+  CellPainting& canvas() { return painting_; }
 
   // Creates the elements of every hole-free position of BhM (0 = free), each
   // hole position covering h_l x h_l sites. Expects an empty table.
   void Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l);
 
-  // Links every pair of orthogonally adjacent elements. The links follow from
-  // the site numbers and the state bytes that Fill sets, so nothing is left to
-  // store; the call stays in the lattice's order of use.
+  // Links every pair of orthogonally adjacent elements: here nothing to do.
+  // An element's neighbours are found from its site number and the state
+  // bytes that Fill sets (lattice/NeighbourLinks.h), so no link is stored.
+  // The run still calls it after Fill, where the elements are to be linked,
+  // so that a lattice that did store links would need no other change.
   void LinkNeighbours() {}
 
   // Makes the passive element e active and merges it with the clusters of its
@@ -47,11 +57,11 @@ class TPole {
     const std::uint32_t s = e.site();
     std::uint32_t current = klastS.AddKlast(s);
     state_[s] = kActive;
+    // A neighbour site without an active element (passive, in a hole or on
+    // the border) holds no cluster.
     for (int k = 1; k <= 4; ++k) {
-      const std::uint32_t n = s + static_cast<std::uint32_t>(kNeighbourStep[k]);
-      if (state_[n] != kActive) continue;
-      const std::uint32_t other = klastS.slot_at(n);
-      if (other != current) current = klastS.Merge(current, other);
+      const std::uint32_t other = klastS.slot_at(s + static_cast<std::uint32_t>(kNeighbourStep[k]));
+      if (other != T_KlastS::kNone && other != current) current = klastS.Merge(current, other);
     }
   }
 
@@ -66,6 +76,9 @@ class TPole {
   TAdz element(int i, int j) const {
     if (static_cast<unsigned>(i - 1) >= 400u || static_cast<unsigned>(j - 1) >= 400u) [[unlikely]]
       out_of_table(i, j);
+    // The arrays end with the lattice's last row; the table's sites beyond
+    // the lattice hold no element.
+    if (i > n_i_ || j > n_j_) return TAdz();
     const std::uint32_t s = site_of(i, j);
     return state_[s] != kNoElement ? TAdz(this, s) : TAdz();
   }
@@ -73,15 +86,29 @@ class TPole {
   // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element.
   bool passive_at(int i, int j) const { return state_[site_of(i, j)] == kPassive; }
 
-  // Whether (i, j), within the table, holds an element of cluster k. Answered
+  // Whether (i, j), within 1..n_i x 1..n_j, holds an element of cluster k. Answered
   // from the cluster slots alone, so that a pass over the lattice reads one
   // array and takes no branch per site.
   bool holds(int i, int j, const TKlast* k) const {
     return klastS.slot_at(site_of(i, j)) == klastS.slot_of(k);
   }
 
+  // The directions in which the element on site s has a neighbour in cluster
+  // k: bit d - 1 for direction d. Answered from the cluster slots alone (a site
+  // without an active element holds none), four reads and no branch, for a
+  // walk that looks at every neighbour at every step.
+  std::uint32_t neighbours_in(std::uint32_t s, const TKlast* k) const {
+    const std::uint32_t slot = klastS.slot_of(k);
+    std::uint32_t bits = 0;
+    for (int d = 1; d <= 4; ++d)
+      bits |= static_cast<std::uint32_t>(
+                  klastS.slot_at(s + static_cast<std::uint32_t>(kNeighbourStep[d])) == slot)
+              << (d - 1);
+    return bits;
+  }
+
   // The first and the last node of a cluster's element list.
-  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, klastS.slot_of(k)); }
+  T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, k->head); }
   T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }
 
   int side_i() const { return n_i_; }
@@ -100,7 +127,8 @@ class TPole {
   int n_i_;
   int n_j_;
   std::size_t elements_ = 0;
-  std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site
+  CellPainting painting_;
+  std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site of the lattice
 };
 
 inline std::uint16_t TAdz::i() const {

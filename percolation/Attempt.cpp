@@ -1,8 +1,10 @@
 #include "percolation/Attempt.h"
 
+#include <optional>
+
 #include "base/NumberText.h"
 #include "base/Round.h"
-#include "display/UF_Save.h"
+#include "display/Colour.h"
 #include "display/Views.h"
 #include "lattice/EdgeFlags.h"
 #include "percolation/ClusterMap.h"
@@ -10,18 +12,31 @@
 
 namespace {
 
+// The cells of the attempt are painted from its beginning to its end, which
+// also comes when the attempt is cut short.
+class PaintedAttempt {
+ public:
+  PaintedAttempt(CellPainting& canvas, int L) : canvas_(canvas) { canvas_.begin(L); }
+  ~PaintedAttempt() { canvas_.end(); }
+  PaintedAttempt(const PaintedAttempt&) = delete;
+  PaintedAttempt& operator=(const PaintedAttempt&) = delete;
+
+ private:
+  CellPainting& canvas_;
+};
+
 struct Attempt {
   AttemptContext& ctx;
+  CellPainting& canvas = ctx.pole.canvas();
+  const bool paints = canvas.paints();
+  const CellPainting::Ink white = canvas.ink(colours::kWhite);
   TKlast* pKlast = nullptr;
   std::uint8_t Pran_flag = 0;
   int i = 0;  // the position activated last
   int j = 0;
 
   void save(const std::string& name) {
-    if (!ctx.save_images) return;
-    const int side = ctx.p.L * ctx.p.Scale + 1;
-    SaveSnapshot(side, side, ctx.surface, name, ctx.output_dir);
-    if (ctx.file_written) ctx.file_written(snapshot_file_name(name));
+    if (ctx.snapshots != nullptr) ctx.snapshots->keep(name, canvas.image());
   }
 
   // Draws positions (i first, then j) until a passive element is found, paints
@@ -34,7 +49,7 @@ struct Attempt {
       j = static_cast<int>(ctx.rng.r(L)) + 1;
     } while (!ctx.pole.passive_at(i, j));
     const TAdz e = ctx.pole.element(i, j);
-    PaintCell(ctx.surface, colours::kWhite, colours::kWhite, i, j, ctx.p.Scale);
+    if (paints) canvas.paint(i, j, white);
     ctx.pole.Activate(e);
     ctx.window.picture_changed();
     return e;
@@ -58,6 +73,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   std::uint8_t accepted = 0;
 
   pole.kol_act_adz = 0;
+  std::optional<PaintedAttempt> painted(std::in_place, a.canvas, p.L);
   a.save("kanc0");
   if (elements > 0) {
     const TAdz e = a.activate_one();
@@ -84,6 +100,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
 
   const std::int32_t per_ten_thousand = pole.kol_act_adz * 10000;
   a.save("Pkanc" + int_text(Round(static_cast<double>(per_ten_thousand) / p.kol_adz_full)));
+  painted.reset();
 
   clear_pKlast_map(ctx.pKlast_map, p, ctx.surface, ctx.BhM_reach);
   mark_pKlast_map(ctx.pKlast_map, pole, a.pKlast, p.L);
@@ -116,6 +133,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
                       .pKlast_map = ctx.pKlast_map,
                       .N_ClustS = ctx.N_ClustS,
                       .gauge = ctx.gauge,
+                      .progress = ctx.progress,
                       .decimal_separator = ctx.decimal_separator,
                       .stop = ctx.stop};
     accepted_cluster(ctx.excitation, cc);

@@ -4,21 +4,23 @@
 // of its active neighbours, until the largest cluster pKlast touches all four
 // edges or the active count passes da_kol_act_adz. Images are saved at the
 // start ("kanc0"), at every whole percent of active elements ("kanc" + n) and
-// at the end ("Pkanc" + per-ten-thousand); the largest cluster is copied into
+// at the end ("Pkanc" + per-ten-thousand): kept in the run's snapshot store,
+// which writes each once the run is over; the largest cluster is copied into
 // pKlast_map, the verdicts are shown, and an accepted cluster is handed to the
-// excitation experiment.
+// excitation experiment. The cells are painted as the lattice's canvas says
+// (TPole::SetCanvas).
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "base/Grid400.h"
 #include "base/Random.h"
+#include "display/SnapshotStore.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
 #include "percolation/chElS_U.h"
+#include "runapi/RunProgress.h"
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
@@ -35,17 +37,13 @@ struct AttemptContext {
   ExcitationState& excitation;
   std::uint16_t& N_ClustS;
   Gauge& gauge;
+  ProgressBoard& progress;
   char decimal_separator;
-  // Where the images go (empty: the working directory).
-  std::filesystem::path output_dir = {};
-  // The images of the attempt; only benchmarks leave them out.
-  bool save_images = true;
+  // Where the images of the attempt are kept; none: no images.
+  SnapshotStore* snapshots = nullptr;
   // Checked before every activation and every walk step; none: the attempt
   // runs to its end.
   const StopRequest* stop = nullptr;
-  // Told the name of every image saved (relative to output_dir), for the
-  // run's record.
-  std::function<void(const std::string&)> file_written = {};
 };
 
 // What an attempt ended with, besides its result.

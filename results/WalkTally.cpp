@@ -44,20 +44,27 @@ void WalkTally::begin_statistic() {
   statistics.push_back(empty_statistic(steps_));
 }
 
-void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
-  if (S.size() < steps_ || R2.size() < steps_)
-    throw RunError("A walk has fewer values than the steps of a walk");
-  std::lock_guard lock(mutex_);
+StatisticMeans& WalkTally::current_sums() {
   if (sums_.clusters.empty()) sums_.clusters.emplace_back();
   std::vector<StatisticMeans>& statistics = sums_.clusters.back().statistics;
   if (statistics.empty()) statistics.push_back(empty_statistic(steps_));
-  StatisticMeans& sums = statistics.back();
-  for (std::size_t s = 0; s < steps_; ++s) {
-    sums.S_mean[s] += S[s];
-    sums.R2_mean[s] += R2[s];
-  }
-  ++sums.walks;
-  ++walks_;
+  return statistics.back();
+}
+
+void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
+  if (S.size() < steps_ || R2.size() < steps_)
+    throw InternalError("a walk has fewer values than the steps of a walk");
+  add_walk_with([&](double* S_sum, double* R2_sum) {
+    for (std::size_t s = 0; s < steps_; ++s) {
+      S_sum[s] += S[s];
+      R2_sum[s] += R2[s];
+    }
+  });
+}
+
+std::size_t WalkTally::steps() const {
+  std::lock_guard lock(mutex_);
+  return steps_;
 }
 
 ClusterWalkStats WalkTally::snapshot() const {

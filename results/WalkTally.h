@@ -32,6 +32,23 @@ class WalkTally {
   // One whole walk: its first `steps` values of S and R2.
   void add_walk(std::span<const double> S, std::span<const double> R2);
 
+  // One whole walk, added by `add` itself: it is called, with the tally
+  // locked, with the sums of the current statistic (S first, then R2,
+  // steps() values each) and adds the walk's values to them. For a caller
+  // that does work of its own with every value of the walk and adds it to
+  // the sums in the same pass.
+  template <class Add>
+  void add_walk_with(Add&& add) {
+    std::lock_guard lock(mutex_);
+    StatisticMeans& sums = current_sums();
+    add(sums.S_mean.data(), sums.R2_mean.data());
+    ++sums.walks;
+    ++walks_;
+  }
+
+  // The values of a walk, as reset set them.
+  std::size_t steps() const;
+
   // The means so far; clusters and statistics without a whole walk are left out.
   ClusterWalkStats snapshot() const;
 
@@ -46,6 +63,10 @@ class WalkTally {
   static double bytes_for(double statistics, double steps);
 
  private:
+  // The sums of the current statistic, made when there are none yet; the
+  // tally must be locked.
+  StatisticMeans& current_sums();
+
   mutable std::mutex mutex_;
   std::size_t steps_ = 0;
   std::uint64_t walks_ = 0;

@@ -1,10 +1,10 @@
 #pragma once
 // The pause that holds a picture on screen. BusyDelay(count) lasts
-// count x count / 40000^2 times the pause of the run's count 40000
-// (about half a second, the length of 1.6 x 10^9 empty iterations on a
-// current processor). It handles no user input; the window only keeps showing
-// its picture. A stop request ends it at once. Tests and benchmarks set the
-// pause to 0.
+// count x count / 40000^2 times the pause of the count 40000 (half a second
+// unless set otherwise): a wait on the steady clock, whatever the processor,
+// that keeps offering the window the picture every 20 ms. The run's thread
+// waits; the window stays responsive. A stop request ends it at once. Tests
+// and benchmarks set the pause to 0.
 
 #include <chrono>
 #include <cstdint>

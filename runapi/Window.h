@@ -3,14 +3,18 @@
 // simulation meets the display. The Qt window implements it; tests use a
 // recording fake; the command-line companion a terminal one.
 //
-// Texts are UTF-8. Every text that is set is shown at once (the run does not
-// return to the event loop until it ends).
+// Texts are UTF-8. The run calls these methods from the thread it runs on. In
+// the window program that is a worker thread while the window's event loop
+// goes on: what the run sets is kept and shown by the window's own thread a
+// moment later, and only the modal boxes make the run wait, for the answer.
+// The fake and the terminal window make the run on the caller's thread.
 
 #include <string>
 
 #include "runapi/Controls.h"
 #include "runapi/Gauge.h"
 #include "runapi/RunProblem.h"
+#include "runapi/RunProgress.h"
 
 class Window {
  public:
@@ -18,7 +22,8 @@ class Window {
 
   // The text of an edit.
   virtual std::string text(Control edit) const = 0;
-  // Sets the text of an edit or a label and shows it at once.
+  // Sets the text of an edit or a label (shown at once, or by the window's own
+  // thread soon after when the run is on a worker thread).
   virtual void set_text(Control control, const std::string& text) = 0;
   virtual void set_enabled(Control button, bool enabled) = 0;
   virtual bool checked(Control check_box) const = 0;
@@ -39,6 +44,12 @@ class Window {
   // A refusal or an end of a run the user can act on, in the window's words:
   // by default its Belarusian text, shown as an error.
   virtual void show_problem(const RunProblem& problem) { show_error(problem_window_text(problem)); }
+
+  // Offered the run's progress as the run starts (it lives as long as the
+  // program). A window that shows it on its own clock, reading copies from any
+  // thread, returns true; any other is told the progress labels' texts and the
+  // gauge through set_text and show_gauge as they change, on the run's thread.
+  virtual bool follows_progress(const ProgressBoard& /*progress*/) { return false; }
 
   // The lattice picture changed; show it.
   virtual void picture_changed() = 0;

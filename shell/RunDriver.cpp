@@ -18,7 +18,7 @@
 #include "display/Views.h"
 #include "percolation/Attempt.h"
 #include "runapi/ActiveBounds.h"
-#include "runapi/EditNames.h"
+#include "runapi/EditParameters.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
 #include "shell/RunTexts.h"
@@ -27,6 +27,19 @@
 #include "source/Holes.h"
 
 namespace {
+
+// Draws the picture again however the run ends, after a run that did not draw
+// it for nobody to see.
+class DrawingAfterRun {
+ public:
+  explicit DrawingAfterRun(Surface& picture) : picture_(picture) {}
+  ~DrawingAfterRun() { picture_.set_drawing(true); }
+  DrawingAfterRun(const DrawingAfterRun&) = delete;
+  DrawingAfterRun& operator=(const DrawingAfterRun&) = delete;
+
+ private:
+  Surface& picture_;
+};
 
 // Clears the running flag however the run ends.
 class RunningFlag {
@@ -80,7 +93,7 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   }
   RunningFlag flag(running_);
   std::vector<std::pair<std::string, std::string>> edits;
-  for (const EditName& e : kEditNames) edits.emplace_back(e.name, window_.text(e.edit));
+  for (const EditParameter& e : kEditParameters) edits.emplace_back(e.name, window_.text(e.edit));
   bool stopped = false;
   bool write_failed = false;
   HandlerOutcome ended = guarded(
@@ -104,25 +117,42 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
 }
 
 HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
-  // However the run ended, it leaves what it has; a file that cannot be
-  // written makes it a failed run, told as such.
-  // The record comes last, after the observer's files; none after a write
-  // error.
-  const auto write = [&] {
-    recorder.write_files(env_.output_dir, outcome_name(ended.how), p);
+  // However the run ended, it leaves what it has: the images of its attempts,
+  // kept until now, then the result files and the observer's files. A file
+  // that cannot be written makes it a failed run, told as such; what comes
+  // after it is still tried, so that what can be kept is kept. The record
+  // comes last; none after a write error.
+  HandlerOutcome told = ended;
+  const auto write_step = [&](const std::function<void()>& files) {
+    if (write_failed) {
+      // The first write error has been told; what fails after it adds nothing.
+      try {
+        files();
+      } catch (const std::exception&) {
+      }
+      return;
+    }
+    bool written = false;
+    const HandlerOutcome failure = guarded(
+        [&] {
+          files();
+          written = true;
+        },
+        told.how, Ended::failed);
+    if (written) return;
+    write_failed = true;
+    if (told.how != Ended::failed) told = failure;
+  };
+  write_step([&] {
+    snapshots_.flush(env_.output_dir,
+                     [&](const std::string& file) { recorder.file_written(file); });
+  });
+  write_step([&] {
+    recorder.write_files(env_.output_dir, outcome_name(told.how), p);
     if (on_run_end) on_run_end();
     if (!write_failed) recorder.write_record(env_.output_dir);
-  };
-  if (!write_failed) {
-    const HandlerOutcome written = guarded(write, ended.how, Ended::failed);
-    return written.how == Ended::failed && ended.how != Ended::failed ? written : ended;
-  }
-  // The first write error has been told; what fails after it adds nothing.
-  try {
-    write();
-  } catch (const std::exception&) {
-  }
-  return ended;
+  });
+  return told;
 }
 
 bool TForm1::run() {
@@ -135,7 +165,13 @@ bool TForm1::run() {
   recorder.file_written("Descript.txt");
   const bool attempt_images = env_.images == ImagesKept::all;
   gauge.set_position(0);
-  w.show_gauge(gauge);
+  progress_labels_.reset();
+  window_follows_progress_ = w.follows_progress(progress);
+  progress.begin(walks_planned());
+  progress.change([&](RunProgress& shown) {
+    shown.gauge = gauge;
+    shown.gauge_shown = true;
+  });
   excitation.agul_kol_uzb = 0;
   excitation.N_Uzb = 0;
   excitation.N_UzbS = 0;
@@ -143,29 +179,39 @@ bool TForm1::run() {
   N_Matrix = 0;
 
   pole = std::make_unique<TPole>(p.L, p.L);
-  pole->SetCanvas(&PoleScreen, p.Scale);
+  // The picture is drawn only for someone to see it or for images to be
+  // saved from it; otherwise painting keeps only its colours, which decide
+  // the border of the blank picture. An attempt's images need the blank
+  // picture it begins with and nothing painted before it: every other pixel
+  // of them comes from the attempt's own cells.
+  const DrawingAfterRun drawing_after_run(PoleScreen);
+  PoleScreen.set_drawing(env_.picture_shown);
+  pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, attempt_images);
+  snapshots_.clear();
   kol_pKlast_limit_hit = 0;
-  w.set_text(Control::N_MatrixLabel, kDots5);
+  progress.change([](RunProgress& shown) { shown.N_Matrix = RunProgress::kBegun; });
 
   const auto black_square = [&] {
+    if (attempt_images) PoleScreen.set_drawing(true);
     BlankView(PoleScreen, p.L, p.Scale);
+    PoleScreen.set_drawing(env_.picture_shown);
     w.picture_changed();
   };
 
   bool stopped = false;
   try {
     while (N_Matrix < p.MaxN_Matrix) {
-      w.set_text(Control::N_MatrixLabel, int_text(N_Matrix));
+      progress.change([&](RunProgress& shown) { shown.N_Matrix = N_Matrix; });
       pKlast_limit_hit = false;
       try_BhM_build = 0;
-      w.set_text(Control::try_BhM_build_Label, kDots5);
+      progress.change([](RunProgress& shown) { shown.try_BhM_build = RunProgress::kBegun; });
 
       for (bool ok = false; !ok;) {
         stop_point(&stop_);
         place_holes(BhM, p, rng);
         recorder.placement_made();
         count_up(try_BhM_build, Counter::placements_of_lattice);
-        w.set_text(Control::try_BhM_build_Label, int_text(try_BhM_build));
+        progress.change([&](RunProgress& shown) { shown.try_BhM_build = try_BhM_build; });
         AnalysisContext actx{.BhM = BhM,
                              .BhM_reach = BhM_reach,
                              .p = p,
@@ -199,31 +245,29 @@ bool TForm1::run() {
       pole->LinkNeighbours();
 
       N_ClustS = 0;
-      w.set_text(Control::N_ClustSLabel, kDots5);
+      progress.change([](RunProgress& shown) { shown.N_ClustS = RunProgress::kBegun; });
       while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
         try_pKlast_build = 1;
         bool accepted = false;
         pKlast_limit_hit = false;
-        w.set_text(Control::try_pKlast_build_Label, kDots10);
+        progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
-          AttemptContext actx{
-              .pole = *pole,
-              .p = p,
-              .rng = rng,
-              .window = w,
-              .surface = PoleScreen,
-              .chEl = *chEl,
-              .pKlast_map = pKlast_map,
-              .BhM_reach = BhM_reach,
-              .excitation = excitation,
-              .N_ClustS = N_ClustS,
-              .gauge = gauge,
-              .decimal_separator = sep,
-              .output_dir = env_.output_dir,
-              .save_images = attempt_images,
-              .stop = &stop_,
-              .file_written = [this](const std::string& name) { recorder.file_written(name); }};
+          AttemptContext actx{.pole = *pole,
+                              .p = p,
+                              .rng = rng,
+                              .window = w,
+                              .surface = PoleScreen,
+                              .chEl = *chEl,
+                              .pKlast_map = pKlast_map,
+                              .BhM_reach = BhM_reach,
+                              .excitation = excitation,
+                              .N_ClustS = N_ClustS,
+                              .gauge = gauge,
+                              .progress = progress,
+                              .decimal_separator = sep,
+                              .snapshots = attempt_images ? &snapshots_ : nullptr,
+                              .stop = &stop_};
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
           const auto record_of = [&](bool attempt_accepted) {
@@ -241,10 +285,10 @@ bool TForm1::run() {
           // The attempt counted, told to the recorder and the observer.
           const auto count_attempt = [&](AttemptRecord record) {
             count_up(try_pKlast_build, Counter::attempts_of_lattice);
-            w.set_text(Control::try_pKlast_build_Label, int_text(try_pKlast_build));
+            progress.change([&](RunProgress& shown) { shown.try_pKlast_build = try_pKlast_build; });
             count_up(agul_kol_sprob_Bclust, Counter::attempts_of_run);
-            w.set_text(Control::agul_kol_sprob_BclustLabel,
-                       "(" + int_text(agul_kol_sprob_Bclust) + ")");
+            progress.change(
+                [&](RunProgress& shown) { shown.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust; });
             record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
             recorder.attempt_made(record);
             if (on_attempt) on_attempt(record);
@@ -306,6 +350,7 @@ bool TForm1::run() {
       .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
       .dir = env_.output_dir};
   views.save_images = env_.images != ImagesKept::none;
+  PoleScreen.set_drawing(env_.picture_shown || views.save_images);
   FinalViews(PoleScreen, views);
   if (views.save_images)
     for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);

@@ -55,11 +55,6 @@ const char* outcome_name(Ended how) {
   }
 }
 
-void RunRecorder::set_seed(std::optional<std::uint32_t> seed) {
-  std::lock_guard lock(mutex_);
-  seed_ = seed;
-}
-
 void RunRecorder::set_fit_range(std::optional<FitRange> range) {
   std::lock_guard lock(mutex_);
   fit_range_ = range;

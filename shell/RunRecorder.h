@@ -49,11 +49,12 @@ class RunRecorder {
  public:
   using UtcNow = std::function<std::chrono::system_clock::time_point()>;
 
-  explicit RunRecorder(UtcNow now = std::chrono::system_clock::now) : now_(std::move(now)) {}
+  // `seed`: how the generator's clock is set, recorded in every summary: a
+  // standing clock at the seed, or none for the real clock.
+  explicit RunRecorder(std::optional<std::uint32_t> seed = {},
+                       UtcNow now = std::chrono::system_clock::now)
+      : now_(std::move(now)), seed_(seed) {}
 
-  // How the generator's clock was set: a standing clock at `seed`, or none
-  // for the real clock. Recorded in the summary.
-  void set_seed(std::optional<std::uint32_t> seed);
   // The fit range of the exponents; none: the last decade of the walk.
   void set_fit_range(std::optional<FitRange> range);
   std::optional<FitRange> fit_range() const;
@@ -98,7 +99,7 @@ class RunRecorder {
   UtcNow now_;
   WalkTally walks_;
   mutable std::mutex mutex_;
-  std::optional<std::uint32_t> seed_;
+  const std::optional<std::uint32_t> seed_;
   std::optional<FitRange> fit_range_;
   std::vector<std::pair<std::string, std::string>> edits_;
   std::vector<std::pair<std::string, bool>> check_boxes_;

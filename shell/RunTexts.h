@@ -7,4 +7,5 @@ inline constexpr const char* kHaltBeforeNumber = "зроблена ";
 inline constexpr const char* kSourceLatticeQuestion = "матрыца адпавядае патрабаванням ?";
 inline constexpr const char* kDots5 = ".....";
 inline constexpr const char* kDots10 = "..........";
+inline constexpr const char* kDots8 = "........";
 }  // namespace run_text

@@ -31,14 +31,54 @@ std::uint16_t read_u16(const Window& w, Control edit) {
   return static_cast<std::uint16_t>(read_whole(w, edit, 0, 65535));
 }
 
+// The panel that reads each edit, and each panel's button.
+struct PanelInput {
+  Control edit;
+  std::size_t panel;
+};
+constexpr PanelInput kPanelInputs[] = {
+    {Control::L0_Edit, 0},
+    {Control::h_l_Edit, 0},
+    {Control::dl_min_pameryCheckBox, 0},  // the lattice-size panel sets Scale from it
+    {Control::H_c0_Edit, 1},
+    {Control::H_c_maxEdit, 1},
+    {Control::Xc_Edit, 2},
+    {Control::dXc_Edit, 2},
+    {Control::L_to_ChLineEdit, 2},
+    {Control::L_of_chLineEdit, 2},
+    {Control::MaxN_Matrix_Edit, 3},
+    {Control::kol_clustS_zad_Edit, 3},
+    {Control::max_try_BhM_buildEdit, 3},
+    {Control::max_try_pKlast_buildEdit, 3},
+    {Control::MaxN_UsbSEdit, 4},
+    {Control::NaxN_UzbEdit, 4},
+    {Control::MaxN_krokuEdit, 4},
+    {Control::d_krok_iEdit, 4},
+    {Control::d_krok_jEdit, 4},
+};
+constexpr Control kPanelButtons[] = {Control::L_Button, Control::H_Button, Control::Button5,
+                                     Control::Ruh_Button, Control::Uzb_Button};
+
 }  // namespace
 
 TForm1::TForm1(Window& window, RunEnvironment env)
-    : rng(env.utc_clock), window_(window), env_(std::move(env)) {
+    : recorder(env.seed),
+      rng(env.seed ? UtcMillisClock([seed = *env.seed] { return seed; }) : env.utc_clock),
+      window_(window),
+      env_(std::move(env)) {
   excitation.tally = &recorder.walks();
+  progress.follow([this](const RunProgress& now) {
+    if (!window_follows_progress_) progress_labels_.tell(window_, now);
+  });
 }
 
 TForm1::~TForm1() = default;
+
+double TForm1::walks_planned() const {
+  // In floating point: the product of four counts can pass any integer type.
+  return std::max(static_cast<double>(p.kol_clustS_zad), 0.0) * p.MaxN_Matrix * p.MaxN_UsbS *
+         p.NaxN_Uzb;
+}
 
 HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success, Ended failure) {
   const auto failed = [&](const std::string& message) {
@@ -52,6 +92,10 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     return {Ended::halted, {}};
   } catch (const RunStopped&) {
     return {Ended::stopped, {}};
+  } catch (const InternalError& e) {
+    // The program's own fault: no entry of the user's is refused.
+    window_.show_error(e.what());
+    return HandlerOutcome{Ended::failed, e.what()};
   } catch (const std::bad_alloc&) {
     return failed("Out of memory");
   } catch (const ProblemError& e) {
@@ -277,6 +321,17 @@ void TForm1::check_memory() const {
 HandlerOutcome TForm1::Button7Click() {
   window_.set_enabled(Control::L_Button, true);
   return {};
+}
+
+std::optional<std::size_t> TForm1::edit_changed(Control edit) {
+  for (const PanelInput& input : kPanelInputs) {
+    if (input.edit != edit || !panel_confirmed_[input.panel]) continue;
+    panel_confirmed_[input.panel] = false;
+    window_.set_enabled(Control::Main_Processes_Batton, false);
+    window_.set_enabled(kPanelButtons[input.panel], true);
+    return input.panel;
+  }
+  return std::nullopt;
 }
 
 HandlerOutcome TForm1::Button1Click() {

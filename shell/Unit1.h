@@ -20,6 +20,7 @@
 
 #include "base/Grid400.h"
 #include "base/Random.h"
+#include "display/SnapshotStore.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
@@ -32,6 +33,7 @@
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
 #include "shell/DescriptFile.h"
+#include "shell/ProgressTexts.h"
 #include "shell/RunRecorder.h"
 
 // What one percolation attempt ended with, for observers of a run.
@@ -63,6 +65,13 @@ class TForm1 {
   HandlerOutcome Ruh_ButtonClick();
   HandlerOutcome Uzb_ButtonClick();
   HandlerOutcome Button7Click();
+
+  // The user changed an edit or a check box that a panel reads. A confirmed
+  // panel that reads it counts as not confirmed from now on: the start button
+  // is disabled and the panel's button enabled, so that a run never uses a
+  // value other than the one the window shows. Returns the panel's number (0
+  // for the lattice size ... 4 for the excitation) when it was confirmed.
+  std::optional<std::size_t> edit_changed(Control edit);
 
   // The start button: one whole run. Refused when the panels do not allow a
   // run (nothing was started; the start button is disabled, as after a run),
@@ -107,6 +116,12 @@ class TForm1 {
 
   // The run's progress: accepted clusters walked on, of those wanted.
   Gauge gauge;
+  // How far the run has come. A window that follows it
+  // (Window::follows_progress) shows it on its own clock; any other is told
+  // every change on the run's thread.
+  ProgressBoard progress;
+  // The walks a run of the confirmed panels makes to its end.
+  double walks_planned() const;
 
   // Run counters.
   std::uint16_t N_Matrix = 0;
@@ -136,6 +151,8 @@ class TForm1 {
   RandomGenerator rng;
 
  private:
+  ProgressLabels progress_labels_;
+  bool window_follows_progress_ = false;
   // Runs a handler's body: `success` when it returns; `failure` with the
   // message shown when it throws; halted when the program is to end.
   HandlerOutcome guarded(const std::function<void()>& body, Ended success = Ended::done,
@@ -157,14 +174,17 @@ class TForm1 {
   // What the end of a run needs, as a share of the walk data it keeps.
   static constexpr double kEndOfRunShare = 1.2;
 
-  // Writes the result files of a run that ended as `ended` and, last, its
-  // record; a run whose files cannot be written has failed, whatever ended it.
-  // After a write error (`write_failed`) the result files are still tried, so
-  // that what can be kept is kept, but no record vouches for them.
+  // Writes the images of the attempts of a run that ended as `ended`, kept
+  // until it is over, then its result files and, last, its record; a run
+  // whose files cannot be written has failed, whatever ended it. After a
+  // write error (`write_failed`) the other files are still tried, so that
+  // what can be kept is kept, but no record vouches for them.
   HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed);
 
   Window& window_;
   RunEnvironment env_;
+  // The images of the attempts of the run in progress.
+  SnapshotStore snapshots_;
   DescriptFile descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runapi/InitialTexts.h"
+#include "runapi/EditParameters.h"
 #include "runapi/Window.h"
 
 class FakeWindow : public Window {
@@ -42,7 +42,10 @@ class FakeWindow : public Window {
     if (on_information) on_information(m);
   }
   void show_error(const std::string& m) override { errors.push_back(m); }
-  void picture_changed() override { ++picture_changes; }
+  void picture_changed() override {
+    ++picture_changes;
+    if (on_picture) on_picture();
+  }
 
   bool is_enabled(Control c) const {
     const auto it = enabled.find(c);
@@ -51,7 +54,7 @@ class FakeWindow : public Window {
 
   // The window's initial texts and states.
   void load_defaults() {
-    for (const InitialEditText& e : kInitialEditTexts) texts[e.edit] = std::string(e.text);
+    for (const EditParameter& e : kEditParameters) texts[e.edit] = std::string(e.initial_text);
     checks[Control::BHM_CheckBox] = true;
     checks[Control::dl_min_pameryCheckBox] = true;
   }
@@ -71,4 +74,6 @@ class FakeWindow : public Window {
   std::function<void(const std::string&)> on_information;
   // Called with every text set (a test may stop the run from here).
   std::function<void(Control, const std::string&)> on_text;
+  // Called whenever the picture changed (at every activation of an attempt).
+  std::function<void()> on_picture;
 };

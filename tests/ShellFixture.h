@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -33,6 +34,7 @@ class ShellFixture : public ::testing::Test {
   void make_form() {
     RunEnvironment env;
     env.utc_clock = [this] { return clock_ms; };
+    env.seed = seed;
     env.local_clock = [] {
       std::tm t{};
       t.tm_year = 126;
@@ -64,6 +66,7 @@ class ShellFixture : public ::testing::Test {
   std::filesystem::path dir_;  // the test's working directory
   FakeWindow w;
   std::uint32_t clock_ms = 12345678;
+  std::optional<std::uint32_t> seed;  // a seeded run: the clock stands here
   char separator = '.';
   UserFormats formats{'.', "%H:%M:%S", "%d.%m.%Y"};
   std::unique_ptr<TForm1> form;

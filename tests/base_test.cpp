@@ -159,6 +159,35 @@ TEST(Random, DrawsFollowTheStateUpdate) {
   EXPECT_EQ(zero.r(0), 0u);
 }
 
+// r4_until(allowed) is r(4) drawn one at a time until an allowed draw comes:
+// the same draw, and the same state afterwards, for every set of allowed draws
+// and many states, among them runs of more than four refused draws.
+TEST(Random, DrawingUntilAllowedIsDrawingOneByOne) {
+  RandomGenerator states([] { return 0u; });
+  states.set_state(20240611u);
+  int long_runs = 0;
+  for (int n = 0; n < 2000; ++n) {
+    const std::uint32_t start = states.r(0xFFFFFFFFu) ^ static_cast<std::uint32_t>(n);
+    for (std::uint32_t allowed = 1; allowed < 16; ++allowed) {
+      RandomGenerator one_by_one([] { return 0u; });
+      one_by_one.set_state(start);
+      std::uint32_t want = 0;
+      int draws = 0;
+      do {
+        want = one_by_one.r(4);
+        ++draws;
+      } while ((allowed >> want & 1u) == 0);
+      long_runs += draws > 4;
+
+      RandomGenerator g([] { return 0u; });
+      g.set_state(start);
+      ASSERT_EQ(g.r4_until(allowed), want) << "state " << start << ", allowed " << allowed;
+      ASSERT_EQ(g.state(), one_by_one.state()) << "state " << start << ", allowed " << allowed;
+    }
+  }
+  EXPECT_GT(long_runs, 100);
+}
+
 TEST(Random, ReseedInTheSameMillisecondKeepsTheState) {
   std::deque<std::uint32_t> clock = {500, 500, 501, 500};
   RandomGenerator g([&] {

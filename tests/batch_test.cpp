@@ -28,9 +28,12 @@
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
 #include "batch/ProblemText.h"
+#include "batch/TerminalWindow.h"
 #include "results/ClustersFile.h"
 #include "results/SummaryFile.h"
+#include "runapi/EditParameters.h"
 #include "shell/RunTexts.h"
+#include "shell/TypedRun.h"
 
 namespace {
 
@@ -49,14 +52,9 @@ std::vector<std::string> csv_fields(const std::string& line) {
   return split(line, ",");
 }
 
-// The option of an edit: its name without the suffix ("--h_l" for h_l_Edit,
-// "--H_c_max" for H_c_maxEdit). Not for L_of_chLineEdit, whose option is
-// --L_of_chL after the field it sets.
+// The companion's option of an edit ("--h_l" for h_l_Edit).
 std::string option_for(Control edit) {
-  std::string name(control_name(edit));
-  name.erase(name.rfind("Edit"));
-  if (!name.empty() && name.back() == '_') name.pop_back();
-  return "--" + name;
+  return "--" + std::string(edit_parameter(edit)->option);
 }
 
 // Walks short enough for a run of a few seconds; the panels keep their
@@ -116,24 +114,17 @@ class Batch : public ShellFixture {
     return f;
   }
 
-  // The first message of the recording window when its panels are confirmed
-  // one after another and then the start button pressed: `typed` is in the
-  // edits from the start, `typed_later` is typed after the lattice-size panel
-  // has proposed its texts.
+  // The first message of the recording window when `typed` is typed, its
+  // panels are confirmed one after another and then the start button pressed.
   using Texts = std::vector<std::pair<Control, std::string>>;
-  std::string window_message(const Texts& typed, const Texts& typed_later) {
+  std::string window_message(const Texts& typed) {
     w.load_defaults();
     w.checks[Control::BHM_CheckBox] = false;
     w.errors.clear();
     make_form();
-    for (const auto& [c, t] : typed) set(c, t);
-    form->L_ButtonClick();
-    for (const auto& [c, t] : typed_later) set(c, t);
-    for (auto handler : {&TForm1::H_ButtonClick, &TForm1::Button5Click, &TForm1::Ruh_ButtonClick,
-                         &TForm1::Uzb_ButtonClick, &TForm1::Main_Processes_BattonClick}) {
-      if (!w.errors.empty()) break;
-      (form.get()->*handler)();
-    }
+    std::vector<TypedText> texts;
+    for (const auto& [c, t] : typed) texts.push_back({c, t});
+    type_confirm_and_start(*form, w, texts);
     return w.errors.empty() ? std::string() : w.errors.front();
   }
 };
@@ -232,29 +223,24 @@ TEST_F(Batch, ARefusedEntryExitsWithTwoAndTheWindowsMessage) {
     const char* name;
     std::vector<std::string> args;
     Texts typed;
-    Texts typed_later;
   } cases[] = {
       {"more holes than positions",
        {"--h_l", "10", "--H_c0", "999"},
-       {{Control::h_l_Edit, "10"}, {Control::H_c0_Edit, "999"}},
-       {}},
-      {"a lattice side of 0", {"--L0", "0"}, {{Control::L0_Edit, "0"}}, {}},
+       {{Control::h_l_Edit, "10"}, {Control::H_c0_Edit, "999"}}},
+      {"a lattice side of 0", {"--L0", "0"}, {{Control::L0_Edit, "0"}}},
       {"negative clusters wanted",
        {"--kol_clustS_zad", "-1"},
-       {{Control::kol_clustS_zad_Edit, "-1"}},
-       {}},
+       {{Control::kol_clustS_zad_Edit, "-1"}}},
       {"one attempt for a wanted cluster",
        {"--max_try_pKlast_build", "1"},
-       {{Control::max_try_pKlast_buildEdit, "1"}},
-       {}},
+       {{Control::max_try_pKlast_buildEdit, "1"}}},
       {"check lines outside the lattice",
        {"--L0", "40", "--L_to_ChLine", "300"},
-       {{Control::L0_Edit, "40"}},
-       {{Control::L_to_ChLineEdit, "300"}}},
+       {{Control::L0_Edit, "40"}, {Control::L_to_ChLineEdit, "300"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string expected = window_message(c.typed, c.typed_later);
+    const std::string expected = window_message(c.typed);
     ASSERT_NE(expected, "");
     const Finished f = run(c.args + std::vector<std::string>{"--out", "refused"});
     EXPECT_EQ(f.exit_code, 2);
@@ -573,6 +559,11 @@ TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
   // the process, microseconds apart, from the moment its watcher is in place
   // (before the command line is read) to the middle of the walks. Every run
   // ends with code 4 and files its record vouches for.
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer blocks every signal around the threads it starts, so the
+  // signal mask cannot tell when the watcher is in place.
+  GTEST_SKIP() << "the signal mask shows no watcher under ThreadSanitizer";
+#endif
   const int delays_ms[] = {0, 0, 1, 2, 3, 5, 8, 12, 20, 30, 50, 80, 120, 200, 300, 500, 800};
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   int k = 0;
@@ -802,6 +793,39 @@ TEST_F(Batch, TheSeedIsReadAsTheEditsReadNumbers) {
   ASSERT_EQ(run(small + std::vector<std::string>{"--seed", "12", "--out", "a"}).exit_code, 0);
   ASSERT_EQ(run(small + std::vector<std::string>{"--seed", " 12 ", "--out", "b"}).exit_code, 0);
   EXPECT_EQ(read_file(dir_ / "a" / "Sdim_av.dat"), read_file(dir_ / "b" / "Sdim_av.dat"));
+}
+
+TEST(TerminalProgress, TheLineIsDrawnFromTheRunsProgress) {
+  // Nothing is written into the window's labels: the line reads the progress.
+  std::istringstream answers;
+  std::ostringstream err;
+  TerminalWindow window({.ask_source_lattice = false, .minimal_picture = true, .progress = true},
+                        answers, err);
+  ProgressBoard board;
+  ASSERT_TRUE(window.follows_progress(board));
+  board.begin(100);
+  board.change([](RunProgress& p) {
+    p.N_Matrix = 0;
+    p.try_BhM_build = 3;
+    p.agul_kol_sprob_Bclust = 7;
+    p.try_pKlast_build = RunProgress::kBegun;
+    p.N_UzbS = 1;
+    p.N_Uzb = 42;
+    p.gauge = Gauge{4, 1};
+    p.gauge_shown = true;
+  });
+  const std::string expected =
+      "25 %  source lattice 0  placement 3  attempts (7) next ..........  statistics 1  walks 42";
+  window.begin_run();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // The stream is shared with the drawing thread until the line is finished.
+  bool drawn = false;
+  while (!drawn && std::chrono::steady_clock::now() < limit) {
+    window.finish_progress();
+    drawn = err.str().find(expected) != std::string::npos;
+    if (!drawn) window.begin_run();
+  }
+  EXPECT_TRUE(drawn) << err.str();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "base/Errors.h"
 #include "base/Grid400.h"
 #include "display/BmpEncoder.h"
+#include "display/CellPainting.h"
 #include "display/Colour.h"
+#include "display/KeptPicture.h"
+#include "display/SnapshotStore.h"
 #include "display/Surface.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
@@ -399,14 +403,14 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
 
 TEST_F(SnapshotTest, AFailedWholeReplacementLeavesThePreviousImageWhole) {
   Surface s;
-  SaveSnapshot(40, 40, s, "Matrix", {}, Replace::whole);
+  SaveSnapshot(40, 40, s, "Matrix");
   const Bmp before = read_bmp("Matrix.bmp");
   // The new image cannot be written beside the old one.
   std::filesystem::create_directory("Matrix.bmp.part");
-  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix", {}, Replace::whole), IoError);
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix"), IoError);
   EXPECT_EQ(read_bmp("Matrix.bmp").bytes, before.bytes);
   std::filesystem::remove("Matrix.bmp.part");
-  SaveSnapshot(3, 3, s, "Matrix", {}, Replace::whole);
+  SaveSnapshot(3, 3, s, "Matrix");
   EXPECT_EQ(read_bmp("Matrix.bmp").width(), 3);
   EXPECT_FALSE(std::filesystem::exists("Matrix.bmp.part"));
 }
@@ -423,4 +427,206 @@ TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsAnInputOutputError) {
   }
   // A folder that does not exist.
   EXPECT_THROW(SaveSnapshot(3, 3, s, "no/such"), IoError);
+}
+
+// ---------------------------------------------------------------------------
+// Cells painted during an attempt, and the images kept of them
+
+namespace {
+
+// A surface whose pixels all differ from one another, so that a picture drawn
+// from a wrong place shows.
+Surface patterned_surface(int side) {
+  Surface s;
+  s.ensure_side(side);
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x)
+      s.set_pixel(x, y,
+                  Colour{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 13),
+                         static_cast<std::uint8_t>(x ^ y)});
+  return s;
+}
+
+}  // namespace
+
+// A painting that keeps codes gives back, at every moment, exactly the picture
+// that painting the cells on the surface shows: at any Scale, on a lattice of
+// odd or even side, with a few colours (two codes a byte) or many (one a byte),
+// whether the cells are also shown or not.
+TEST(CellPainting, KeptImagesAreThePaintedPicturePixelForPixel) {
+  const struct {
+    const char* name;
+    int L;
+    int Scale;
+    int colours;
+  } cases[] = {
+      {"L 13, one pixel a cell", 13, 1, 10},  {"L 14, two pixels a cell", 14, 2, 10},
+      {"L 9, three pixels a cell", 9, 3, 10}, {"L 8, five pixels a cell", 8, 5, 3},
+      {"L 12, twenty colours", 12, 1, 20},    {"L 11, twenty colours, Scale 4", 11, 4, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int side = c.L * c.Scale + 1;
+    Surface shown = patterned_surface(side);
+    Surface hidden = patterned_surface(side);
+    CellPainting both(&shown, c.Scale, true, true, c.L + 2);
+    CellPainting kept(&hidden, c.Scale, false, true, 400);
+    std::mt19937 gen(static_cast<unsigned>(c.L * 100 + c.Scale));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      both.begin(c.L);
+      kept.begin(c.L);
+      for (int n = 0; n < 3 * c.L * c.L; ++n) {
+        const int i = static_cast<int>(gen() % c.L) + 1;
+        const int j = static_cast<int>(gen() % c.L) + 1;
+        const auto k = static_cast<std::uint8_t>(gen() % c.colours);
+        const Colour colour{static_cast<std::uint8_t>(k * 11), 200, static_cast<std::uint8_t>(k)};
+        both.paint(i, j, both.ink(colour));
+        kept.paint(i, j, kept.ink(colour));
+        if (n % (c.L * c.L / 2) == 0) {
+          const RgbPicture want = RgbPicture::copy_of(shown, side, side);
+          ASSERT_TRUE(both.image().pixels() == want) << "attempt " << attempt << ", cell " << n;
+          ASSERT_TRUE(kept.image().pixels() == want) << "attempt " << attempt << ", cell " << n;
+        }
+      }
+      both.end();
+      kept.end();
+      // What painting left as the current colours, the picture that was not
+      // painted has too.
+      EXPECT_EQ(hidden.outline_colour, shown.outline_colour);
+      EXPECT_EQ(hidden.fill_colour, shown.fill_colour);
+      EXPECT_EQ(hidden.outline_width, shown.outline_width);
+      // The next attempt begins on the picture as the first left it.
+      hidden = shown;
+    }
+  }
+}
+
+TEST(CellPainting, PaintingNothingLeavesThePictureAsItWas) {
+  Surface s = patterned_surface(40);
+  const Surface before = s;
+  CellPainting none(&s, 2, false, false, 21);
+  EXPECT_FALSE(none.paints());
+  none.begin(19);
+  none.paint(3, 4, none.ink(kRed));
+  none.end();
+  EXPECT_EQ(region(s, 0, 0, 40, 40), region(before, 0, 0, 40, 40));
+  // Its colours are those painting the cell would have left.
+  EXPECT_EQ(s.outline_colour, kRed);
+  EXPECT_EQ(s.fill_colour, kRed);
+}
+
+// A cell of 0 pixels halts the program whether the cells are shown or not.
+TEST(CellPainting, ACellOfZeroPixelsHaltsTheProgramShownOrNot) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
+    Surface s;
+    CellPainting painting(&s, 0, shown, !shown, 7);
+    ASSERT_TRUE(painting.paints());
+    painting.begin(5);
+    EXPECT_THROW(painting.paint(1, 1, painting.ink(kRed)), ProgramHalt);
+  }
+}
+
+class SnapshotStoreTest : public ::testing::Test {
+ protected:
+  TempWorkingDir dir;
+  std::vector<std::string> written;
+  std::function<void(const std::string&)> note() {
+    return [this](const std::string& f) { written.push_back(f); };
+  }
+};
+
+// The last picture kept under a file name is the one written, once; the
+// files come in the order of their names and the store is empty afterwards.
+TEST_F(SnapshotStoreTest, TheLastPictureKeptUnderAFileNameIsWrittenOnce) {
+  Surface s;
+  s.set_pixel(1, 1, kRed);
+  SnapshotStore store;
+  store.keep("kanc1", KeptPicture::copy_of(s, 3, 3));
+  store.keep("Pkanc5934", KeptPicture::copy_of(s, 3, 3));
+  s.set_pixel(1, 1, kBlue);
+  store.keep("Pkanc5937", KeptPicture::copy_of(s, 4, 4));  // the same file, Pkanc593.bmp
+  store.keep("kanc0", KeptPicture::copy_of(s, 2, 2));
+  EXPECT_EQ(store.size(), 3u);
+  EXPECT_TRUE(dir.files().empty());
+
+  store.flush({}, note());
+  EXPECT_EQ(written, (std::vector<std::string>{"Pkanc593.bmp", "kanc0.bmp", "kanc1.bmp"}));
+  std::vector<std::string> files = dir.files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, written);
+  const Bmp p = read_bmp("Pkanc593.bmp");
+  EXPECT_EQ(p.width(), 4);
+  EXPECT_EQ(p.pixel(1, 1), kBlue);
+  EXPECT_EQ(read_bmp("kanc1.bmp").pixel(1, 1), kRed);
+  // A picture is kept as it was when it was kept.
+  EXPECT_EQ(read_bmp("kanc1.bmp").width(), 3);
+  EXPECT_EQ(store.size(), 0u);
+  written.clear();
+  store.flush({}, note());
+  EXPECT_TRUE(written.empty());
+}
+
+// A file that cannot be written keeps none of the others from being written;
+// the failure is raised once they are, and names the file.
+TEST_F(SnapshotStoreTest, AFileThatCannotBeWrittenKeepsNoOtherFromBeingWritten) {
+  Surface s;
+  SnapshotStore store;
+  for (const char* name : {"kanc0", "kanc1", "kanc2"})
+    store.keep(name, KeptPicture::copy_of(s, 3, 3));
+  std::filesystem::create_directory("kanc1.bmp");  // stands where the image should go
+  try {
+    store.flush({}, note());
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("kanc1.bmp"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"kanc0.bmp", "kanc2.bmp"}));
+  EXPECT_TRUE(read_bmp("kanc2.bmp").loaded());
+  EXPECT_FALSE(std::filesystem::exists("kanc1.bmp.part"));
+}
+
+// While the picture is not drawn, the views change no pixel and leave the
+// current colours that drawing them leaves.
+TEST(Views, UndrawnViewsKeepOnlyTheirColours) {
+  ByteMatrix reach;
+  const Picture positions = {"..#.", "#...", "....", "..#."};
+  for (int I = 1; I <= 4; ++I)
+    for (int J = 1; J <= 4; ++J) reach.at(I, J) = at(positions, I, J) == '#' ? 1 : 2;
+  ByteMatrix none;
+  ByteMatrix some;
+  some.at(2, 3) = 1;
+  const struct {
+    const char* name;
+    std::function<void(Surface&)> view;
+  } cases[] = {
+      {"source view, one pixel a position", [&](Surface& s) { SourceView(s, reach, 4, 1, 1); }},
+      {"source view, a pocket last",
+       [&](Surface& s) {
+         reach.at(4, 4) = 0;
+         SourceView(s, reach, 4, 1, 1);
+         reach.at(4, 4) = 2;
+       }},
+      {"source view, blocks of 3 x 2 pixels", [&](Surface& s) { SourceView(s, reach, 4, 3, 2); }},
+      {"cluster view, one cell", [&](Surface& s) { PKlastView(s, some, 4, 1, colours::kAqua); }},
+      {"cluster view, no cell", [&](Surface& s) { PKlastView(s, none, 4, 1, colours::kAqua); }},
+      {"cluster view, Scale 3", [&](Surface& s) { PKlastView(s, some, 4, 3, kRed); }},
+      {"blank view", [&](Surface& s) { BlankView(s, 4, 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface drawn = patterned_surface(40);
+    drawn.outline_colour = kGreen;
+    drawn.fill_colour = kBlue;
+    Surface undrawn = drawn;
+    undrawn.set_drawing(false);
+    c.view(drawn);
+    c.view(undrawn);
+    undrawn.set_drawing(true);
+    EXPECT_EQ(undrawn.outline_colour, drawn.outline_colour);
+    EXPECT_EQ(undrawn.fill_colour, drawn.fill_colour);
+    EXPECT_EQ(undrawn.outline_width, drawn.outline_width);
+    const Surface untouched = patterned_surface(40);
+    EXPECT_TRUE(RgbPicture::copy_of(undrawn, 40, 40) == RgbPicture::copy_of(untouched, 40, 40));
+  }
 }

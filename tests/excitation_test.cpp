@@ -18,14 +18,15 @@
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
-#include "excitation/Walk.h"
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
+#include "excitation/Walk.h"
 #include "lattice/Pole_U.h"
 #include "results/Exponents.h"
 #include "results/StepStatistics.h"
 #include "results/WalkTally.h"
 #include "runapi/SimParams.h"
+#include "shell/ProgressTexts.h"
 
 namespace {
 
@@ -443,6 +444,29 @@ TEST(WalkErrors, NoAdmissibleStartIsAnErrorNotAHang) {
   }
 }
 
+// A walk asked for without its set-up is the program's own fault: an internal
+// error naming the place, not a message that asks the user to change an entry.
+TEST(WalkErrors, AWalkWithoutItsSetUpIsAnInternalErrorNamingThePlace) {
+  auto lat = make_lattice({"###", "###", "###"});
+  const TSimParams p = walk_params(lat->L, 5);
+  RandomGenerator rng(constant_clock());
+  const auto expect_internal = [&](ExcitationState& st, const TKlast* cluster) {
+    try {
+      run_one_walk(st, *lat->pole, cluster, p, rng);
+      ADD_FAILURE() << "the walk went on";
+    } catch (const InternalError& e) {
+      const std::string what = e.what();
+      // The folder and the file, without the path of the machine it was built on.
+      EXPECT_NE(what.find(" at excitation/Walk.cpp:"), std::string::npos) << what;
+    }
+  };
+  ExcitationState not_set_up;
+  expect_internal(not_set_up, lat->pKlast);
+  ExcitationState set_up;
+  excitation_setup(set_up, p);
+  expect_internal(set_up, nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The experiment on accepted clusters
 
@@ -466,6 +490,7 @@ class ExperimentTest : public ::testing::Test {
                        .pKlast_map = lat->pKlast_map,
                        .N_ClustS = N_ClustS,
                        .gauge = gauge,
+                       .progress = progress,
                        .decimal_separator = decimal_separator};
     accepted_cluster(st, ctx);
   }
@@ -477,6 +502,12 @@ class ExperimentTest : public ::testing::Test {
   Surface surface;
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  // The counters reach the window as a run's do.
+  ProgressBoard progress;
+  ProgressLabels labels;
+  void SetUp() override {
+    progress.follow([this](const RunProgress& now) { labels.tell(window, now); });
+  }
 };
 
 // clang-format off
@@ -535,6 +566,7 @@ TEST_F(ExperimentTest, TheWindowOfActiveElementsIncludesBothBounds) {
     excitation_setup(st, p);
     gauge = Gauge{};
     window = FakeWindow();
+    labels.reset();  // a new window is told everything anew
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
     hand_over(rng);
@@ -577,6 +609,7 @@ TEST_F(ExperimentTest, TitleShowsTheGaugeProgressInWholePercent) {
     params.MaxN_UsbS = 0;
     set_up(make_lattice(kSmallCluster), params);
     window = FakeWindow();
+    labels.reset();
     gauge = Gauge{c.gauge_max, 0};
     N_ClustS = 0;
     RandomGenerator rng(constant_clock());
@@ -633,11 +666,16 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
   TSimParams params = walk_params(10, 0);
   params.NaxN_Uzb = 4;
   set_up(make_lattice(kSmallCluster), params);
+  // The tally keeps walks of no values; the means still have their one value.
+  WalkTally tally;
+  tally.reset(0);
+  st.tally = &tally;
   RandomGenerator rng(constant_clock());
   hand_over(rng);
   EXPECT_EQ(st.agul_kol_uzb, 4);
   EXPECT_EQ(values(*st.S_av), std::vector<double>{0.0f});
   EXPECT_EQ(values(*st.R2_av), std::vector<double>{0.0f});
+  EXPECT_EQ(tally.walks(), 4u);
 }
 
 // On a lattice without holes whose every element is in the cluster the walk is

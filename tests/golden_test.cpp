@@ -7,21 +7,32 @@
 // A case directory holds `args` (the companion's options, one a line),
 // optionally `answers` (the answers to the source-lattice question, y or n, one
 // a line) and the expected files.
+//
+// summary.json is compared with the values that differ from one run of the
+// same case to the next masked on both sides (masked_summary): the run's id,
+// drawn at random, its start and end in UTC, read from the real clock, and the
+// program's version ("run_id", "start_utc", "end_utc", "version"). Everything else in it, the
+// checksums of the other files included, must be the same.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "ShellFixture.h"
+#include "base/Sha256.h"
 #include "batch/AttemptsFile.h"
-#include "batch/EditOptions.h"
+#include "runapi/EditParameters.h"
+#include "shell/TypedRun.h"
 
 namespace {
 
@@ -35,6 +46,26 @@ std::vector<std::string> lines_of(const fs::path& file) {
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+// The text of summary.json with the value of every key of kMaskedKeys replaced
+// by "masked". The file is written one key a line ("key": value).
+std::string masked_summary(const std::string& text) {
+  static constexpr std::array<std::string_view, 4> kMaskedKeys = {"run_id", "version", "start_utc",
+                                                                  "end_utc"};
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    for (std::string_view key : kMaskedKeys) {
+      const std::string quoted = "\"" + std::string(key) + "\": ";
+      const std::size_t at = line.find(quoted);
+      if (at == std::string::npos) continue;
+      const bool comma = !line.empty() && line.back() == ',';
+      line = line.substr(0, at + quoted.size()) + "\"masked\"" + (comma ? "," : "");
+    }
+    out += line + '\n';
+  }
+  return out;
 }
 
 bool is_input(const fs::path& file) {
@@ -78,21 +109,26 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
       const std::string name = entry.path().filename().string();
       SCOPED_TRACE(name);
       ASSERT_TRUE(fs::exists(out / name)) << "the run did not write it";
-      const std::string expected = read_file(entry.path());
-      const std::string actual = read_file(out / name);
+      std::string expected = read_file(entry.path());
+      std::string actual = read_file(out / name);
+      if (name == "summary.json") {
+        expected = masked_summary(expected);
+        actual = masked_summary(actual);
+      }
       EXPECT_TRUE(expected == actual) << first_difference(expected, actual);
       ++compared;
     }
     EXPECT_GT(compared, 0) << "no expected files in " << case_dir_;
-    for (const char* name : {"Descript.txt", "Sdim_av.dat", "attempts.csv", "All.bmp"})
+    for (const char* name : {"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv", "Sdim_stats.csv",
+                             "summary.json", "attempts.csv", "All.bmp"})
       EXPECT_TRUE(fs::exists(case_dir_ / name)) << name << " is missing from " << case_dir_;
   }
 
-  // The run through TForm1 and the recording window, in the companion's order:
-  // the options typed into the edits, the panels confirmed, the start pressed.
+  // The run through TForm1 and the recording window, as the companion makes
+  // it: the edits' options typed, the panels confirmed, the start pressed.
   void run_in_core() {
     w.checks[Control::BHM_CheckBox] = false;
-    std::vector<std::pair<Control, std::string>> check_lines;
+    std::vector<TypedText> typed;
     for (std::size_t k = 0; k < args_.size(); ++k) {
       const std::string& a = args_[k];
       if (a == "--ask-source-lattice") {
@@ -100,19 +136,14 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
       } else if (a == "--no-min-size") {
         w.checks[Control::dl_min_pameryCheckBox] = false;
       } else if (a == "--seed") {
-        clock_ms = static_cast<std::uint32_t>(std::stoul(args_.at(++k)));
+        seed = static_cast<std::uint32_t>(std::stoul(args_.at(++k)));
       } else if (a == "--local-time") {
         ++k;  // the fixture's local clock shows the same time
       } else {
-        const auto option =
-            std::find_if(kEditOptions.begin(), kEditOptions.end(),
-                         [&](const EditOption& e) { return "--" + std::string(e.name) == a; });
-        ASSERT_NE(option, kEditOptions.end()) << "unknown option " << a;
-        const std::string& value = args_.at(++k);
-        if (option->edit == Control::L_to_ChLineEdit || option->edit == Control::L_of_chLineEdit)
-          check_lines.emplace_back(option->edit, value);
-        else
-          set(option->edit, value);
+        const EditParameter* edit =
+            a.starts_with("--") ? edit_parameter_of_option(a.substr(2)) : nullptr;
+        ASSERT_NE(edit, nullptr) << "unknown option " << a;
+        typed.push_back({edit->edit, args_.at(++k)});
       }
     }
     for (const std::string& answer : answers_) w.answers.push_back(answer == "y");
@@ -120,15 +151,13 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
     AttemptsFile attempts(dir_ / "attempts.csv");
     form->on_attempt = [&](const AttemptRecord& r) { attempts.write(r); };
     form->on_run_start = [&] { attempts.begin(); };
-    form->on_run_end = [&] { attempts.finish(); };
+    // As the companion does with an attempts file inside the run's directory.
+    form->on_run_end = [&] {
+      attempts.finish();
+      form->recorder.file_written("attempts.csv");
+    };
 
-    form->L_ButtonClick();
-    for (const auto& [edit, value] : check_lines) set(edit, value);
-    form->H_ButtonClick();
-    form->Button5Click();
-    form->Ruh_ButtonClick();
-    form->Uzb_ButtonClick();
-    form->Main_Processes_BattonClick();
+    type_confirm_and_start(*form, w, typed);
     ASSERT_TRUE(w.errors.empty()) << w.errors.front();
   }
 
@@ -140,6 +169,36 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
 TEST_P(Golden, ThroughTheCore) {
   run_in_core();
   expect_files(dir_);
+}
+
+// The run's counters as the labels of "стан руху разліка" show them, and its
+// gauge: every text a label was given, in order, a label given its own text
+// again left out. The digests are of what the labels showed when the run
+// wrote them itself, before the labels were formed from its progress.
+TEST_P(Golden, TheProgressLabelsShowWhatTheyShowedBefore) {
+  const std::map<std::string, std::pair<std::size_t, std::string>> before = {
+      {"holes", {236, "249627b4b83984b5480f11f66f234f4a7dc33a44814e6099f174bb1d9cd82ad6"}},
+      {"plain", {35, "33e9ba5a1f4b2a5e9642e6e1214375b60ae1eac23d3a8af20d05c5667b73d174"}},
+      {"question", {27, "4162001f4c203a26f81114a828136654fd2cda889126e5240e7f63789c684627"}}};
+  std::map<Control, std::string> shown;
+  std::string writes;
+  std::size_t count = 0;
+  w.on_text = [&](Control c, const std::string& text) {
+    for (const Control label :
+         {Control::N_MatrixLabel, Control::try_BhM_build_Label, Control::N_ClustSLabel,
+          Control::try_pKlast_build_Label, Control::agul_kol_sprob_BclustLabel,
+          Control::N_UzbSLabel, Control::N_UzbLabel})
+      if (c == label && shown[c] != text) {
+        shown[c] = text;
+        writes += std::string(control_name(c)) + "=" + text + "\n";
+        ++count;
+      }
+  };
+  run_in_core();
+  w.on_text = nullptr;
+  const auto& [count_before, digest_before] = before.at(GetParam());
+  EXPECT_EQ(count, count_before);
+  EXPECT_EQ(sha256_hex(writes), digest_before);
 }
 
 TEST_P(Golden, ThroughTheCompanion) {

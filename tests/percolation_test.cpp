@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -172,8 +173,12 @@ class AttemptRig {
                        .excitation = *excitation,
                        .N_ClustS = N_ClustS,
                        .gauge = gauge,
-                       .decimal_separator = '.'};
-    return percolation_attempt(ctx, &outcome);
+                       .progress = progress,
+                       .decimal_separator = '.',
+                       .snapshots = &snapshots};
+    const std::uint8_t result = percolation_attempt(ctx, &outcome);
+    snapshots.flush({}, {});
+    return result;
   }
 
   // The cells marked in the map.
@@ -204,12 +209,14 @@ class AttemptRig {
   }};
   RecordingWindow w;
   Surface surface;
+  SnapshotStore snapshots;
   std::optional<CheckElements> chEl;
   ByteMatrix pKlast_map;
   ByteMatrix BhM_reach;
   std::unique_ptr<ExcitationState> excitation;
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
+  ProgressBoard progress;
   AttemptOutcome outcome;
 };
 
@@ -644,6 +651,41 @@ TEST_F(AttemptTest, ImagesOfAnAttempt) {
     ASSERT_TRUE(last.loaded());
     EXPECT_EQ(last.width(), 2 * L + 1);
     EXPECT_EQ(active_cells(last), c.da + 1);
+  }
+}
+
+// The images of an attempt are the same files whether the cells are painted on
+// the picture, kept as codes, or both, and the picture is left with the same
+// current colours.
+TEST_F(AttemptTest, TheImagesAreTheSameWhereverTheCellsArePainted) {
+  Picture rows(24, std::string(24, '.'));
+  for (int k = 0; k < 24; k += 5) rows[k][(k * 7) % 24] = '#';
+  rows[10] = "..#..###....#.#.#.......";
+  const struct {
+    const char* name;
+    bool shown;
+    bool kept;
+  } modes[] = {{"shown", true, false}, {"kept", false, true}, {"shown and kept", true, true}};
+  std::map<std::string, std::vector<unsigned char>> first;
+  Colour first_outline, first_fill;
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    for (const std::string& f : dir.files()) std::filesystem::remove(f);
+    AttemptRig rig(rows, 3);
+    rig.pole->SetCanvas(&rig.surface, 3, m.shown, m.kept);
+    rig.attempt();
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const std::string& f : dir.files()) files[f] = read_bmp(f).bytes;
+    ASSERT_GT(files.size(), 10u);
+    if (first.empty()) {
+      first = files;
+      first_outline = rig.surface.outline_colour;
+      first_fill = rig.surface.fill_colour;
+      continue;
+    }
+    EXPECT_TRUE(files == first);
+    EXPECT_EQ(rig.surface.outline_colour, first_outline);
+    EXPECT_EQ(rig.surface.fill_colour, first_fill);
   }
 }
 

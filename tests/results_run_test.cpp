@@ -18,7 +18,7 @@
 #include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
-#include "runapi/EditNames.h"
+#include "runapi/EditParameters.h"
 
 namespace {
 
@@ -29,6 +29,23 @@ std::vector<double> averages_column(int column) {
   std::vector<double> values;
   for (std::string k, s, r2; in >> k >> s >> r2;) values.push_back(std::stod(column == 1 ? s : r2));
   return values;
+}
+
+// The record `s` lists every file of the working directory but itself,
+// snapshots included, each as it stands.
+void expect_record_lists_directory(const RunSummary& s) {
+  std::vector<std::string> in_directory;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename() != kSummaryFileName)
+      in_directory.push_back(entry.path().filename().string());
+  std::sort(in_directory.begin(), in_directory.end());
+  std::vector<std::string> listed;
+  for (const RecordedFile& f : s.files) {
+    listed.push_back(f.name);
+    EXPECT_EQ(f, record_file(".", f.name));
+  }
+  EXPECT_EQ(listed, in_directory);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "kanc0.bmp"), listed.end());
 }
 
 std::int64_t whole(const RunSummary& s, const std::string& name) {
@@ -54,8 +71,9 @@ class ResultRuns : public ShellFixture {
 };
 
 TEST_F(ResultRuns, SummaryOfASeededRun) {
+  seed = clock_ms;
+  make_form();
   small_run();
-  form->recorder.set_seed(clock_ms);
   confirm_all();
   form->Main_Processes_BattonClick();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
@@ -63,10 +81,10 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   const RunSummary s = read_summary(kSummaryFileName);
   EXPECT_EQ(s.program_name, "percsim");
   EXPECT_FALSE(s.program_version.empty());
-  ASSERT_EQ(s.edits.size(), kEditNames.size());
-  for (std::size_t k = 0; k < kEditNames.size(); ++k) {
-    EXPECT_EQ(s.edits[k].first, kEditNames[k].name);
-    EXPECT_EQ(s.edits[k].second, w.text(kEditNames[k].edit)) << s.edits[k].first;
+  ASSERT_EQ(s.edits.size(), kEditParameters.size());
+  for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
+    EXPECT_EQ(s.edits[k].first, kEditParameters[k].name);
+    EXPECT_EQ(s.edits[k].second, w.text(kEditParameters[k].edit)) << s.edits[k].first;
   }
   EXPECT_EQ(whole(s, "L"), 60);
   EXPECT_EQ(whole(s, "MaxN_kroku"), 40);
@@ -107,18 +125,7 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   EXPECT_GT(*s.exponents.d_w, 1);
   // The record lists every file of the directory but itself, snapshots
   // included, each as it stands.
-  std::vector<std::string> in_directory;
-  for (const auto& entry : fs::directory_iterator("."))
-    if (entry.path().filename() != kSummaryFileName)
-      in_directory.push_back(entry.path().filename().string());
-  std::sort(in_directory.begin(), in_directory.end());
-  std::vector<std::string> listed;
-  for (const RecordedFile& f : s.files) {
-    listed.push_back(f.name);
-    EXPECT_EQ(f, record_file(".", f.name));
-  }
-  EXPECT_EQ(listed, in_directory);
-  EXPECT_NE(std::find(listed.begin(), listed.end(), "kanc0.bmp"), listed.end());
+  expect_record_lists_directory(s);
   EXPECT_EQ(s.run_id.size(), 32u);
   EXPECT_NO_THROW(read_verified_summary("."));
 
@@ -157,6 +164,39 @@ TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
   EXPECT_THROW(read_verified_summary("."), RecordRefused);
 }
 
+// The attempts' images are written when the run is over: one that cannot be
+// written fails the run, finished or stopped, naming the file; the other
+// images and the result files are still written, and no record vouches for
+// them.
+TEST_F(ResultRuns, AnImageThatCannotBeWrittenAtTheEndFailsTheRun) {
+  const struct {
+    const char* name;
+    int stop_at_picture;  // 0: not stopped
+  } cases[] = {{"finished", 0}, {"stopped in the first attempt", 800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    w.errors.clear();
+    make_form();
+    small_run();
+    confirm_all();
+    fs::create_directory("kanc0.bmp");  // a directory cannot be replaced by the file
+    int pictures = 0;
+    w.on_picture = [&] {
+      if (++pictures == c.stop_at_picture) form->stop_request().request();
+    };
+    EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
+    w.on_picture = nullptr;
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("kanc0.bmp"), std::string::npos) << w.errors[0];
+    EXPECT_FALSE(fs::exists(kSummaryFileName));
+    EXPECT_FALSE(fs::exists("kanc0.bmp.part"));
+    EXPECT_TRUE(fs::exists("kanc1.bmp"));
+    EXPECT_TRUE(fs::exists(kClustersFileName));
+    EXPECT_THROW(read_verified_summary("."), RecordRefused);
+  }
+}
+
 TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
   // A walk that cannot stay off the edge of a small lattice ends the run.
   small_run();
@@ -170,6 +210,9 @@ TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
   EXPECT_EQ(s.outcome, "failed");
   EXPECT_EQ(s.seed, std::nullopt);
   EXPECT_EQ(s.clock, "real");
+  // The run failed in the walks of its first attempt: the images it kept
+  // until then are written all the same, and listed.
+  expect_record_lists_directory(s);
 }
 
 }  // namespace

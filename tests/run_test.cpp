@@ -409,6 +409,61 @@ TEST_F(Steering, AStopDuringTheAttemptsOrThePlacementsEndsTheRunWithItsFiles) {
   }
 }
 
+// The images of the attempts are written when the run is over, however it
+// ends, each once: none is in the directory while the run goes on, and every
+// one is named in the summary afterwards. A run stopped in the middle of an
+// attempt leaves that attempt's images as far as it got.
+TEST_F(Steering, TheAttemptsImagesAreWrittenWhenTheRunIsOverHoweverItEnds) {
+  const struct {
+    const char* name;
+    Ended how;
+    int stop_at_picture;  // 0: not stopped
+    const char* d_krok;
+  } cases[] = {
+      {"finished", Ended::finished, 0, "2"},
+      {"stopped in the first attempt", Ended::stopped, 500, "2"},
+      {"failed: no walk can start", Ended::failed, 0, "57"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    make_form();
+    walks_run("3");
+    set(Control::d_krok_iEdit, c.d_krok);
+    set(Control::d_krok_jEdit, c.d_krok);
+    int attempts = 0;
+    bool images_before_the_end = false;
+    form->on_attempt = [&](const AttemptRecord&) {
+      ++attempts;
+      for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().extension() == ".bmp") images_before_the_end = true;
+    };
+    int pictures = 0;
+    w.on_picture = [&] {
+      if (++pictures == c.stop_at_picture) form->stop_request().request();
+    };
+    confirm_all();
+    EXPECT_EQ(start().how, c.how);
+    w.on_picture = nullptr;
+    EXPECT_FALSE(images_before_the_end);
+    ASSERT_TRUE(fs::exists("kanc0.bmp"));
+    std::vector<std::string> images;
+    for (const auto& entry : fs::directory_iterator("."))
+      if (entry.path().extension() == ".bmp") images.push_back(entry.path().filename().string());
+    const std::string summary = read_file("summary.json");
+    for (const std::string& image : images)
+      EXPECT_NE(summary.find("\"" + image + "\""), std::string::npos) << image;
+    if (c.how == Ended::stopped) {
+      // About 500 activations of 3600 elements: kanc13 is the last image the
+      // attempt saved, and it never ended.
+      EXPECT_EQ(attempts, 0);
+      EXPECT_EQ(read_bmp("kanc13.bmp").width(), 61);
+      EXPECT_FALSE(fs::exists("kanc14.bmp"));
+      for (const std::string& image : images) EXPECT_NE(image.rfind("Pkanc", 0), 0u) << image;
+    }
+  }
+}
+
 TEST_F(Steering, AStopBeforeTheFirstSourceLatticeLeavesTheBoundsUnreported) {
   // Without holes no element has been counted before the first analysis: the
   // report leaves the two concentrations out instead of dividing by zero.

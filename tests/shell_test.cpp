@@ -483,4 +483,114 @@ TEST_F(Panels, ARefusedStartDisablesTheStartButton) {
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
 
+// What the window shows is what runs: an entry changed after its panel was
+// confirmed keeps the start disabled until that panel is confirmed again.
+TEST_F(Panels, AnEditChangedAfterItsPanelWasConfirmedUnconfirmsThatPanel) {
+  const struct {
+    Control edit;
+    std::size_t panel;
+    Control button;
+  } cases[] = {
+      {Control::h_l_Edit, 0, Control::L_Button},
+      {Control::dl_min_pameryCheckBox, 0, Control::L_Button},
+      {Control::H_c_maxEdit, 1, Control::H_Button},
+      {Control::L_of_chLineEdit, 2, Control::Button5},
+      {Control::max_try_BhM_buildEdit, 3, Control::Ruh_Button},
+      {Control::MaxN_krokuEdit, 4, Control::Uzb_Button},
+  };
+  HandlerOutcome (TForm1::*const chain[])() = {&TForm1::L_ButtonClick, &TForm1::H_ButtonClick,
+                                               &TForm1::Button5Click, &TForm1::Ruh_ButtonClick,
+                                               &TForm1::Uzb_ButtonClick};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(control_name(c.edit)));
+    make_form();
+    confirm_all();
+    ASSERT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+    ASSERT_FALSE(w.is_enabled(c.button));
+
+    EXPECT_EQ(form->edit_changed(c.edit), std::optional<std::size_t>(c.panel));
+    EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+    EXPECT_TRUE(w.is_enabled(c.button));
+    // Once unconfirmed, further changes have nothing left to unconfirm.
+    EXPECT_EQ(form->edit_changed(c.edit), std::nullopt);
+
+    // That panel and the ones after it, confirmed again, open the start.
+    for (std::size_t k = c.panel; k < 5; ++k) ASSERT_EQ((form.get()->*chain[k])().how, Ended::done);
+    EXPECT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+  }
+
+  // The start itself refuses a panel left unconfirmed.
+  form->edit_changed(Control::NaxN_UzbEdit);
+  EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
+  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+
+  // An edit of a panel not confirmed yet, or a control no panel reads, changes nothing.
+  make_form();
+  form->L_ButtonClick();
+  EXPECT_EQ(form->edit_changed(Control::MaxN_krokuEdit), std::nullopt);
+  EXPECT_EQ(form->edit_changed(Control::BHM_CheckBox), std::nullopt);
+  EXPECT_FALSE(w.is_enabled(Control::L_Button));
+  EXPECT_TRUE(w.is_enabled(Control::H_Button));
+}
+
 }  // namespace
+
+// ---- The run's progress as its labels show it ----
+
+TEST(ProgressTexts, EachCounterShowsItsNumberItsDotsOrNothing) {
+  RunProgress progress;
+  for (const Control label : kProgressLabels)
+    EXPECT_EQ(progress_label_text(progress, label), std::nullopt) << control_name(label);
+  EXPECT_EQ(progress_label_text(progress, Control::try_Ccr_Label), std::nullopt);
+
+  progress.N_Matrix = RunProgress::kBegun;
+  progress.try_BhM_build = RunProgress::kBegun;
+  progress.N_ClustS = RunProgress::kBegun;
+  progress.try_pKlast_build = RunProgress::kBegun;
+  progress.N_UzbS = RunProgress::kBegun;
+  progress.N_Uzb = RunProgress::kBegun;
+  progress.agul_kol_sprob_Bclust = 0;
+  const std::vector<std::pair<Control, std::string>> begun = {
+      {Control::N_MatrixLabel, "....."},
+      {Control::try_BhM_build_Label, "....."},
+      {Control::N_ClustSLabel, "....."},
+      {Control::try_pKlast_build_Label, ".........."},
+      {Control::agul_kol_sprob_BclustLabel, "(0)"},
+      {Control::N_UzbSLabel, "....."},
+      {Control::N_UzbLabel, "........"}};
+  for (const auto& [label, text] : begun)
+    EXPECT_EQ(progress_label_text(progress, label), text) << control_name(label);
+
+  progress.N_Uzb = 65535;
+  progress.agul_kol_sprob_Bclust = 12;
+  EXPECT_EQ(progress_label_text(progress, Control::N_UzbLabel), "65535");
+  EXPECT_EQ(progress_label_text(progress, Control::agul_kol_sprob_BclustLabel), "(12)");
+}
+
+TEST(ProgressTexts, AWindowIsToldWhatChangedAndTheGaugeOnceShown) {
+  FakeWindow window;
+  ProgressLabels labels;
+  ProgressBoard board;
+  board.follow([&](const RunProgress& now) { labels.tell(window, now); });
+  board.begin(6);
+  board.change([](RunProgress& p) { p.N_Uzb = RunProgress::kBegun; });
+  board.change([](RunProgress& p) { p.walks_done = 1; });  // no label changes
+  board.change([](RunProgress& p) { p.N_Uzb = 1; });
+  board.change([](RunProgress& p) {
+    p.gauge = Gauge{3, 1};
+    p.gauge_shown = true;
+  });
+  EXPECT_EQ(window.history[Control::N_UzbLabel], (std::vector<std::string>{"........", "1"}));
+  EXPECT_TRUE(window.history[Control::N_MatrixLabel].empty());
+  EXPECT_EQ(window.gauge.max, 3);
+  EXPECT_EQ(window.gauge.position, 1);
+  const RunProgress now = board.snapshot();
+  EXPECT_EQ(now.walks_done, 1);
+  EXPECT_EQ(now.walks_planned, 6.0);
+
+  // A new run tells its first texts even when they equal the last run's.
+  board.begin(6);
+  labels.reset();
+  board.change([](RunProgress& p) { p.N_Uzb = 1; });
+  EXPECT_EQ(window.history[Control::N_UzbLabel], (std::vector<std::string>{"........", "1", "1"}));
+}

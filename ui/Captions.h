@@ -95,8 +95,8 @@ inline constexpr char kRange7[] = "1000..5000";
 inline constexpr char kRange8[] = "5001..50000";
 inline constexpr char kRange9[] = ">50000";
 
-// What the window adds to the run: the stop button, the close question and the
-// status bar's progress.
+// What the window adds to the run: the stop button, the close question, the
+// status bar's progress and how the run ended.
 inline constexpr char kStopButton[] = "Спыніць";
 inline constexpr char kStopAndClose[] = "Разлік яшчэ ідзе. Спыніць яго і закрыць акно?";
 inline constexpr char kWalksDone[] = "блуканняў зроблена %1 з %2";
@@ -106,5 +106,11 @@ inline constexpr char kTimeLeftUnknown[] = "колькі засталося, я�
 inline constexpr char kRunFinished[] = "Разлік скончаны";
 inline constexpr char kRunStopped[] = "Разлік спынены";
 inline constexpr char kRunFailed[] = "Разлік спынены памылкай";
+inline constexpr char kRunHalted[] =
+    "Разлік перапынены: крынічная матрыца не пабудавалася за дазволеную колькасць спроб";
+inline constexpr char kRunRefused[] = "Разлік не пачаўся";
+// An entry changed after its panel was confirmed; %1 is the panel's title.
+inline constexpr char kPanelChanged[] =
+    "Зменена значэнне панэлі «%1»: пацвердзіце яе і наступныя панэлі зноў, каб пачаць разлік";
 
 }  // namespace captions

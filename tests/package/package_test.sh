@@ -84,10 +84,21 @@ golden=$source_dir/tests/golden/holes
 mapfile -t args <"$golden/args"
 "$bin/percsim-batch" "${args[@]}" --out run1 --attempts run1/attempts.csv >run1.out ||
   fail "the seeded run exited with $?"
+# summary.json with the values that differ from run to run masked, by the
+# rule of the golden tests (tests/golden_test.cpp): the run's id, its start and
+# end in UTC and the program's version.
+masked_summary() {
+  sed -E 's/^( *"(run_id|version|start_utc|end_utc)": ).*[^,](,?)$/\1"masked"\3/' "$1"
+}
 for expected in "$golden"/*; do
-  [ "$(basename "$expected")" = args ] && continue
-  cmp "$expected" "run1/$(basename "$expected")" ||
-    fail "the seeded run's $(basename "$expected") differs from the golden run's"
+  name=$(basename "$expected")
+  [ "$name" = args ] && continue
+  if [ "$name" = summary.json ]; then
+    cmp <(masked_summary "$expected") <(masked_summary "run1/$name") ||
+      fail "the seeded run's $name differs from the golden run's beyond its id, times and version"
+    continue
+  fi
+  cmp "$expected" "run1/$name" || fail "the seeded run's $name differs from the golden run's"
 done
 echo "the seeded run gave the golden files"
 

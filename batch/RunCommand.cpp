@@ -1,0 +1,214 @@
+#include "batch/RunCommand.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "base/Errors.h"
+#include "base/NumberText.h"
+#include "batch/AttemptsFile.h"
+#include "batch/ExitCodes.h"
+#include "batch/OutputPlace.h"
+#include "batch/TerminalWindow.h"
+#include "results/Extrapolation.h"
+#include "results/SummaryText.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+// Whether the fields name a day of the calendar and a time of the day (the
+// reading itself takes 2020-02-30 and 23:59:60).
+bool real_date_and_time(const std::tm& t) {
+  const int year = t.tm_year + 1900;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1) return false;
+  const int days = kDays[static_cast<std::size_t>(t.tm_mon)] + (t.tm_mon == 1 && leap ? 1 : 0);
+  return t.tm_mday <= days && t.tm_hour >= 0 && t.tm_hour <= 23 && t.tm_min >= 0 &&
+         t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 59;
+}
+
+}  // namespace
+
+void add_run_options(CLI::App& app, RunOptions& o) {
+  app.set_version_flag("--version", std::string("percsim-batch ") + PERCSIM_VERSION);
+  for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
+    const EditParameter& e = kEditParameters[k];
+    o.edit_texts[k] = std::string(e.initial_text);
+    CLI::Option* opt =
+        app.add_option("--" + std::string(e.option), o.edit_texts[k], std::string(e.description))
+            ->group(std::string(e.panel))
+            ->type_name("TEXT");
+    // The lattice-size panel proposes these texts, so their initial texts are
+    // never used.
+    if (!proposed_by_lattice_panel(e.edit)) opt->capture_default_str();
+  }
+  app.add_flag("--ask-source-lattice", o.ask_source_lattice,
+               "ask on the terminal about every source lattice that passed the automatic tests "
+               "(ticks BHM_CheckBox)")
+      ->group("Check boxes");
+  app.add_flag("--no-min-size", o.no_min_size,
+               "draw the lattice with several pixels an element when it is small (clears "
+               "dl_min_pameryCheckBox); the images grow with it")
+      ->group("Check boxes");
+
+  app.add_option("--attempts", o.attempts,
+                 "write one CSV line per percolation attempt into FILE (relative to the directory "
+                 "the program was started in)")
+      ->type_name("FILE");
+  app.add_option("--out", o.out, "write the run's files into DIR, created if missing")
+      ->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--seed",
+         [&o](const std::string& text) {
+           // Read as the edits read their numbers: decimal, spaces around allowed.
+           std::int64_t n = -1;
+           try {
+             n = parse_integer(text);
+           } catch (const ConversionError& e) {
+             throw CLI::ValidationError("--seed", e.what());
+           }
+           if (n < 0 || n > 86399999)
+             throw CLI::ValidationError("--seed", "'" + text + "' is not in 0..86399999");
+           o.seed = static_cast<std::uint32_t>(n);
+         },
+         "a reproducible run: the clock of the random generator stands still at N (a "
+         "millisecond of the day, 0..86399999)")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--local-time",
+         [&o](const std::string& text) {
+           std::tm t{};
+           std::istringstream in(text);
+           in >> std::get_time(&t, "%Y-%m-%dT%H:%M:%S");
+           if (in.fail() || in.peek() != std::char_traits<char>::eof())
+             throw CLI::ValidationError("--local-time", "expected YYYY-MM-DDTHH:MM:SS: " + text);
+           if (!real_date_and_time(t))
+             throw CLI::ValidationError("--local-time", "no such date and time: " + text);
+           o.local_time = t;
+         },
+         "the local time the run description shows at the start and the end of the run, so that "
+         "a seeded run gives the same Descript.txt every time")
+      ->type_name("YYYY-MM-DDTHH:MM:SS");
+  app.add_flag("--pause", o.pause, "keep the pauses between pictures (half a second each)");
+  app.add_option_function<std::string>(
+         "--fit-range", [&o](const std::string& text) { o.fit_range = parse_fit_range(text); },
+         "fit the exponents over the steps K1..K2 (default: the last decade, MaxN_kroku/10 .. "
+         "MaxN_kroku)")
+      ->type_name("K1:K2")
+      ->check([](const std::string& text) {
+        try {
+          parse_fit_range(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  app.add_option_function<std::string>(
+         "--omega", [&o](const std::string& text) { o.omega = parse_omega(text); },
+         "the correction exponent of the extrapolation d(k) = d_inf + a k^-omega of the local "
+         "exponents (default 0.5)")
+      ->type_name("OMEGA")
+      ->check([](const std::string& text) {
+        try {
+          parse_omega(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  app.add_option_function<std::string>(
+         "--images",
+         [&o](const std::string& which) {
+           o.images = which == "none"    ? ImagesKept::none
+                      : which == "final" ? ImagesKept::final_views
+                                         : ImagesKept::all;
+         },
+         "which images to save: all (as the window does), final (only Matrix, MaxClust and All) "
+         "or none")
+      ->check(CLI::IsMember({"all", "final", "none"}))
+      ->default_str("all");
+}
+
+void note_given_options(const CLI::App& app, RunOptions& o) {
+  o.typed.clear();
+  for (std::size_t k = 0; k < kEditParameters.size(); ++k)
+    if (app.count("--" + std::string(kEditParameters[k].option)) > 0)
+      o.typed.push_back({kEditParameters[k].edit, o.edit_texts[k]});
+  o.out_given = app.count("--out") > 0;
+}
+
+int run(const RunOptions& o, StopOnSignals& signals) {
+  // Everything that would keep the run from writing its files is refused
+  // before it begins.
+  if (const std::string why = prepare_output_dir(o.out, o.out_given); !why.empty()) {
+    std::cerr << why << std::endl;
+    return kRejected;
+  }
+  if (!o.attempts.empty() && is_run_file(o.attempts, o.out)) {
+    std::cerr << "--attempts \"" << o.attempts
+              << "\": a file the run itself writes there; choose another name." << std::endl;
+    return kRejected;
+  }
+  std::unique_ptr<AttemptsFile> attempts;
+  try {
+    // The attempts file is named from the working directory, like --out.
+    if (!o.attempts.empty()) attempts = std::make_unique<AttemptsFile>(o.attempts);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return kRejected;
+  }
+
+  RunEnvironment env;
+  env.seed = o.seed;
+  if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
+  if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+  env.output_dir = o.out;
+  env.images = o.images;
+  env.picture_shown = false;
+
+  TerminalWindow::Settings settings;
+  settings.ask_source_lattice = o.ask_source_lattice;
+  settings.minimal_picture = !o.no_min_size;
+  settings.progress = ::isatty(STDERR_FILENO) == 1;
+  TerminalWindow window(settings, std::cin, std::cerr);
+  // The window as it starts; the options given are typed into it below.
+  for (const EditParameter& e : kEditParameters)
+    window.set_text(e.edit, std::string(e.initial_text));
+
+  TForm1 form(window, env);
+  signals.watch(form.stop_request());
+  // The watcher's thread must not reach the stop request once the form is
+  // gone.
+  struct Unwatch {
+    StopOnSignals& signals;
+    ~Unwatch() { signals.unwatch(); }
+  } unwatch{signals};
+  if (attempts) {
+    form.on_attempt = [&attempts](const AttemptRecord& r) { attempts->write(r); };
+    form.on_run_start = [&attempts] { attempts->begin(); };
+    form.on_run_end = [&] {
+      attempts->finish();
+      if (lies_in(attempts->path(), o.out))
+        form.recorder.file_written(attempts->path().filename().string());
+    };
+  }
+  form.recorder.set_fit_range(o.fit_range);
+  form.recorder.set_omega(o.omega);
+
+  // A refused entry ends the program with its panel's outcome; the progress
+  // line belongs to the run alone.
+  bool started = false;
+  const HandlerOutcome outcome = type_confirm_and_start(form, window, o.typed, [&] {
+    started = true;
+    window.begin_run();
+  });
+  if (started) window.finish_progress();
+  if (const auto summary = form.recorder.last_summary())
+    std::cout << summary_paragraph(*summary) << '\n';
+  return with_output_checked(exit_code(outcome.how));
+}

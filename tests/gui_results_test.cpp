@@ -1,0 +1,378 @@
+// The results window on Qt's offscreen platform: following the main window's
+// run and showing it after, an earlier run directory, the fit range, saving
+// the charts, and Esc.
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "GuiDriver.h"
+#include "base/RandomId.h"
+#include "results/ClustersFile.h"
+#include "results/CompletionRecord.h"
+#include "results/StatsFile.h"
+#include "results/SummaryFile.h"
+#include "shell/RunRecorder.h"
+#include "shell/Unit1.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+
+namespace {
+
+// A run directory of two clusters whose walks follow exact power laws,
+// S ~ k^0.65 and R2 ~ k, with four spanning concentrations and the fit range
+// 20..100.
+void write_power_law_run(const std::filesystem::path& run,
+                         std::vector<double> concentrations = {0.59, 0.6, 0.61, 0.6}) {
+  ClusterWalkStats walks;
+  walks.steps = 100;
+  for (const double scale : {1.0, 1.5}) {
+    StatisticMeans m{50, std::vector<double>(100), std::vector<double>(100)};
+    for (std::size_t k = 1; k <= 100; ++k) {
+      m.S_mean[k - 1] = scale * std::pow(double(k), 0.65);
+      m.R2_mean[k - 1] = double(k) / scale;
+    }
+    walks.clusters.push_back({{m}});
+  }
+  write_clusters_csv(run / kClustersFileName, walks);
+  RunSummary summary;
+  summary.threshold = estimate_threshold(std::move(concentrations));
+  summary.exponents.range = {20, 100};
+  summary.seed = 77;
+  summary.clock = kClockStanding;
+  summary.values = {{"MaxN_UsbS", std::int64_t{1}},
+                    {"NaxN_Uzb", std::int64_t{50}},
+                    {"MaxN_kroku", std::int64_t{100}}};
+  summary.counts.counted_clusters = 2;
+  summary.counts.walks = 100;
+  summary.counts.steps = 100 * 100;
+  summary.run_id = random_hex_id();
+  write_completion_record(run, summary, {kClustersFileName});
+}
+
+// The mean difference of two pictures of one size, per colour channel (0..255).
+double mean_difference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row);
+      const QRgb q = y.pixel(col, row);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * x.width() * x.height());
+}
+
+// The size, in pixels, a font comes out at in `widget`.
+double pixels(const QFont& font, const QWidget* widget) {
+  return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * widget->logicalDpiY() / 72;
+}
+
+}  // namespace
+
+class GuiResultsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void results_window_follows_a_run_and_shows_it_after();
+  void results_window_shows_an_earlier_run_directory();
+  void saved_charts_are_large_and_their_texts_keep_their_size();
+  void an_empty_histogram_draws_no_axes();
+  void a_refused_fit_range_leaves_everything_as_it_was();
+  void a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run();
+
+ private:
+  WindowDriver d_;
+  std::optional<QTemporaryDir> dir_;
+  std::optional<WorkingDirectory> in_dir_;
+};
+
+void GuiResultsTest::init() {
+  dir_.emplace();
+  QVERIFY(dir_->isValid());
+  in_dir_.emplace(dir_->path());
+  d_.open();
+}
+
+void GuiResultsTest::cleanup() {
+  d_.close();
+  in_dir_.reset();
+  dir_.reset();
+}
+
+void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
+  // A run of a few seconds: each attempt is held on screen for two pauses.
+  RunEnvironment env;
+  env.pause.pause_of_40000 = std::chrono::milliseconds(250);
+  d_.open(env);
+  d_.find<QCheckBox>("BHM_CheckBox")->setChecked(false);
+  d_.type(Control::L0_Edit, "60");
+  d_.type(Control::kol_clustS_zad_Edit, "3");
+  d_.type(Control::MaxN_UsbSEdit, "2");
+  d_.type(Control::NaxN_UzbEdit, "20");
+  d_.type(Control::MaxN_krokuEdit, "40");
+  d_.type(Control::d_krok_iEdit, "2");
+  d_.type(Control::d_krok_jEdit, "2");
+  d_.confirm_all_panels();
+
+  // The results window is opened once the run has begun, and sampled while it
+  // goes on.
+  std::vector<std::size_t> clusters_seen;
+  bool source_said_running = false;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (!d_.window->program().running()) return;
+    ResultsWindow* results = d_.window->results_window();
+    if (results == nullptr) {
+      d_.window->open_results();
+      return;
+    }
+    const auto& rows = results->results().steps.rows;
+    clusters_seen.push_back(rows.empty() ? 0 : rows.front().clusters);
+    source_said_running |= results->findChild<QLabel*>(QStringLiteral("ResultsSource"))
+                               ->text()
+                               .contains(QStringLiteral("ідзе"));
+  });
+  sampler.start(50);
+  d_.click(Control::Main_Processes_Batton);
+  d_.wait_for_the_run_to_end();
+  sampler.stop();
+
+  ResultsWindow* results = d_.window->results_window();
+  QVERIFY(results != nullptr && results->isVisible());
+  QVERIFY(!clusters_seen.empty());
+  QVERIFY(source_said_running);
+  // It showed walked clusters before the run had walked all three.
+  QVERIFY(*std::max_element(clusters_seen.begin(), clusters_seen.end()) >= 1);
+  QVERIFY(*std::min_element(clusters_seen.begin(), clusters_seen.end()) < 3);
+
+  // After the run it shows what the run's files hold.
+  QTRY_VERIFY_WITH_TIMEOUT(results->findChild<QLabel*>(QStringLiteral("ResultsSource"))
+                               ->text()
+                               .contains(QStringLiteral("Апошні")),
+                           3000);
+  QCOMPARE(results->results().steps.rows.front().clusters, std::size_t{3});
+  const StepStatistics written = read_stats_csv(kStatsFileName);
+  QCOMPARE(results->results().steps.rows.size(), written.rows.size());
+  for (std::size_t s = 0; s < written.rows.size(); ++s) {
+    QCOMPARE(*results->results().steps.rows[s].S_mean, *written.rows[s].S_mean);
+    QCOMPARE(*results->results().steps.rows[s].R2_se, *written.rows[s].R2_se);
+  }
+  const RunSummary summary = read_summary(kSummaryFileName);
+  QCOMPARE(results->results().exponents.d_w, summary.exponents.d_w);
+  QVERIFY(results->exponents_text().contains(QStringLiteral("d_w = ")));
+  QVERIFY(results->exponents_text().contains(QStringLiteral("±")));
+  QVERIFY2(results->threshold_text().contains(
+               QStringLiteral("спроб %1").arg(summary.threshold.concentration.n)),
+           qPrintable(results->threshold_text()));
+
+  // The run's own directory, read back from its files, shows the same.
+  const auto d_w_live = results->results().exponents.d_w;
+  QVERIFY(results->load_directory(dir_->path()));
+  QCOMPARE(results->results().exponents.d_w, d_w_live);
+  QCOMPARE(results->results().threshold.concentrations, summary.threshold.concentrations);
+  results->show_live();
+
+  // A range typed into the fields applies to the results shown ...
+  auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));
+  auto* to = results->findChild<QSpinBox*>(QStringLiteral("FitToEdit"));
+  RunRecorder& recorder = d_.window->program().recorder;
+  to->setValue(30);
+  from->setValue(10);
+  QCOMPARE(results->fit_range(), (FitRange{10, 30}));
+  QCOMPARE(results->results().exponents.range, (FitRange{10, 30}));
+  QCOMPARE(recorder.fit_range(), std::nullopt);
+  // ... and to the window's runs only once the user says so.
+  auto* for_runs = results->findChild<QCheckBox*>(QStringLiteral("FitForRunsCheckBox"));
+  for_runs->click();
+  QCOMPARE(recorder.fit_range(), std::optional<FitRange>(FitRange{10, 30}));
+  from->setValue(5);
+  QCOMPARE(recorder.fit_range(), std::optional<FitRange>(FitRange{5, 30}));
+  for_runs->click();
+  QCOMPARE(recorder.fit_range(), std::nullopt);
+  QCOMPARE(results->fit_range(), (FitRange{5, 30}));
+}
+
+void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
+  const QString dir = QDir::current().filePath(QStringLiteral("earlier run"));
+  QVERIFY(QDir().mkpath(dir));
+  const std::filesystem::path run = dir.toStdString();
+  write_power_law_run(run);
+
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(dir));
+  QVERIFY(!results->showing_live());
+  QVERIFY2(results->source_text().contains(QStringLiteral("разлік скончаны, зерне 77")),
+           qPrintable(results->source_text()));
+  QCOMPARE(results->fit_range(), (FitRange{20, 100}));
+  QVERIFY(std::abs(*results->results().exponents.d_s - 1.3) < 1e-9);
+  QVERIFY(std::abs(*results->results().exponents.d_w - 2.0) < 1e-9);
+  QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
+  QVERIFY(results->threshold_text().contains(QStringLiteral("0.6000 ± 0.0041")));
+
+  // A drag across the S chart from k = 10 to k = 100 sets the fit range.
+  auto* view = results->findChild<QChartView*>(QStringLiteral("S_ChartView"));
+  QVERIFY(view != nullptr);
+  QTRY_VERIFY(view->isVisible());
+  QChart* chart = view->chart();
+  QAbstractSeries* mean = chart->series().at(1);
+  const auto at_step = [&](double k) {
+    const QPointF in_chart = chart->mapToPosition(QPointF(k, 10.0), mean);
+    return view->mapFromScene(chart->mapToScene(in_chart));
+  };
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at_step(10));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at_step(100));
+  QVERIFY2(results->fit_range().from >= 9 && results->fit_range().from <= 11,
+           qPrintable(QString::number(results->fit_range().from)));
+  QVERIFY2(results->fit_range().to >= 95 && results->fit_range().to <= 100,
+           qPrintable(QString::number(results->fit_range().to)));
+  QVERIFY(std::abs(*results->results().exponents.d_w - 2.0) < 1e-9);
+  // Following an earlier run never touches the range of the window's runs.
+  QCOMPARE(d_.window->program().recorder.fit_range(), std::nullopt);
+
+  // Every chart as PNG and SVG.
+  QTemporaryDir charts;
+  const QStringList written = results->save_charts(charts.path());
+  QCOMPARE(written.size(), 6);
+  for (const QString& file : written) QVERIFY2(QFile(file).size() > 1000, qPrintable(file));
+  QFile svg(QDir(charts.path()).filePath(QStringLiteral("results_R2.svg")));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QVERIFY(svg.readAll().contains("<svg"));
+
+  // A directory that holds no run says so and keeps what was shown.
+  QTemporaryDir empty;
+  QVERIFY(!results->load_directory(empty.path()));
+  QVERIFY(results->status_text().contains(QStringLiteral("summary.json")));
+  QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
+}
+
+// An exported chart is the one on the screen: the PNG at least 1600 pixels
+// wide, the SVG's texts at the size its layout was made for.
+void GuiResultsTest::saved_charts_are_large_and_their_texts_keep_their_size() {
+  write_power_law_run(std::filesystem::current_path());
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(QDir::currentPath()));
+  auto* view = results->findChild<QChartView*>(QStringLiteral("R2_ChartView"));
+  QTRY_VERIFY(view->isVisible());
+  std::set<long> drawn;  // the font sizes in the chart, in pixels
+  QChart* chart = view->chart();
+  drawn.insert(std::lround(pixels(chart->titleFont(), view)));
+  drawn.insert(std::lround(pixels(chart->legend()->font(), view)));
+  for (const QAbstractAxis* axis : chart->axes()) {
+    drawn.insert(std::lround(pixels(axis->labelsFont(), view)));
+    drawn.insert(std::lround(pixels(axis->titleFont(), view)));
+  }
+
+  QTemporaryDir charts;
+  const QStringList written = results->save_charts(charts.path());
+  QCOMPARE(written.size(), 6);
+  for (const char* stem : {"results_S", "results_R2", "results_threshold"}) {
+    const QString png = QDir(charts.path()).filePath(QLatin1String(stem) + QStringLiteral(".png"));
+    const QImage saved(png);
+    QVERIFY2(saved.width() >= 1600, stem);
+    // Brought back to the size on the screen, it is the chart the window shows.
+    const auto* shown = results->findChild<QChartView*>(
+        QLatin1String(stem) == QLatin1String("results_S") ? QStringLiteral("S_ChartView")
+        : QLatin1String(stem) == QLatin1String("results_R2")
+            ? QStringLiteral("R2_ChartView")
+            : QStringLiteral("ThresholdChartView"));
+    const QImage screen = shown->viewport()->grab().toImage();
+    QVERIFY2(mean_difference(
+                 saved.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                 screen) < 8,
+             stem);
+  }
+  QFile svg(QDir(charts.path()).filePath(QStringLiteral("results_R2.svg")));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(svg.readAll());
+  QVERIFY(text.contains(QStringLiteral("R²(k)")));
+  int sizes = 0;
+  const QRegularExpression font_size(QStringLiteral("font-size=\"([0-9.]+)"));
+  for (auto m = font_size.globalMatch(text); m.hasNext(); ++sizes) {
+    const long size = std::lround(m.next().captured(1).toDouble());
+    QVERIFY2(drawn.count(size) == 1, qPrintable(QStringLiteral("font-size %1").arg(size)));
+  }
+  QVERIFY(sizes > 0);
+}
+
+// Without a spanning concentration the histogram has nothing to count, and
+// draws no axis of attempts ("1 0 0 0 0 0").
+void GuiResultsTest::an_empty_histogram_draws_no_axes() {
+  ResultsWindow* results = d_.window->open_results();
+  QChart* histogram =
+      results->findChild<QChartView*>(QStringLiteral("ThresholdChartView"))->chart();
+  QCOMPARE(results->results().threshold.concentration.n, std::size_t{0});
+  QVERIFY(!histogram->axes().isEmpty());
+  for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(!axis->isVisible());
+  QVERIFY(histogram->series().isEmpty());
+
+  write_power_law_run(std::filesystem::current_path());
+  QVERIFY(results->load_directory(QDir::currentPath()));
+  for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(axis->isVisible());
+  QVERIFY(!histogram->series().isEmpty());
+}
+
+// A range whose first step is not below its last is refused: the fields and
+// the fit stay as they were, and the refusal's message goes once a valid
+// range is set.
+void GuiResultsTest::a_refused_fit_range_leaves_everything_as_it_was() {
+  write_power_law_run(std::filesystem::current_path());
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(QDir::currentPath()));
+  auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));
+  auto* to = results->findChild<QSpinBox*>(QStringLiteral("FitToEdit"));
+  const auto d_w = results->results().exponents.d_w;
+  for (const auto& [field, value] :
+       {std::pair{from, 100}, std::pair{to, 20}, std::pair{from, 150}}) {
+    field->setValue(value);
+    QCOMPARE(from->value(), 20);
+    QCOMPARE(to->value(), 100);
+    QCOMPARE(results->fit_range(), (FitRange{20, 100}));
+    QCOMPARE(results->results().exponents.range, (FitRange{20, 100}));
+    QCOMPARE(results->results().exponents.d_w, d_w);
+    QVERIFY2(results->status_text().contains(QStringLiteral("k ад < k да")),
+             qPrintable(results->status_text()));
+  }
+  from->setValue(30);
+  QCOMPARE(results->fit_range(), (FitRange{30, 100}));
+  QVERIFY(results->status_text().isEmpty());
+}
+
+// The results window says how the run it shows ended, and Esc there stops a
+// run as it does in the main window.
+void GuiResultsTest::a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run() {
+  d_.start_a_long_run();
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY2(results->source_text().contains(QStringLiteral("ідзе")),
+           qPrintable(results->source_text()));
+  QTest::keyClick(results, Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!d_.window->run_in_progress(), 30000);
+  QVERIFY2(d_.status_text().startsWith(QStringLiteral("Разлік спынены")),
+           qPrintable(d_.status_text()));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      results->source_text().contains(QStringLiteral("Апошні разлік гэтага акна (спынены)")), 5000);
+  QVERIFY(results->results().steps.rows.front().clusters >= 1);
+}
+
+QTEST_MAIN(GuiResultsTest)
+#include "gui_results_test.moc"

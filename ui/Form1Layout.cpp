@@ -1,0 +1,483 @@
+#include "ui/Form1Layout.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "runapi/InitialTexts.h"
+#include "ui/Captions.h"
+#include "ui/ColourBar.h"
+#include "ui/PaintBox.h"
+#include "ui/WidgetKit.h"
+
+using namespace captions;
+using namespace widget_kit;
+
+namespace {
+
+// The sizes give every caption and value room in 11-pixel DejaVu Sans.
+constexpr int kClientWidth = 940;
+constexpr int kClientHeight = 575;
+constexpr int kLeftX = 2;
+constexpr int kLeftWidth = 404;
+constexpr int kMiddleX = kLeftX + kLeftWidth + 6;
+constexpr int kMiddleWidth = 330;
+constexpr int kRightX = kMiddleX + kMiddleWidth + 8;
+constexpr int kStatusBarTop = 555;
+constexpr int kStopButtonWidth = 90;
+
+class Form1Builder {
+ public:
+  explicit Form1Builder(QWidget* window) : window_(window) {}
+
+  Form1Widgets build() {
+    window_->setFont(window_font());
+    window_->setFixedSize(kClientWidth, kClientHeight);
+    left_column();
+    middle_column();
+    right_column();
+    status_bar();
+    for (std::size_t k = 0; k < w_.panels.size(); ++k)
+      w_.panels[k] = window_->findChild<QWidget*>(QLatin1String(kPanelGroups[k]));
+    return w_;
+  }
+
+ private:
+  static constexpr const char* kPanelGroups[] = {"GroupBox2", "GroupBox5", "GroupBox8",
+                                                 "RuhS_GroupBox", "GroupBox9"};
+
+  void name_control(Control c, QWidget* widget) {
+    widget->setObjectName(QLatin1String(control_name(c)));
+    w_.controls[static_cast<std::size_t>(c)] = widget;
+  }
+  void left_column();
+  void middle_column();
+  void right_column();
+  void status_bar();
+
+  QWidget* window_;
+  Form1Widgets w_;
+};
+
+void Form1Builder::left_column() {
+  // Lattice size.
+  {
+    QGroupBox* box = group(window_, "GroupBox2", kGroupBox2, kLeftX, 0, kLeftWidth, 42);
+    const int y = 16;
+    QLabel* side = caption(box, kSetkiL, 6, y + 3);
+    QLabel* least = caption(box, kMin29, right_of(side, 3), y + 3);
+    QLineEdit* l0 = edit(box, initial_edit_text(Control::L0_Edit), right_of(least, 2), y, 40);
+    QLabel* most = caption(box, kMax401, right_of(l0, 2), y + 3);
+    QLabel* holes = caption(box, kPasiunyhSistem, right_of(most, 12), y + 3);
+    name_control(Control::L0_Edit, l0);
+    name_control(Control::h_l_Edit,
+                 edit(box, initial_edit_text(Control::h_l_Edit), right_of(holes, 3), y, 36));
+    name_control(Control::L_Button, panel_button(box, y - 1));
+  }
+  // Holes.
+  {
+    QGroupBox* box = group(window_, "GroupBox5", kGroupBox5, kLeftX, 42, kLeftWidth, 66);
+    const int y1 = 16;
+    const int y2 = 41;
+    QLabel* conc = caption(box, kKancentracyjaSpaced, 6, y1 + 3);
+    QLabel* per_mille = caption(box, kTimes1000Spaced, right_of(conc, 0), y1 + 3);
+    QLabel* from = caption(box, kAd, right_of(per_mille, 4), y1 + 3);
+    QLineEdit* h_c0 = edit(box, initial_edit_text(Control::H_c0_Edit), right_of(from, 2), y1, 34);
+    QLabel* to = caption(box, kDa, right_of(h_c0, 6), y1 + 3);
+    QLineEdit* h_c_max =
+        edit(box, initial_edit_text(Control::H_c_maxEdit), right_of(to, 2), y1, 34);
+    QLabel* count = caption(box, kKolVyrazau, right_of(h_c_max, 10), y1 + 3);
+    name_control(Control::H_c0_Edit, h_c0);
+    name_control(Control::H_c_maxEdit, h_c_max);
+    name_control(Control::kol_hole_Label, value_label(box, kNoValue, right_of(count, 4), y1 + 2,
+                                                      box->width() - 6 - right_of(count, 4)));
+
+    QPushButton* confirm = panel_button(box, y2 - 1);
+    QLabel* arrow = caption(box, kArrow, 14, y2 + 3);
+    QLabel* possible = caption(box, kMagchymyja, right_of(arrow, 6), y2 + 3);
+    QLabel* conc2 = caption(box, kKancentracyja, right_of(possible, 4), y2 + 3);
+    const int x = right_of(conc2, 4);
+    name_control(Control::hc1_Label, value_label(box, kNoValue, x, y2 + 2, confirm->x() - 6 - x));
+    name_control(Control::H_Button, confirm);
+  }
+  // Percolation conditions.
+  {
+    QGroupBox* box = group(window_, "GroupBox8", kGroupBox8, kLeftX, 108, kLeftWidth, 100);
+    const int y1 = 28;
+    const int y2 = 50;
+    const int head = 15;
+    // Xc and dXc with their edits, one above the other.
+    const int name_width =
+        std::max(caption(box, kXc, 6, y1 + 3)->width(), caption(box, kdXc, 6, y2 + 3)->width());
+    int edit_x = 0;
+    for (const int y : {y1, y2}) {
+      QLabel* per_mille = caption(box, kTimes1000, 6 + name_width + 4, y + 3);
+      QLabel* equals = caption(box, kEquals, right_of(per_mille, 4), y + 3);
+      edit_x = right_of(equals, 4);
+    }
+    name_control(Control::Xc_Edit, edit(box, initial_edit_text(Control::Xc_Edit), edit_x, y1, 40));
+    name_control(Control::dXc_Edit,
+                 edit(box, initial_edit_text(Control::dXc_Edit), edit_x, y2, 40));
+
+    // The two columns of bounds, each with its own "ад" and "да".
+    const int counts_x = edit_x + 40 + 29;
+    const int concs_x = counts_x + 88;
+    for (const int x : {counts_x, concs_x}) {
+      caption_ending_at(box, kAd, x - 4, y1 + 3);
+      caption_ending_at(box, kDa, x - 4, y2 + 3);
+    }
+    caption(box, kKolActAdz, counts_x, head);
+    caption(box, kConcCrit, concs_x, head);
+    const int count_width = concs_x - counts_x - 24;
+    const int conc_width = box->width() - 6 - concs_x;
+    name_control(Control::ad_kol_act_adzLabel,
+                 value_label(box, kNoValue, counts_x, y1 + 2, count_width));
+    name_control(Control::da_kol_act_adzLabel,
+                 value_label(box, kNoValue, counts_x, y2 + 2, count_width));
+    name_control(Control::ad_Conc_critLabel,
+                 value_label(box, kNoValue, concs_x, y1 + 2, conc_width));
+    name_control(Control::da_Conc_critLabel,
+                 value_label(box, kNoValue, concs_x, y2 + 2, conc_width));
+
+    // The check lines: distance from the centre and length.
+    const int y3 = 72;
+    QLabel* distance = caption(box, kAdlehlascAdCentra, 6, y3);
+    caption(box, kDaLinijPraverki, 6, y3 + kLinePitch);
+    QLineEdit* to_line =
+        edit(box, initial_edit_text(Control::L_to_ChLineEdit), right_of(distance, 4), y3 + 4, 34);
+    QLabel* length = caption(box, kDauzhynjaLinij, right_of(to_line, 12), y3);
+    caption(box, kPraverki, length->x(), y3 + kLinePitch);
+    name_control(Control::L_to_ChLineEdit, to_line);
+    name_control(Control::L_of_chLineEdit, edit(box, initial_edit_text(Control::L_of_chLineEdit),
+                                                right_of(length, 4), y3 + 4, 34));
+    name_control(Control::Button5, panel_button(box, y3 + 3));
+  }
+  // Run limits.
+  {
+    QGroupBox* box = group(window_, "RuhS_GroupBox", kRuhS_GroupBox, kLeftX, 208, kLeftWidth, 74);
+    const int y1 = 15;
+    const int y2 = 44;
+    QLabel* matrices = caption(box, kKolPabudouAdroznyh, 6, y1);
+    caption(box, kBazavyhMatryc, 6, y1 + kLinePitch);
+    QLabel* clusters = caption(box, kKolAdpavjadUmovam, 6, y2);
+    caption(box, kPerkaljacKlasterau, 6, y2 + kLinePitch);
+    const int edit1_x = std::max(right_of(matrices, 4), right_of(clusters, 4));
+    name_control(Control::MaxN_Matrix_Edit,
+                 edit(box, initial_edit_text(Control::MaxN_Matrix_Edit), edit1_x, y1 + 4, 40));
+    name_control(Control::kol_clustS_zad_Edit,
+                 edit(box, initial_edit_text(Control::kol_clustS_zad_Edit), edit1_x, y2 + 4, 40));
+
+    const int column2_x = edit1_x + 40 + 12;
+    QLabel* search1 = caption(box, kMahNPoshuku, column2_x, y1);
+    caption(box, kBazMatr, column2_x, y1 + kLinePitch);
+    caption(box, kMahNPoshuku, column2_x, y2);
+    caption(box, kPKlastera, column2_x, y2 + kLinePitch);
+    const int edit2_x = right_of(search1, 4);
+    name_control(Control::max_try_BhM_buildEdit,
+                 edit(box, initial_edit_text(Control::max_try_BhM_buildEdit), edit2_x, y1 + 4, 46));
+    name_control(
+        Control::max_try_pKlast_buildEdit,
+        edit(box, initial_edit_text(Control::max_try_pKlast_buildEdit), edit2_x, y2 + 4, 46));
+    name_control(Control::Ruh_Button, panel_button(box, 31));
+  }
+  // Excitations.
+  {
+    QGroupBox* box = group(window_, "GroupBox9", kGroupBox9, kLeftX, 282, kLeftWidth, 90);
+    const int y1 = 15;
+    const int y2 = 37;
+    const int y3 = 60;
+    QLabel* statistics = caption(box, kStatystyk, 6, y1 + 3);
+    QLabel* excitations = caption(box, kUzbudzhennjau, 6, y2 + 3);
+    QLabel* lifetime = caption(box, kMaxNKroka, 6, y3);
+    caption(box, kChasZhyccja, 6, y3 + kLinePitch);
+    QLabel* equals = caption(box, kEquals, right_of(lifetime, 3), y3 + 7);
+    const int edit_x =
+        std::max({right_of(statistics, 4), right_of(excitations, 4), right_of(equals, 4)});
+    name_control(Control::MaxN_UsbSEdit,
+                 edit(box, initial_edit_text(Control::MaxN_UsbSEdit), edit_x, y1, 40));
+    name_control(Control::NaxN_UzbEdit,
+                 edit(box, initial_edit_text(Control::NaxN_UzbEdit), edit_x, y2, 40));
+    name_control(Control::MaxN_krokuEdit,
+                 edit(box, initial_edit_text(Control::MaxN_krokuEdit), edit_x, y3 + 4, 40));
+
+    // The least distance between two excitations, along each axis.
+    const int x = edit_x + 40 + 20;
+    caption(box, kNajmenshaja, x, 15);
+    caption(box, kAdlehlasc, x, 15 + kLinePitch);
+    caption(box, kMizhDvuhUzbudzh, x, 15 + 2 * kLinePitch);
+    const int y4 = 15 + 3 * kLinePitch + 3;
+    QLabel* along_x = caption(box, kPaX, x, y4 + 3);
+    QLineEdit* d_i =
+        edit(box, initial_edit_text(Control::d_krok_iEdit), right_of(along_x, 3), y4, 36);
+    QLabel* along_y = caption(box, kPaU, right_of(d_i, 10), y4 + 3);
+    name_control(Control::d_krok_iEdit, d_i);
+    name_control(Control::d_krok_jEdit,
+                 edit(box, initial_edit_text(Control::d_krok_jEdit), right_of(along_y, 3), y4, 36));
+    name_control(Control::Uzb_Button, panel_button(box, y3 + 3));
+  }
+
+  // The two check boxes and the start button.
+  auto* ask = new QCheckBox(qs(kBHM_CheckBox), window_);
+  ask->setChecked(true);
+  ask->setGeometry(8, 374, ask->sizeHint().width(), 17);
+  name_control(Control::BHM_CheckBox, ask);
+  auto* least_size = new QCheckBox(qs(kdl_min_pameryCheckBox), window_);
+  least_size->setChecked(true);
+  least_size->setGeometry(std::max(208, right_of(ask, 12)), 374, least_size->sizeHint().width(),
+                          17);
+  name_control(Control::dl_min_pameryCheckBox, least_size);
+
+  QPushButton* start =
+      button(window_, kMain_Processes_Batton, 4, 393, kLeftWidth - 8 - kStopButtonWidth, 24);
+  QFont start_font = window_font(12);
+  start_font.setBold(true);
+  start->setFont(start_font);
+  set_text_colour(start, QPalette::ButtonText, kNavy);
+  start->setEnabled(false);
+  name_control(Control::Main_Processes_Batton, start);
+  w_.stop_button = button(window_, kStopButton, right_of(start, 4), 393, kStopButtonWidth, 24);
+  w_.stop_button->setObjectName(QStringLiteral("Stop_Button"));
+  w_.stop_button->setEnabled(false);
+
+  // Run state.
+  {
+    QGroupBox* box = group(window_, "GroupBox6", kGroupBox6, 4, 419, kLeftWidth - 4, 66);
+    const int y1 = 15;
+    const int y2 = 31;
+    const int y3 = 47;
+    QLabel* matrix = styled_caption(box, kNMatrixCaption, 6, y1 + 1, true, false);
+    QLabel* n_matrix = value_label(box, kN_MatrixLabel, right_of(matrix, 4), y1, 46);
+    QLabel* clusters =
+        styled_caption(box, kNumFdimCaption, right_of(n_matrix, 14), y1 + 1, true, false);
+    name_control(Control::N_MatrixLabel, n_matrix);
+    name_control(Control::N_ClustSLabel,
+                 value_label(box, kN_ClustSLabel, right_of(clusters, 4), y1, 46));
+
+    QLabel* uzbs = styled_caption(box, kNUzbSCaption, 6, y2 + 1, true, false);
+    QLabel* label86 = value_label(box, kLabel86, right_of(uzbs, 4), y2, 26);
+    label86->setObjectName(QStringLiteral("Label86"));
+    QLabel* range_from = caption(box, kArrowZero, right_of(label86, 8), y2 + 1);
+    caption(box, kUzbSRange, right_of(range_from, 0), y2 + 1);
+
+    QLabel* attempt = styled_caption(box, kNumarSproby, 6, y3 + 1, false, true);
+    QLabel* building = styled_caption(box, kPabudovy, right_of(attempt, 0), y3 + 1, false, true);
+    QLabel* tries = value_label(box, ktry_pKlast_build_Label, right_of(building, 4), y3, 46);
+    QLabel* at_most = caption(box, kLessEqual, right_of(tries, 4), y3 + 1);
+    QLabel* limit =
+        value_label(box, kmax_try_pKlast_buildLabel, right_of(at_most, 4), y3, 46, kMaroon);
+    QLabel* in_all = caption(box, kUsjaho, right_of(limit, 12), y3 + 1);
+    name_control(Control::try_pKlast_build_Label, tries);
+    name_control(Control::max_try_pKlast_buildLabel, limit);
+    name_control(Control::agul_kol_sprob_BclustLabel,
+                 value_label(box, kagul_kol_sprob_BclustLabel, right_of(in_all, 4), y3,
+                             box->width() - 6 - right_of(in_all, 4)));
+  }
+  // Source lattice being built.
+  {
+    QGroupBox* box = group(window_, "GroupBox3", kGroupBox3, 4, 487, kLeftWidth - 4, 66);
+    const int y1 = 15;
+    const int y2 = 31;
+    const int y3 = 47;
+    QLabel* attempt = styled_caption(box, kNumarSproby, 6, y1 + 1, false, true);
+    QLabel* building =
+        styled_caption(box, kPabudovyMatrycy, right_of(attempt, 0), y1 + 1, false, true);
+    QLabel* tries = value_label(box, ktry_BhM_build_Label, right_of(building, 4), y1, 46);
+    QLabel* at_most = caption(box, kLessEqual, right_of(tries, 4), y1 + 1);
+    name_control(Control::try_BhM_build_Label, tries);
+    name_control(Control::max_try_BhM_buildLabel,
+                 value_label(box, kmax_try_BhM_buildLabel, right_of(at_most, 4), y1, 96, kMaroon));
+
+    // What the analysis proposes for the placement: the number of holes and
+    // their concentration.
+    caption(box, kPrapanujemyjaAdmety, 6, y2 + 1);
+    QLabel* count = caption(box, kKolkasc, 16, y3 + 1);
+    QLabel* holes = value_label(box, kkol_hole1_Label, right_of(count, 4), y3, 60);
+    QLabel* conc = caption(box, kKancentracyja, right_of(holes, 8), y3 + 1);
+    name_control(Control::kol_hole1_Label, holes);
+    name_control(Control::hole_c2_Label, value_label(box, khole_c2_Label, right_of(conc, 4), y3,
+                                                     box->width() - 6 - right_of(conc, 4)));
+  }
+}
+
+void Form1Builder::middle_column() {
+  {
+    QGroupBox* box = group(window_, "GroupBox1", kGroupBox1, kMiddleX, 0, kMiddleWidth, 321);
+    w_.picture_group = box;
+    w_.paint_box = new PaintBox(box);
+    w_.paint_box->setObjectName(QStringLiteral("PoleScreen"));
+    w_.paint_box->move((box->width() - w_.paint_box->width()) / 2, 15);
+  }
+  // Verdicts of the last percolation attempt.
+  {
+    QGroupBox* box = group(window_, "GroupBox7", kGroupBox7, kMiddleX, 323, kMiddleWidth, 94);
+    caption(box, kBjahuchyjaAdmety, 8, 15);
+    const int value_x = 8 + 130 + 8;
+    const int value_width = box->width() - 6 - value_x;
+    caption(box, kPraniknenne, 8, 30);
+    name_control(Control::Stan_Pran_Label,
+                 value_label(box, kStan_Pran_Label, value_x, 29, value_width));
+    caption(box, kZverachnymElementam, 8, 45);
+    name_control(Control::Stan_by_Zver_El_Label,
+                 value_label(box, kStan_by_Zver_El_Label, value_x, 44, value_width));
+    caption(box, kKancentracyja, 8, 60);
+    name_control(Control::try_Ccr_Label,
+                 value_label(box, ktry_Ccr_Label, value_x, 59, value_width));
+    name_control(Control::Stan_CCr_Label,
+                 value_label(box, kStan_CCr_Label, value_x, 74, value_width));
+  }
+  // Excitations on the largest cluster: a grid of which only two cells change.
+  {
+    QGroupBox* box = group(window_, "GroupBox10", kGroupBox10, kMiddleX, 419, kMiddleWidth, 110);
+    const char* const heads[] = {kNumar, kZroblenaKrokau, kKolSljadou};
+    const char* const rows[] = {kRowMatrix, kRowMaxClust, kRowUzbI, kRowUzb, kRowKrok};
+    const int head_y = 15;
+    const int first_row_y = 30;
+    const int row_pitch = 15;
+    int row_head_width = 0;
+    for (int r = 0; r < 5; ++r) {
+      QLabel* head = caption(box, rows[r], 5, first_row_y + r * row_pitch + 1);
+      row_head_width = std::max(row_head_width, head->width());
+    }
+    int x = 5 + row_head_width + 4;
+    const int min_width[] = {46, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+      QLabel* head = caption(box, heads[c], x, head_y);
+      const int width = std::max(head->width(), min_width[c]);
+      head->setGeometry(x, head_y, width, kCaptionHeight);
+      head->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+      for (int r = 0; r < 5; ++r) {
+        QLabel* cell = value_label(box, kGridCell, x, first_row_y + r * row_pitch, width, kNavy,
+                                   Qt::AlignHCenter);
+        if (c == 0 && r == 2) name_control(Control::N_UzbSLabel, cell);
+        if (c == 0 && r == 3) name_control(Control::N_UzbLabel, cell);
+      }
+      x += width + 4;
+    }
+  }
+  // The gauge and its caption.
+  QLabel* gauge_caption = styled_caption(window_, kLabel12, kMiddleX - 3, 536, true, true);
+  gauge_caption->setObjectName(QStringLiteral("Label12"));
+  set_text_colour(gauge_caption, QPalette::WindowText, kNavy);
+  w_.gauge = new QProgressBar(window_);
+  w_.gauge->setObjectName(QStringLiteral("Razlik_Gauge"));
+  w_.gauge->setTextVisible(true);
+  w_.gauge->setAlignment(Qt::AlignCenter);
+  w_.gauge->setFormat(QStringLiteral("%p%"));
+  const int gauge_x = right_of(gauge_caption, 6);
+  w_.gauge->setGeometry(gauge_x, 534, kMiddleX + kMiddleWidth - gauge_x, 16);
+  w_.gauge->setRange(0, 1);
+  w_.gauge->setValue(0);
+}
+
+void Form1Builder::right_column() {
+  // Legend of element states.
+  const struct {
+    const char* shape;
+    const char* label;
+    const char* text;
+    QColor colour;
+  } states[] = {{"Shape1", "Label37", kLabel37, QColor(0, 0, 255)},
+                {"Shape2", "Label38", kLabel38, QColor(255, 255, 255)},
+                {"Shape3", "Label39", kLabel39, QColor(128, 128, 128)}};
+  for (int i = 0; i < 3; ++i) {
+    const int y = 13 + i * 16;
+    auto* shape = new ColourBar(states[i].colour, window_);
+    shape->setObjectName(QLatin1String(states[i].shape));
+    shape->setGeometry(kRightX + 18, y, 16, 12);
+    QLabel* label = caption(window_, states[i].text, kRightX + 42, y);
+    label->setObjectName(QLatin1String(states[i].label));
+  }
+
+  // The view buttons.
+  const int button_width = 182;
+  name_control(Control::Button1, button(window_, kButton1, kRightX + 2, 75, button_width, 17));
+  name_control(Control::Button2, button(window_, kButton2, kRightX + 2, 92, button_width, 17));
+  name_control(Control::Button4, button(window_, kButton4, kRightX + 2, 109, button_width, 17));
+  name_control(Control::Button3, button(window_, kButton3, kRightX + 2, 126, button_width, 17));
+
+  QLabel* save_point = caption(window_, kLabel42, kRightX + 8, 149);
+  save_point->setObjectName(QStringLiteral("Label42"));
+  save_point->setEnabled(false);
+  QLabel* save_number = value_label(window_, kNum_zah_Label, right_of(save_point, 10), 147, 36);
+  save_number->setObjectName(QStringLiteral("Num_zah_Label"));
+  save_number->setEnabled(false);
+
+  // Legend of cluster sizes: a bar, the range of sizes, the same bar again.
+  const struct {
+    const char* range;
+    QColor colour;
+  } sizes[] = {{kRange0, QColor(255, 255, 255)}, {kRange1, QColor(0, 0, 255)},
+               {kRange2, QColor(255, 0, 0)},     {kRange3, QColor(255, 255, 0)},
+               {kRange4, QColor(0, 255, 64)},    {kRange5, QColor(255, 128, 0)},
+               {kRange6, QColor(128, 0, 255)},   {kRange7, QColor(255, 128, 255)},
+               {kRange8, QColor(64, 0, 64)},     {kRange9, QColor(0, 64, 0)}};
+  for (int i = 0; i < 10; ++i) {
+    const int y = 172 + i * 22;
+    (new ColourBar(sizes[i].colour, window_))->setGeometry(kRightX + 10, y + 1, 28, 11);
+    QLabel* range = caption(window_, sizes[i].range, kRightX + 44, y);
+    range->setGeometry(kRightX + 44, y, 100, kCaptionHeight);
+    range->setAlignment(Qt::AlignCenter);
+    (new ColourBar(sizes[i].colour, window_))->setGeometry(kRightX + 148, y + 1, 28, 11);
+  }
+
+  // The window of results: exponents, error bars, the threshold.
+  auto* results = button(window_, "Вынікі разліку…", kRightX + 2, 396, button_width, 22);
+  results->setObjectName(QStringLiteral("Results_Button"));
+  w_.results_button = results;
+
+  // A step counter and its button, both without any action.
+  auto* steps = new QSpinBox(window_);
+  steps->setObjectName(QStringLiteral("SpinEdit_Kolkasc_Krokau"));
+  steps->setRange(0, 0);
+  steps->setValue(0);
+  steps->setGeometry(kRightX + 26, 424, 65, 22);
+  name_control(Control::Button6, button(window_, kButton6, kRightX + 96, 424, 49, 22));
+
+  name_control(Control::Button7, button(window_, kButton7, kRightX + 2, 456, button_width, 25));
+
+  // Where to read about the program.
+  caption(window_, QStringLiteral("Пра праграму:"), kRightX + 8, 488)
+      ->setObjectName(QStringLiteral("ContactPrompt"));
+  caption(window_, QStringLiteral("README.md"), kRightX + 40, 504)
+      ->setObjectName(QStringLiteral("ContactAddress"));
+
+  // Never shown.
+  QGroupBox* hidden = group(window_, "GroupBox4", kGroupBox4, kRightX + 51, 500, 129, 49);
+  QLabel* full = caption(hidden, kKolAdzFull, 6, 16);
+  QLabel* clusters = caption(hidden, kKolKlastSp, 6, 31);
+  const int value_x = std::max(right_of(full, 4), right_of(clusters, 4));
+  value_label(hidden, kkol_adz_full_Label, value_x, 15, 30)
+      ->setObjectName(QStringLiteral("kol_adz_full_Label"));
+  value_label(hidden, kkol_adz_full_Label, value_x, 30, 30)
+      ->setObjectName(QStringLiteral("kol_klastSp_Label"));
+  hidden->hide();
+
+  // At start only the first panel, the view buttons and Button7 are enabled.
+  for (const Control c : {Control::H_Button, Control::Button5, Control::Ruh_Button,
+                          Control::Uzb_Button, Control::Main_Processes_Batton}) {
+    w_.control(c)->setEnabled(false);
+  }
+}
+
+void Form1Builder::status_bar() {
+  w_.status_bar = new QStatusBar(window_);
+  w_.status_bar->setObjectName(QStringLiteral("StatusBar1"));
+  w_.status_bar->setSizeGripEnabled(false);
+  w_.status_bar->setGeometry(0, kStatusBarTop, kClientWidth, kClientHeight - kStatusBarTop);
+  w_.run_place = new QLabel(window_);
+  w_.run_place->setObjectName(QStringLiteral("RunPlaceLabel"));
+  w_.run_place->setTextFormat(Qt::PlainText);
+  w_.status_bar->addPermanentWidget(w_.run_place);
+}
+
+}  // namespace
+
+Form1Widgets build_form1(QWidget* window) {
+  return Form1Builder(window).build();
+}
