@@ -14,11 +14,14 @@
 #include "batch/OutputPlace.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
+#include "results/ExponentSystematics.h"
+#include "results/Exponents.h"
 #include "results/FitRange.h"
 #include "results/RunDirectory.h"
-#include "results/RunResults.h"
 #include "results/ShortestText.h"
+#include "results/SlopesFile.h"
 #include "results/StatsFile.h"
+#include "results/StepStatistics.h"
 #include "results/SummaryFile.h"
 
 namespace fs = std::filesystem;
@@ -62,22 +65,6 @@ std::string value_text(const SummaryNumber& v) {
   if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
   if (const auto* d = std::get_if<double>(&v)) return shortest_text(*d);
   return "null";
-}
-
-// "h_l is 4 in A but 6 in B", or "... is missing in B".
-std::string difference_message(const RunRecord& a, const RunRecord& b, const std::string& field) {
-  const std::string group = field.substr(0, field.find('.'));
-  const std::string name = field.substr(group.size() + 1);
-  const auto shown = [&](const RunSummary& s) -> std::string {
-    if (group == "edits") {
-      const std::string* text = find_named(s.edits, name);
-      return text ? "\"" + *text + "\"" : "missing";
-    }
-    const SummaryNumber* v = find_named(s.values, name);
-    return v ? value_text(*v) : "missing";
-  };
-  return "The runs were made with other parameters: " + field + " is " + shown(a.summary) + " in " +
-         a.directory + " but " + shown(b.summary) + " in " + b.directory;
 }
 
 // The range the merged exponents are fitted over, and the words that say
@@ -157,6 +144,21 @@ std::uint64_t added(std::uint64_t a, std::uint64_t b, const char* what) {
 
 }  // namespace
 
+std::string difference_text(const RunSummary& a, const std::string& where_a, const RunSummary& b,
+                            const std::string& where_b, const std::string& field) {
+  const std::string group = field.substr(0, field.find('.'));
+  const std::string name = field.substr(group.size() + 1);
+  const auto shown = [&](const RunSummary& s) -> std::string {
+    if (group == "edits") {
+      const std::string* text = find_named(s.edits, name);
+      return text ? "\"" + *text + "\"" : "missing";
+    }
+    const SummaryNumber* v = find_named(s.values, name);
+    return v ? value_text(*v) : "missing";
+  };
+  return field + " is " + shown(a) + " in " + where_a + " but " + shown(b) + " in " + where_b;
+}
+
 std::optional<std::string> first_difference(const RunSummary& a, const RunSummary& b) {
   if (auto name = first_different_name(a.edits, b.edits)) return "edits." + *name;
   if (auto name = first_different_name(a.values, b.values)) return "values." + *name;
@@ -169,7 +171,9 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   std::vector<std::vector<PooledRun>> pooled;
   for (const RunRecord& run : runs) {
     if (const auto field = first_difference(first.summary, run.summary))
-      throw MergeRefused(difference_message(first, run, *field));
+      throw MergeRefused(
+          "The runs were made with other parameters: " +
+          difference_text(first.summary, first.directory, run.summary, run.directory, *field));
     if (run.summary.outcome != kOutcomeFinished && !settings.allow_unfinished)
       throw MergeRefused("The run in " + run.directory + " did not finish (" + run.summary.outcome +
                          "); --allow-unfinished merges it as it is");
@@ -197,7 +201,7 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   s.start_utc = first.summary.start_utc;
   s.end_utc = first.summary.end_utc;
 
-  std::vector<double> concentrations;
+  PooledConcentrations concentrations;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     RunRecord& run = runs[i];
     const RunSummary& r = run.summary;
@@ -205,8 +209,7 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
     std::move(run.walks.clusters.begin(), run.walks.clusters.end(),
               std::back_inserter(merged.walks.clusters));
     run.walks.clusters.clear();
-    concentrations.insert(concentrations.end(), r.threshold.concentrations.begin(),
-                          r.threshold.concentrations.end());
+    concentrations.add(r.threshold);
     // The times are ISO 8601 in UTC, so their order is that of the texts.
     if (!r.start_utc.empty() && (s.start_utc.empty() || r.start_utc < s.start_utc))
       s.start_utc = r.start_utc;
@@ -229,10 +232,11 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
     s.merged_runs.insert(s.merged_runs.end(), pooled[i].begin(), pooled[i].end());
   }
 
-  RunResults results = analyse_run(merged.walks, std::move(concentrations), range);
-  merged.steps = std::move(results.steps);
-  s.threshold = std::move(results.threshold);
-  s.exponents = std::move(results.exponents);
+  merged.steps = step_statistics(merged.walks);
+  s.threshold = concentrations.estimate();
+  s.exponents = fit_exponents(merged.walks, range);
+  merged.slopes = local_slopes(merged.walks);
+  s.systematics = exponent_systematics(merged.walks, s.exponents, merged.slopes, settings.omega);
   s.run_id = random_hex_id();
   return merged;
 }
@@ -271,6 +275,8 @@ MergedResult merge_run_directories(const std::vector<fs::path>& directories, con
   remove_completion_record(out);
   write_clusters_csv(out / kClustersFileName, merged.walks);
   write_stats_csv(out / kStatsFileName, merged.steps);
-  write_completion_record(out, merged.summary, {kClustersFileName, kStatsFileName});
+  write_slopes_csv(out / kSlopesFileName, merged.slopes);
+  write_completion_record(out, merged.summary,
+                          {kClustersFileName, kStatsFileName, kSlopesFileName});
   return merged;
 }

@@ -5,8 +5,10 @@
 // exponents formed again over all of them, the threshold over the spanning
 // concentrations of all their attempts, and the counts added up. The merged
 // result is written as a run's result files are (Sdim_clusters.csv,
-// Sdim_stats.csv, and summary.json last, its record); its summary names the
-// runs it pools by directory and by run id.
+// Sdim_stats.csv, Sdim_slopes.csv, and summary.json last, its record); its
+// summary names the runs it pools by directory and by run id. The source
+// lattices of the runs stay apart, so that the threshold's error is taken
+// over all their lattices.
 //
 // Runs are mergeable when their edits (as typed) and the values they used are
 // the same; the seed is what tells them apart. The values a run rewrites for
@@ -22,7 +24,9 @@
 #include <vector>
 
 #include "results/ClusterWalkStats.h"
+#include "results/Extrapolation.h"
 #include "results/FitRange.h"
+#include "results/LocalSlopes.h"
 #include "results/RunSummary.h"
 #include "results/StepStatistics.h"
 
@@ -45,12 +49,15 @@ struct MergeSettings {
   // Without a range, the steps all the runs were fitted over (the common part
   // of their ranges); refused when that holds fewer than two steps.
   std::optional<FitRange> fit_range;
+  // The correction exponent of the exponents' extrapolation.
+  double omega = kDefaultOmega;
 };
 
 struct MergedResult {
   RunSummary summary;
   ClusterWalkStats walks;
   StepStatistics steps;
+  LocalSlopes slopes;
   // Where the fit range comes from, to be told to the user.
   std::string fit_range_note;
 };
@@ -59,6 +66,11 @@ struct MergedResult {
 // "values.H_c0" (the edits first, each in the order of a's summary, then
 // those only b has); nothing when they agree. The seed is not a parameter.
 std::optional<std::string> first_difference(const RunSummary& a, const RunSummary& b);
+
+// The difference named by first_difference, with the two values and where
+// they come from: `edits.h_l is "4" in A but "6" in B`.
+std::string difference_text(const RunSummary& a, const std::string& where_a, const RunSummary& b,
+                            const std::string& where_b, const std::string& field);
 
 // The merged result of the runs, the first of which gives the parameters.
 // Every run is pooled once: a run id that comes twice (directly, through a

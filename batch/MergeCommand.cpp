@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "batch/ExitCodes.h"
 #include "batch/Merge.h"
+#include "results/Extrapolation.h"
 #include "results/FitRange.h"
 
 namespace {
@@ -38,6 +39,11 @@ CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
       ->add_option("--fit-range", o.fit_range,
                    "the steps the exponents are fitted over (default: the runs' own range)")
       ->type_name("K1:K2");
+  merge
+      ->add_option("--omega", o.omega,
+                   "the correction exponent of the extrapolation of the local exponents "
+                   "(default 0.5)")
+      ->type_name("OMEGA");
   return merge;
 }
 
@@ -46,6 +52,7 @@ int merge(const MergeOptions& o) {
   settings.allow_unfinished = o.allow_unfinished;
   try {
     if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
+    if (!o.omega.empty()) settings.omega = parse_omega(o.omega);
     const std::vector<std::filesystem::path> runs(o.runs.begin(), o.runs.end());
     const MergedResult merged = merge_run_directories(runs, o.out, settings);
     const FitRange range = merged.summary.exponents.range;

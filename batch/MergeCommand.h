@@ -11,6 +11,7 @@ struct MergeOptions {
   std::string out;
   bool allow_unfinished = false;
   std::string fit_range;
+  std::string omega;
 };
 
 CLI::App* add_merge_command(CLI::App& app, MergeOptions& o);

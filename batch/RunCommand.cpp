@@ -14,6 +14,7 @@
 #include "batch/ExitCodes.h"
 #include "batch/OutputPlace.h"
 #include "batch/TerminalWindow.h"
+#include "results/Extrapolation.h"
 #include "results/SummaryText.h"
 #include "shell/Unit1.h"
 
@@ -108,6 +109,19 @@ void add_run_options(CLI::App& app, RunOptions& o) {
         }
       });
   app.add_option_function<std::string>(
+         "--omega", [&o](const std::string& text) { o.omega = parse_omega(text); },
+         "the correction exponent of the extrapolation d(k) = d_inf + a k^-omega of the local "
+         "exponents (default 0.5)")
+      ->type_name("OMEGA")
+      ->check([](const std::string& text) {
+        try {
+          parse_omega(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  app.add_option_function<std::string>(
          "--images",
          [&o](const std::string& which) {
            o.images = which == "none"    ? ImagesKept::none
@@ -184,6 +198,7 @@ int run(const RunOptions& o, StopOnSignals& signals) {
     };
   }
   form.recorder.set_fit_range(o.fit_range);
+  form.recorder.set_omega(o.omega);
 
   // A refused entry ends the program with its panel's outcome; the progress
   // line belongs to the run alone.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/Signals.h"
+#include "results/Extrapolation.h"
 #include "results/FitRange.h"
 #include "runapi/EditParameters.h"
 #include "runapi/RunEnvironment.h"
@@ -32,6 +33,7 @@ struct RunOptions {
   std::optional<std::tm> local_time;
   bool pause = false;
   std::optional<FitRange> fit_range;
+  double omega = kDefaultOmega;
   ImagesKept images = ImagesKept::all;
 };
 

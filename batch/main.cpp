@@ -1,6 +1,6 @@
 // percsim-batch: the window's run without a window (batch/RunCommand.h), and
 // the subcommands that work on the directories of runs made before: merge,
-// table and verify, one file each.
+// table, verify and fss, one file each.
 
 #include <signal.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch/ExitCodes.h"
+#include "batch/FssCommand.h"
 #include "batch/MergeCommand.h"
 #include "batch/RunCommand.h"
 #include "batch/Signals.h"
@@ -32,7 +33,7 @@ constexpr char kFooter[] =
     "SIGINT, SIGTERM or SIGHUP stopped the run, which then wrote its files with what it had (the "
     "same signal again within a second is the same request; one after that ends the program at "
     "once).\n"
-    "Without a subcommand the options make a run; 'merge', 'table' and 'verify' work on the "
+    "Without a subcommand the options make a run; 'merge', 'table', 'verify' and 'fss' work on the "
     "directories of runs made before (percsim-batch merge --help).";
 
 }  // namespace
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   CLI::App* table_command = add_table_command(app, table_options);
   VerifyOptions verify_options;
   CLI::App* verify_command = add_verify_command(app, verify_options);
+  FssOptions fss_options;
+  CLI::App* fss_command = add_fss_command(app, fss_options);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
   }
   note_given_options(app, options);
   // The options of a run would be silently dropped by the subcommands.
-  for (const CLI::App* sub : {merge_command, table_command, verify_command}) {
+  for (const CLI::App* sub : {merge_command, table_command, verify_command, fss_command}) {
     if (!sub->parsed()) continue;
     for (const CLI::Option* opt : app.get_options())
       if (opt->count() > 0) {
@@ -72,10 +75,12 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (merge_command->parsed() || table_command->parsed() || verify_command->parsed()) {
+    if (merge_command->parsed() || table_command->parsed() || verify_command->parsed() ||
+        fss_command->parsed()) {
       signals.without_run();
       if (merge_command->parsed()) return with_output_checked(merge(merge_options));
       if (table_command->parsed()) return with_output_checked(table(*table_command, table_options));
+      if (fss_command->parsed()) return with_output_checked(run_fss(fss_options));
       return with_output_checked(verify(verify_options));
     }
     return run(options, signals);

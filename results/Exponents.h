@@ -13,6 +13,7 @@
 #include <string>
 
 #include "results/ClusterWalkStats.h"
+#include "results/CurveJackknife.h"
 #include "results/ErrorSource.h"
 #include "results/FitRange.h"
 
@@ -34,6 +35,14 @@ struct Exponents {
 };
 
 Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range);
+
+// The fit on one pair of mean curves, as estimates for the jackknife, in the
+// order of the indices below.
+enum FittedExponent : std::size_t { kSlopeS, kSlopeR2, kDs, kDw };
+Estimates fitted_exponents(const WalkCurves& curves, FitRange range);
+
+// 2 / slope_R2, when the slope is above 0.
+std::optional<double> d_w_of_slope(const std::optional<double>& slope_R2);
 
 // The method text for errors from the given source.
 std::string exponents_method(ErrorSource source);

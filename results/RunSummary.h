@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
 #include "results/RecordedFile.h"
 #include "results/Threshold.h"
@@ -72,6 +73,9 @@ struct RunSummary {
   SummaryCounts counts;
   ThresholdEstimate threshold;
   Exponents exponents;
+  // The samples, intervals, drift and extrapolation of the exponents; in the
+  // summaries of an earlier version only what they hold.
+  ExponentSystematics systematics;
   // Every file written into the directory besides summary.json itself.
   std::vector<RecordedFile> files;
   // The run directories a merged result was made of, and the runs themselves

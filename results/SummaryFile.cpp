@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "base/ReplaceFile.h"
 #include "results/CsvText.h"
+#include "results/StudentT.h"
 
 namespace {
 
@@ -126,6 +127,75 @@ const Json& array(const Json& v, const std::string& field) {
   return v;
 }
 
+Json drift_json(const ExponentDrift& d) {
+  return {{"fit_from", d.range.from},
+          {"fit_to", d.range.to},
+          {"upper_from", d.upper.from},
+          {"upper_to", d.upper.to},
+          {"d_s_upper", optional_number(d.d_s_upper)},
+          {"d_s_upper_se", optional_number(d.d_s_upper_se)},
+          {"d_w_upper", optional_number(d.d_w_upper)},
+          {"d_w_upper_se", optional_number(d.d_w_upper_se)},
+          {"d_s", optional_number(d.d_s)},
+          {"d_s_se", optional_number(d.d_s_se)},
+          {"d_w", optional_number(d.d_w)},
+          {"d_w_se", optional_number(d.d_w_se)},
+          {"method",
+           "the exponents fitted over the upper half of the range in log k minus those over the "
+           "whole range; a systematic error, with its own jackknife error"}};
+}
+
+Json extrapolation_json(const Extrapolation& x) {
+  return {{"k_from", x.k_from},
+          {"k_to", x.k_to},
+          {"points", x.points},
+          {"d_inf", optional_number(x.d_inf)},
+          {"d_inf_se", optional_number(x.d_inf_se)},
+          {"a", optional_number(x.a)},
+          {"chi2_per_dof", optional_number(x.chi2_per_dof)}};
+}
+
+std::optional<std::uint64_t> optional_whole(const Json& j, const std::string& path,
+                                            const char* key) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return std::nullopt;
+  return whole(*it, field_of(path, key));
+}
+
+ExponentDrift drift_of(const Json& d, const std::string& path) {
+  const auto step = [&](const char* key) {
+    return whole(member(d, path, key), field_of(path, key));
+  };
+  ExponentDrift x;
+  x.range = {step("fit_from"), step("fit_to")};
+  x.upper = {step("upper_from"), step("upper_to")};
+  x.d_s_upper = optional_real(d, path, "d_s_upper");
+  x.d_s_upper_se = optional_real(d, path, "d_s_upper_se");
+  x.d_w_upper = optional_real(d, path, "d_w_upper");
+  x.d_w_upper_se = optional_real(d, path, "d_w_upper_se");
+  x.d_s = optional_real(d, path, "d_s");
+  x.d_s_se = optional_real(d, path, "d_s_se");
+  x.d_w = optional_real(d, path, "d_w");
+  x.d_w_se = optional_real(d, path, "d_w_se");
+  return x;
+}
+
+Extrapolation extrapolation_of(const Json& x, const std::string& path, double omega) {
+  const auto step = [&](const char* key) {
+    return whole(member(x, path, key), field_of(path, key));
+  };
+  Extrapolation e;
+  e.omega = omega;
+  e.k_from = step("k_from");
+  e.k_to = step("k_to");
+  e.points = step("points");
+  e.d_inf = optional_real(x, path, "d_inf");
+  e.d_inf_se = optional_real(x, path, "d_inf_se");
+  e.a = optional_real(x, path, "a");
+  e.chi2_per_dof = optional_real(x, path, "chi2_per_dof");
+  return e;
+}
+
 }  // namespace
 
 std::string summary_json_text(const RunSummary& s) {
@@ -161,6 +231,11 @@ std::string summary_json_text(const RunSummary& s) {
                     {"se", optional_number(t.se)},
                     {"concentrations", s.threshold.concentrations},
                     {"note", std::string(kThresholdNote)}};
+  // The samples of se: source lattices when the attempts name them.
+  j["threshold"]["samples"] = s.threshold.samples;
+  j["threshold"]["se_from"] = s.threshold.lattices.empty() ? "attempts" : "source lattices";
+  j["threshold"]["ci95"] = optional_number(t_interval_half_width(t.se, s.threshold.samples));
+  if (!s.threshold.lattices.empty()) j["threshold"]["lattices"] = s.threshold.lattices;
   const Exponents& e = s.exponents;
   j["exponents"] = {{"fit_from", e.range.from},
                     {"fit_to", e.range.to},
@@ -176,6 +251,22 @@ std::string summary_json_text(const RunSummary& s) {
                     {"d_w_se", optional_number(e.d_w_se)},
                     {"method", e.method},
                     {"se_from", std::string(error_source_name(e.se_from))}};
+  const ExponentSystematics& x = s.systematics;
+  Json& ej = j["exponents"];
+  ej["clusters"] = x.clusters;
+  ej["samples"] = x.samples;
+  ej["t_quantile"] = optional_number(x.t_quantile);
+  ej["d_s_ci95"] = optional_number(x.d_s_ci95);
+  ej["d_w_ci95"] = optional_number(x.d_w_ci95);
+  if (const std::string w = few_clusters_warning(x.clusters); !w.empty()) ej["warning"] = w;
+  ej["drift"] = x.drift ? drift_json(*x.drift) : Json(nullptr);
+  if (x.extrapolation)
+    ej["extrapolation"] = {{"omega", x.extrapolation->d_s.omega},
+                           {"d_s", extrapolation_json(x.extrapolation->d_s)},
+                           {"d_w", extrapolation_json(x.extrapolation->d_w)},
+                           {"method", kExtrapolationMethod}};
+  else
+    ej["extrapolation"] = nullptr;
   Json files = Json::array();
   for (const RecordedFile& f : s.files)
     files.push_back({{"name", f.name}, {"bytes", f.bytes}, {"sha256", f.sha256}});
@@ -238,6 +329,18 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   s.threshold.concentration.mean = optional_real(t, "threshold", "mean");
   s.threshold.concentration.sd = optional_real(t, "threshold", "sd");
   s.threshold.concentration.se = optional_real(t, "threshold", "se");
+  // The samples and the source lattices are not in the summaries of an
+  // earlier version: there every attempt was a sample.
+  s.threshold.samples =
+      optional_whole(t, "threshold", "samples").value_or(s.threshold.concentration.n);
+  if (const auto it = t.find("lattices"); it != t.end()) {
+    for (const Json& v : array(*it, "threshold.lattices"))
+      s.threshold.lattices.push_back(whole(v, "threshold.lattices"));
+    if (s.threshold.lattices.size() != s.threshold.concentrations.size())
+      refuse("threshold.lattices",
+             "holds " + std::to_string(s.threshold.lattices.size()) + " lattices for " +
+                 std::to_string(s.threshold.concentrations.size()) + " concentrations");
+  }
   const Json& e = member(j, "", "exponents");
   s.exponents.range = {whole(member(e, "exponents", "fit_from"), "exponents.fit_from"),
                        whole(member(e, "exponents", "fit_to"), "exponents.fit_to")};
@@ -258,6 +361,21 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   s.exponents.method = text(member(e, "exponents", "method"), "exponents.method");
   s.exponents.se_from =
       parse_error_source(text(member(e, "exponents", "se_from"), "exponents.se_from"));
+  ExponentSystematics& x = s.systematics;
+  x.clusters = optional_whole(e, "exponents", "clusters").value_or(0);
+  x.samples = optional_whole(e, "exponents", "samples").value_or(0);
+  x.t_quantile = optional_real(e, "exponents", "t_quantile");
+  x.d_s_ci95 = optional_real(e, "exponents", "d_s_ci95");
+  x.d_w_ci95 = optional_real(e, "exponents", "d_w_ci95");
+  if (const auto it = e.find("drift"); it != e.end() && !it->is_null())
+    x.drift = drift_of(*it, "exponents.drift");
+  if (const auto it = e.find("extrapolation"); it != e.end() && !it->is_null()) {
+    const std::string path = "exponents.extrapolation";
+    const double omega = real(member(*it, path, "omega"), path + ".omega");
+    x.extrapolation =
+        ExponentExtrapolation{extrapolation_of(member(*it, path, "d_s"), path + ".d_s", omega),
+                              extrapolation_of(member(*it, path, "d_w"), path + ".d_w", omega)};
+  }
   const Json& files = array(member(j, "", "files"), "files");
   for (std::size_t k = 0; k < files.size(); ++k)
     s.files.push_back(file_of(files[k], "files[" + std::to_string(k) + "]"));

@@ -3,7 +3,10 @@
 #include "base/RandomId.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
+#include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
+#include "results/LocalSlopes.h"
+#include "results/SlopesFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "results/Threshold.h"
@@ -63,6 +66,11 @@ std::optional<FitRange> RunRecorder::fit_range() const {
   return fit_range_;
 }
 
+void RunRecorder::set_omega(double omega) {
+  std::lock_guard lock(mutex_);
+  omega_ = omega;
+}
+
 FitRange RunRecorder::fit_range_for(std::size_t steps) const {
   return fit_range_ ? *fit_range_ : default_fit_range(steps);
 }
@@ -82,6 +90,7 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
   start_utc_ = iso_utc_text(now_());
   counts_ = {};
   spanning_.clear();
+  spanning_lattices_.clear();
   files_.clear();
   last_summary_.reset();
   ++events_;
@@ -104,8 +113,12 @@ void RunRecorder::attempt_made(const AttemptRecord& a) {
   ++counts_.attempts;
   if (a.accepted) ++counts_.accepted_clusters;
   if (a.counted) ++counts_.counted_clusters;
-  if (a.percolated && a.kol_adz_full > 0)
+  if (a.percolated && a.kol_adz_full > 0) {
     spanning_.push_back(static_cast<double>(a.kol_act_adz) / static_cast<double>(a.kol_adz_full));
+    // The source lattice as counted when built, so that attempts on one
+    // lattice are kept together for the threshold's error.
+    spanning_lattices_.push_back(counts_.source_lattices);
+  }
   ++events_;
 }
 
@@ -121,12 +134,16 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   const std::shared_ptr<const ClusterWalkStats> walks = walks_.finish();
   RunSummary s;
   std::vector<double> spanning;
+  std::vector<std::size_t> lattices;
   FitRange range;
+  double omega = kDefaultOmega;
   {
     std::lock_guard lock(mutex_);
     running_ = false;
     ++events_;
     spanning = spanning_;
+    lattices = spanning_lattices_;
+    omega = omega_;
     range = fit_range_for(steps_);
     s.program_version = PERCSIM_VERSION;
     s.run_id = run_id_;
@@ -144,12 +161,19 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.failure = failure;
   s.counts.walks = walks->walks();
   s.counts.steps = s.counts.walks * walks->steps;
-  s.threshold = estimate_threshold(std::move(spanning));
+  // Without holes every source lattice is the same full lattice, and its
+  // attempts are independent samples.
+  s.threshold = p.kol_hole_pos < 1 ? estimate_threshold(std::move(spanning))
+                                   : estimate_threshold(std::move(spanning), std::move(lattices));
   s.exponents = fit_exponents(*walks, range);
+  const LocalSlopes slopes = local_slopes(*walks);
+  s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega);
   write_clusters_csv(dir / kClustersFileName, *walks);
   file_written(kClustersFileName);
   write_stats_csv(dir / kStatsFileName, *walks);
   file_written(kStatsFileName);
+  write_slopes_csv(dir / kSlopesFileName, slopes);
+  file_written(kSlopesFileName);
   s.end_utc = iso_utc_text(now_());
   std::lock_guard lock(mutex_);
   last_summary_ = s;

@@ -3,7 +3,8 @@
 // Sdim_av.dat: the walks by cluster and statistic, the concentrations at which
 // attempts percolated, the counts, the edits as typed, the times and the name
 // of every file the run writes into its directory; at the end of the run,
-// however it ended, it writes Sdim_clusters.csv and Sdim_stats.csv from them
+// however it ended, it writes Sdim_clusters.csv, Sdim_stats.csv and
+// Sdim_slopes.csv from them
 // and, last, summary.json: the run's completion record, which lists every
 // file with its size and checksum.
 //
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "results/ClusterWalkStats.h"
+#include "results/Extrapolation.h"
 #include "results/FitRange.h"
 #include "results/RunSummary.h"
 #include "results/WalkTally.h"
@@ -56,6 +58,8 @@ class RunRecorder {
   // The fit range of the exponents; none: the last decade of the walk.
   void set_fit_range(std::optional<FitRange> range);
   std::optional<FitRange> fit_range() const;
+  // The correction exponent of the exponents' extrapolation.
+  void set_omega(double omega);
 
   // The walks are added to this tally by the excitation experiment.
   WalkTally& walks() { return walks_; }
@@ -106,6 +110,8 @@ class RunRecorder {
   std::string start_utc_;
   SummaryCounts counts_;
   std::vector<double> spanning_;
+  std::vector<std::size_t> spanning_lattices_;  // the source lattice of each, counted from 1
+  double omega_ = kDefaultOmega;
   std::set<std::string> files_;
   std::optional<RunSummary> last_summary_;
   std::atomic<std::uint64_t> events_{0};

@@ -15,6 +15,7 @@
 #include "display/Views.h"
 #include "results/WalkTally.h"
 #include "runapi/ActiveBounds.h"
+#include "runapi/CheckLines.h"
 #include "runapi/RunProblem.h"
 #include "source/Holes.h"
 
@@ -173,8 +174,8 @@ HandlerOutcome TForm1::L_ButtonClick() {
     PoleScreen.ensure_side(p.L * p.Scale + 1);
 
     window_.set_text(Control::L0_Edit, int_text(p.L));
-    window_.set_text(Control::L_to_ChLineEdit, int_text(Round(p.L * 0.375)));
-    window_.set_text(Control::L_of_chLineEdit, int_text(Round(p.L * 0.25)));
+    window_.set_text(Control::L_to_ChLineEdit, int_text(proposed_L_to_ChLine(p.L)));
+    window_.set_text(Control::L_of_chLineEdit, int_text(proposed_L_of_chL(p.L)));
 
     BlankView(PoleScreen, p.L, p.Scale);
     window_.picture_changed();

@@ -296,7 +296,8 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   };
 
   std::vector<std::string> args = small;
-  for (const char* a : {"--out", "final", "--images", "final", "--fit-range", "4:30"})
+  for (const char* a :
+       {"--out", "final", "--images", "final", "--fit-range", "4:30", "--omega", "0.3"})
     args.push_back(a);
   const Finished f = run(args);
   ASSERT_EQ(f.exit_code, 0) << f.err;
@@ -308,10 +309,21 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   EXPECT_EQ(s.exponents.range, (FitRange{4, 30}));
   EXPECT_EQ(s.counts.walks, 40u);
   EXPECT_TRUE(fs::is_regular_file(dir_ / "final" / kClustersFileName));
-  // One paragraph: the threshold and both exponents with their errors.
+  ASSERT_TRUE(s.systematics.drift && s.systematics.extrapolation);
+  EXPECT_EQ(s.systematics.drift->range, (FitRange{4, 30}));
+  EXPECT_EQ(s.systematics.extrapolation->d_w.omega, 0.3);
+  EXPECT_EQ(s.systematics.samples, 2u);
+  // Without holes every source lattice is the full lattice: each attempt is a
+  // sample of its own.
+  EXPECT_TRUE(s.threshold.lattices.empty());
+  EXPECT_EQ(s.threshold.samples, s.threshold.concentration.n);
+  EXPECT_TRUE(s.threshold.concentration.se);
+  // One paragraph: the threshold and both exponents with their errors, the
+  // drift over the range, the extrapolation and the warning of two clusters.
   EXPECT_EQ(split(f.out, "\n").size(), 1u) << f.out;
-  for (const char* part :
-       {"The run finished", "Threshold: ", "d_s = ", "d_w = ", "±", "jackknife over clusters"})
+  for (const char* part : {"The run finished", "Threshold: ", "d_s = ", "d_w = ", " (stat) ± ",
+                           " (drift over k = 4..30)", "jackknife over 2 clusters",
+                           "k^-0.3 over the local exponents", "Warning: only 2 clusters"})
     EXPECT_NE(f.out.find(part), std::string::npos) << part << " in " << f.out;
 
   args = small;
@@ -323,7 +335,7 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   for (const RecordedFile& file : read_summary(dir_ / "none" / kSummaryFileName).files)
     listed.push_back(file.name);
   EXPECT_EQ(listed, (std::vector<std::string>{"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv",
-                                              "Sdim_stats.csv"}));
+                                              "Sdim_slopes.csv", "Sdim_stats.csv"}));
 }
 
 TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {

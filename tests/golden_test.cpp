@@ -120,7 +120,7 @@ class Golden : public ShellFixture, public ::testing::WithParamInterface<std::st
     }
     EXPECT_GT(compared, 0) << "no expected files in " << case_dir_;
     for (const char* name : {"Descript.txt", "Sdim_av.dat", "Sdim_clusters.csv", "Sdim_stats.csv",
-                             "summary.json", "attempts.csv", "All.bmp"})
+                             "Sdim_slopes.csv", "summary.json", "attempts.csv", "All.bmp"})
       EXPECT_TRUE(fs::exists(case_dir_ / name)) << name << " is missing from " << case_dir_;
   }
 

@@ -10,9 +10,11 @@
 
 #include "base/Errors.h"
 #include "results/ClustersFile.h"
+#include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
 #include "results/FitRange.h"
 #include "results/Jackknife.h"
+#include "results/LocalSlopes.h"
 #include "results/PowerFit.h"
 #include "results/RunResults.h"
 #include "results/ShortestText.h"
@@ -341,8 +343,10 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   s.start_utc = "2026-12-15T06:00:00.000Z";
   s.outcome = kOutcomeStopped;
   s.counts = {1, 2, 3, 2, 1, 40, 4000};
-  s.threshold = estimate_threshold({0.6, 0.61});
+  s.threshold = estimate_threshold({0.6, 0.61, 0.62}, {1, 1, 2});
   s.exponents = fit_exponents(three_clusters(), {1, 2});
+  s.systematics =
+      exponent_systematics(three_clusters(), s.exponents, local_slopes(three_clusters()), 0.5);
   s.run_id = "0123456789abcdef0123456789abcdef";
   s.files = {{"Descript.txt", 1132, std::string(64, 'a')},
              {"Sdim_av.dat", 0, std::string(64, '0')}};
@@ -363,6 +367,13 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   EXPECT_EQ(back.counts, s.counts);
   EXPECT_EQ(back.threshold.concentrations, s.threshold.concentrations);
   EXPECT_EQ(back.threshold.concentration.se, s.threshold.concentration.se);
+  EXPECT_EQ(back.threshold.lattices, s.threshold.lattices);
+  EXPECT_EQ(back.threshold.samples, 2u);
+  EXPECT_EQ(back.systematics.samples, 3u);
+  ASSERT_TRUE(back.systematics.drift && s.systematics.drift);
+  EXPECT_EQ(back.systematics.drift->range, s.systematics.drift->range);
+  EXPECT_EQ(back.systematics.drift->d_w, s.systematics.drift->d_w);
+  EXPECT_EQ(back.systematics.d_w_ci95, s.systematics.d_w_ci95);
   EXPECT_EQ(back.exponents.d_w, s.exponents.d_w);
   EXPECT_EQ(back.exponents.d_w_se, s.exponents.d_w_se);
   EXPECT_EQ(back.exponents.range, s.exponents.range);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,14 @@
 #include "results/CompletionRecord.h"
 #include "results/CsvText.h"
 #include "results/Exponents.h"
+#include "results/FiniteSizeScaling.h"
+#include "results/LocalSlopes.h"
 #include "results/ShortestText.h"
+#include "results/SlopesFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "results/Threshold.h"
+#include "runapi/CheckLines.h"
 
 namespace {
 
@@ -51,9 +57,14 @@ struct SyntheticRun {
   std::uint32_t seed = 1;
   std::string outcome = kOutcomeFinished;
   double H_c0 = 0.35;  // a value used, not typed
-  std::vector<ClusterMeans> clusters;
-  std::vector<double> concentrations;
+  std::vector<ClusterMeans> clusters = {};
+  std::vector<double> concentrations = {};
   std::size_t cut_clusters = 0;  // counted, but stopped before a whole walk
+  std::int64_t L = 60;
+  // The check line's distance, edit and value alike; none leaves it out.
+  std::optional<std::int64_t> L_to_ChLine = std::nullopt;
+  // The source lattice of every concentration; none: not named.
+  std::vector<std::size_t> lattices = {};
 };
 
 // A cluster of a finished run, whose statistics' means follow the power laws
@@ -67,8 +78,8 @@ ClusterMeans cluster(std::initializer_list<std::pair<double, double>> factors) {
 RunSummary summary_of(const SyntheticRun& r) {
   RunSummary s;
   s.program_version = "1.0.0";
-  s.edits = {{"L0", "60"}, {"h_l", r.h_l}, {"MaxN_kroku", "20"}};
-  s.values = {{"L", std::int64_t{60}},
+  s.edits = {{"L0", std::to_string(r.L)}, {"h_l", r.h_l}, {"MaxN_kroku", "20"}};
+  s.values = {{"L", r.L},
               {"h_l", std::int64_t{std::stoi(r.h_l)}},
               {"H_c0", r.H_c0},
               // Of the run's last source lattice: differs from seed to seed.
@@ -76,6 +87,10 @@ RunSummary summary_of(const SyntheticRun& r) {
               {"MaxN_UsbS", std::int64_t{kStatistics}},
               {"NaxN_Uzb", std::int64_t{kWalks}},
               {"MaxN_kroku", std::int64_t{kSteps}}};
+  if (r.L_to_ChLine) {
+    s.edits.emplace_back("L_to_ChLine", std::to_string(*r.L_to_ChLine));
+    s.values.emplace_back("L_to_ChLine", *r.L_to_ChLine);
+  }
   s.run_id = random_hex_id();
   s.check_boxes = {{"BHM_CheckBox", false}};
   s.seed = r.seed;
@@ -87,7 +102,8 @@ RunSummary summary_of(const SyntheticRun& r) {
   s.counts.counted_clusters = r.clusters.size() + r.cut_clusters;
   for (const ClusterMeans& c : r.clusters) s.counts.walks += c.walks();
   s.counts.steps = s.counts.walks * kSteps;
-  s.threshold = estimate_threshold(r.concentrations);
+  s.threshold = r.lattices.empty() ? estimate_threshold(r.concentrations)
+                                   : estimate_threshold(r.concentrations, r.lattices);
   s.exponents.range = {2, kSteps};
   return s;
 }
@@ -131,14 +147,16 @@ class Sweep : public ::testing::Test {
     SyntheticRun a{
         .seed = 11,
         .clusters = {cluster({{1.0, 0.9}, {1.1, 0.85}}), cluster({{1.2, 0.8}, {1.3, 0.7}})},
-        .concentrations = {0.59, 0.61}};
+        .concentrations = {0.59, 0.61},
+        .lattices = {1, 1}};
     SyntheticRun b{
         .seed = 12, .clusters = {cluster({{1.05, 0.95}, {1.15, 0.9}})}, .concentrations = {0.6}};
     SyntheticRun c{
         .seed = 13,
         .clusters = {cluster({{1.25, 0.9}, {1.3, 0.95}}), cluster({{1.05, 0.95}, {1.1, 0.9}}),
                      cluster({{1.15, 0.85}, {1.2, 0.9}})},
-        .concentrations = {0.58, 0.62, 0.605}};
+        .concentrations = {0.58, 0.62, 0.605},
+        .lattices = {1, 2, 2}};
     return {write_run("a", a), write_run("b", b), write_run("c", c)};
   }
 
@@ -216,6 +234,22 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
             (std::vector<double>{0.59, 0.61, 0.6, 0.58, 0.62, 0.605}));
   ASSERT_TRUE(summary.threshold.concentration.mean);
   EXPECT_NEAR(*summary.threshold.concentration.mean, 3.605 / 6, 1e-12);
+  // The runs' source lattices kept apart (b names none: one each), and the
+  // error by jackknife over the four, each left out with all its attempts.
+  EXPECT_EQ(summary.threshold.lattices, (std::vector<std::size_t>{1, 1, 2, 3, 4, 4}));
+  EXPECT_EQ(summary.threshold.samples, 4u);
+  {
+    const double t[] = {(3.605 - 1.2) / 4, (3.605 - 0.6) / 5, (3.605 - 0.58) / 5,
+                        (3.605 - 1.225) / 4};
+    const double mean = (t[0] + t[1] + t[2] + t[3]) / 4;
+    double squares = 0;
+    for (double v : t) squares += (v - mean) * (v - mean);
+    ASSERT_TRUE(summary.threshold.concentration.se);
+    EXPECT_NEAR(*summary.threshold.concentration.se, std::sqrt(3.0 / 4 * squares), 1e-12);
+  }
+  // The local exponents of the union, as a run of all six clusters would
+  // write them.
+  EXPECT_EQ(read_file(merged / kSlopesFileName), slopes_csv_text(local_slopes(all)));
   // The exponents fitted over the union, over the runs' range, with jackknife
   // errors over its six clusters.
   const Exponents e = fit_exponents(all, {2, kSteps});
@@ -229,13 +263,20 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
   EXPECT_NEAR(*summary.exponents.d_s, 1.2, 1e-9) << "S follows k^0.6 in every cluster";
 
   // Another fit range, and the merged result merged again with nothing new.
-  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "ranged", "--fit-range", "5:15"})
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "ranged", "--fit-range", "5:15",
+                   "--omega", "0.25"})
                 .exit_code,
             0);
-  EXPECT_EQ(read_summary(dir_ / "ranged" / kSummaryFileName).exponents.range, (FitRange{5, 15}));
+  const RunSummary ranged = read_summary(dir_ / "ranged" / kSummaryFileName);
+  EXPECT_EQ(ranged.exponents.range, (FitRange{5, 15}));
+  ASSERT_TRUE(ranged.systematics.drift && ranged.systematics.extrapolation);
+  EXPECT_EQ(ranged.systematics.drift->range, (FitRange{5, 15}));
+  EXPECT_EQ(ranged.systematics.extrapolation->d_s.omega, 0.25);
   ASSERT_EQ(batch({"merge", merged.string(), "--out", "again"}).exit_code, 0);
   EXPECT_EQ(read_file(dir_ / "again" / kStatsFileName), read_file(merged / kStatsFileName));
   EXPECT_EQ(read_summary(dir_ / "again" / kSummaryFileName).merged_from, runs);
+  EXPECT_EQ(read_summary(dir_ / "again" / kSummaryFileName).threshold.lattices,
+            summary.threshold.lattices);
 }
 
 TEST_F(Sweep, MergeRefusals) {
@@ -318,6 +359,133 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   EXPECT_EQ(none.exit_code, 2);
   EXPECT_NE(none.err.find("nowhere"), std::string::npos) << none.err;
   EXPECT_FALSE(fs::exists(dir_ / "t2.csv"));
+}
+
+// The threshold at a lattice side L of the finite-size form with p_inf =
+// 0.592746, b = 0.3 and nu = 4/3, and the run(s) that hold it: the spanning
+// concentrations p - d and p + d, whose mean is p and standard error d.
+struct SideRuns {
+  std::int64_t L;
+  double d;
+  bool split;  // the two concentrations in two runs of the same side
+};
+
+double threshold_at(std::int64_t L) {
+  return 0.592746 + 0.3 * std::pow(double(L), -0.75);
+}
+
+TEST_F(Sweep, FssFitsTheThresholdOverLatticeSides) {
+  const SideRuns sides[] = {
+      {50, 0.004, false}, {100, 0.003, false}, {200, 0.002, true}, {300, 0.0015, false}};
+  std::vector<std::string> args = {"fss"};
+  std::uint32_t seed = 20;
+  std::vector<SizePoint> points;
+  for (const SideRuns& side : sides) {
+    const double p = threshold_at(side.L);
+    // Each result keeps the check line the lattice panel proposes for its side.
+    SyntheticRun run{.seed = seed++,
+                     .concentrations = {p - side.d, p + side.d},
+                     .L = side.L,
+                     .L_to_ChLine = proposed_L_to_ChLine(side.L)};
+    if (side.split) {
+      SyntheticRun other = run;
+      other.seed = seed++;
+      run.concentrations = {p - side.d};
+      other.concentrations = {p + side.d};
+      args.push_back(write_run("L" + std::to_string(side.L) + "b", other));
+    }
+    args.push_back(write_run("L" + std::to_string(side.L), run));
+    points.push_back({double(side.L), p, side.d});
+  }
+  args.insert(args.end(), {"--out", "fit/fss.csv"});
+  const Finished f = batch(args);
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("over 4 lattice sides (L = 50..300), nu = 4/3 fixed: p_inf = 0.59"),
+            std::string::npos)
+      << f.out;
+
+  // Exact thresholds give the limit exactly; its error is that of the
+  // weighted fit through points of those errors.
+  const auto json = nlohmann::json::parse(read_file(dir_ / "fit" / "fss.json"));
+  const FssFit expected = fit_finite_size(points, kPercolationNu);
+  EXPECT_NEAR(json["p_inf"].get<double>(), 0.592746, 1e-9);
+  EXPECT_NEAR(json["p_inf_se"].get<double>(), expected.p_inf_se, 1e-9);
+  EXPECT_NEAR(json["chi2"].get<double>(), 0, 1e-9);
+  EXPECT_EQ(json["dof"], 2);
+  EXPECT_EQ(json["nu_fitted"], false);
+  ASSERT_EQ(json["sides"].size(), 4u);
+  EXPECT_EQ(json["sides"][2]["L"], 200);
+  EXPECT_EQ(json["sides"][2]["n"], 2) << "the two runs of L = 200 pooled";
+  EXPECT_EQ(json["sides"][2]["directories"].size(), 2u);
+  EXPECT_NEAR(json["sides"][2]["se"].get<double>(), 0.002, 1e-12);
+
+  const std::vector<std::string> lines = rows(read_file(dir_ / "fit" / "fss.csv"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2].rfind("200," + shortest_text(std::pow(200.0, -0.75)) + ",2,2,", 0), 0u)
+      << lines[2];
+  EXPECT_EQ(lines[4].rfind("inf,0,,,0.59274", 0), 0u) << lines[4];
+
+  // nu fitted as well: the form's own nu comes back.
+  ASSERT_EQ(batch([&] {
+              auto a = args;
+              a.back() = "free.csv";
+              a.insert(a.end(), {"--nu", "free"});
+              return a;
+            }())
+                .exit_code,
+            0);
+  const auto free = nlohmann::json::parse(read_file(dir_ / "free.json"));
+  EXPECT_NEAR(free["nu"].get<double>(), 4.0 / 3, 1e-5);
+  EXPECT_EQ(free["nu_fitted"], true);
+  EXPECT_GT(free["nu_se"].get<double>(), 0);
+}
+
+TEST_F(Sweep, FssRefusals) {
+  const auto side = [&](const std::string& name, std::int64_t L, SyntheticRun run) {
+    run.L = L;
+    if (run.concentrations.empty())
+      run.concentrations = {threshold_at(L) - 0.002, threshold_at(L) + 0.002};
+    return write_run(name, run);
+  };
+  const std::string a = side("a", 50, {.seed = 1});
+  const std::string b = side("b", 100, {.seed = 2});
+  const std::string c = side("c", 200, {.seed = 3});
+  side("h_l 6", 300, {.h_l = "6", .seed = 4});
+  side("check line", 300, {.seed = 5, .L_to_ChLine = 40});
+  side("one attempt", 300, {.seed = 6, .concentrations = {0.6}});
+  fs::copy(a, dir_ / "a copy", fs::copy_options::recursive);
+  const fs::path cut = dir_ / "cut";
+  fs::copy(c, cut, fs::copy_options::recursive);
+  fs::resize_file(cut / kClustersFileName, fs::file_size(cut / kClustersFileName) - 1);
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"another h_l", {a, b, "h_l 6"}, "edits.h_l is \"4\" in"},
+      {"a check line of its own", {a, b, "check line"}, "L_to_ChLine"},
+      {"one side", {a}, "2 lattice sides at least"},
+      {"nu free with three sides", {a, b, c, "--nu", "free"}, "4 lattice sides at least"},
+      {"a side without an error", {a, b, "one attempt"}, "L = 300 has no standard error"},
+      {"nu not above 0", {a, b, "--nu", "-1"}, "--nu"},
+      {"the CSV named .json", {a, b, "--out", "fss.json"}, "beside it"},
+      {"a directory without a run", {a, b, "nowhere"}, "nowhere"},
+      {"a run given twice", {a, b, a}, "would be pooled twice"},
+      {"a copy of a run", {a, b, "a copy"}, "would be pooled twice"},
+      {"a file cut after the run", {a, b, "cut"}, "Sdim_clusters.csv"},
+      {"the CSV over a run's file", {a, b, "--out", c + "/Sdim_stats.csv"}, "choose another"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::string> args = {"fss"};
+    args.insert(args.end(), k.args.begin(), k.args.end());
+    if (std::find(args.begin(), args.end(), "--out") == args.end())
+      args.insert(args.end(), {"--out", "fss.csv"});
+    const Finished f = batch(args);
+    EXPECT_EQ(f.exit_code, 2) << f.err;
+    EXPECT_NE(f.err.find(k.message), std::string::npos) << f.err;
+    EXPECT_FALSE(fs::exists(dir_ / "fss.csv"));
+  }
 }
 
 TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {

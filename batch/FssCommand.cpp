@@ -1,0 +1,78 @@
+#include "batch/FssCommand.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "base/Errors.h"
+#include "batch/Fss.h"
+#include "results/ShortestText.h"
+
+namespace {
+
+constexpr char kFssSummary[] = "fit the threshold against the lattice side (finite-size scaling)";
+
+constexpr char kFssDescription[] =
+    "Fits the mean spanning concentration of results on lattices of several sides L0 to "
+    "p(L) = p_inf + b L^(-1/nu) by weighted least squares and gives the threshold p_inf of the "
+    "infinite lattice with its error and chi^2 per degree of freedom. The results (runs or merged "
+    "results) must agree in every parameter but L0 (and the check lines the lattice panel "
+    "proposes for it); results on the same side are pooled. Writes FILE as CSV (one line per "
+    "side and one for the infinite lattice) and the same name with .json beside it.";
+
+constexpr char kFssFooter[] =
+    "Exit codes: 0 written; 2 the results were refused (other parameters, too few sides, a side "
+    "without an error, nu not fixed by the data) or an option was; 3 the files could not be "
+    "written.";
+
+// "4/3", "free" or a number above 0; none for free.
+std::optional<double> parse_nu(const std::string& text) {
+  if (text == "free") return std::nullopt;
+  if (text == "4/3") return kPercolationNu;
+  const double nu = parse_number(text);
+  if (!(nu > 0) || !std::isfinite(nu)) throw RangeError("--nu must be above 0, not " + text);
+  return nu;
+}
+
+}  // namespace
+
+CLI::App* add_fss_command(CLI::App& app, FssOptions& o) {
+  CLI::App* fss = app.add_subcommand("fss", kFssSummary);
+  fss->footer(std::string(kFssDescription) + "\n" + kFssFooter);
+  fss->add_option("DIR", o.directories, "the run or merged-result directories")->required();
+  fss->add_option("--out", o.out, "the CSV file to write; the JSON goes beside it")
+      ->type_name("FILE")
+      ->required();
+  fss->add_option("--nu", o.nu,
+                  "the correlation-length exponent: a number, or 'free' to fit it (four sides "
+                  "or more)")
+      ->type_name("NU|free")
+      ->capture_default_str()
+      ->check([](const std::string& text) {
+        try {
+          parse_nu(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+  return fss;
+}
+
+int run_fss(const FssOptions& o) {
+  FssSettings settings;
+  settings.nu = parse_nu(o.nu);
+  const std::vector<std::filesystem::path> dirs(o.directories.begin(), o.directories.end());
+  try {
+    const FssResult r = fss_directories(dirs, o.out, settings);
+    std::cout << fss_paragraph(r) << std::endl;
+    return 0;
+  } catch (const FssRefused& e) {
+    std::cerr << e.what() << std::endl;
+    return 2;
+  } catch (const SimError& e) {
+    std::cerr << e.what() << std::endl;
+    return 3;
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The percolation threshold of the infinite lattice from the mean spanning
+// concentrations of several lattice sides L: a weighted least-squares fit of
+//   p(L) = p_inf + b L^(-1/nu),
+// each size weighted by 1 / se^2. The spanning concentration of a lattice of
+// side L is shifted from the threshold by a term of that order (nu = 4/3, the
+// correlation-length exponent of two-dimensional percolation), upwards when
+// the cluster has to touch all four edges. With nu fixed the fit is linear;
+// with nu fitted (four sizes or more) chi^2 is minimised over nu as well.
+// The errors are those of the fit's covariance, (J^T W J)^-1, without scaling
+// by chi^2: chi^2 per degree of freedom well above 1 says the form does not
+// hold over these sizes (drop the smallest) or the errors are too small.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+inline constexpr double kPercolationNu = 4.0 / 3.0;
+
+// The results at one lattice side.
+struct SizePoint {
+  double L = 0;
+  double mean = 0;  // mean spanning concentration
+  double se = 0;    // its standard error, above 0
+};
+
+struct FssFit {
+  double nu = kPercolationNu;
+  std::optional<double> nu_se;  // only when nu was fitted
+  double p_inf = 0;
+  double p_inf_se = 0;
+  double b = 0;
+  double b_se = 0;
+  double chi2 = 0;
+  std::size_t dof = 0;  // sizes less parameters
+  std::optional<double> chi2_per_dof;
+  std::vector<double> fitted;  // p(L) of the fit at each size, in the order given
+};
+
+// The fit with nu fixed: two sizes at least, all L distinct, every se above 0;
+// anything else is a RangeError saying what is missing.
+FssFit fit_finite_size(std::span<const SizePoint> sizes, double nu);
+
+// The fit with nu fitted too: four sizes at least. A chi^2 that is smallest
+// at an end of the range searched (nu from 0.2 to 10), or a shift b that
+// does not stand out of its error by two, is a RangeError: the sizes do not
+// fix nu.
+FssFit fit_finite_size_free_nu(std::span<const SizePoint> sizes);
