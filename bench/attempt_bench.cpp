@@ -93,6 +93,25 @@ struct Setup {
   std::uint16_t N_ClustS = 0;
   Gauge gauge;
   ProgressBoard progress;
+
+  // One attempt's context over this lattice, keeping its images in
+  // `snapshots` (none when null).
+  AttemptContext context(SnapshotStore* snapshots) {
+    return AttemptContext{.pole = *pole,
+                          .p = p,
+                          .rng = rng,
+                          .window = window,
+                          .surface = surface,
+                          .chEl = *chEl,
+                          .pKlast_map = *pKlast_map,
+                          .BhM_reach = *BhM_reach,
+                          .excitation = excitation,
+                          .N_ClustS = N_ClustS,
+                          .gauge = gauge,
+                          .progress = progress,
+                          .decimal_separator = '.',
+                          .snapshots = snapshots};
+  }
 };
 
 void report_activations(benchmark::State& state, std::int64_t activations) {
@@ -110,20 +129,7 @@ void run_attempts(benchmark::State& state, int L, bool images, bool shown) {
   SnapshotStore snapshots;
   std::int64_t activations = 0;
   for (auto _ : state) {
-    AttemptContext ctx{.pole = *s.pole,
-                       .p = s.p,
-                       .rng = s.rng,
-                       .window = s.window,
-                       .surface = s.surface,
-                       .chEl = *s.chEl,
-                       .pKlast_map = *s.pKlast_map,
-                       .BhM_reach = *s.BhM_reach,
-                       .excitation = s.excitation,
-                       .N_ClustS = s.N_ClustS,
-                       .gauge = s.gauge,
-                       .progress = s.progress,
-                       .decimal_separator = '.',
-                       .snapshots = images ? &snapshots : nullptr};
+    AttemptContext ctx = s.context(images ? &snapshots : nullptr);
     benchmark::DoNotOptimize(percolation_attempt(ctx));
     activations += s.pole->kol_act_adz;
     state.PauseTiming();
@@ -156,20 +162,7 @@ void BM_WriteKeptImages(benchmark::State& state) {
   std::size_t images = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    AttemptContext ctx{.pole = *s.pole,
-                       .p = s.p,
-                       .rng = s.rng,
-                       .window = s.window,
-                       .surface = s.surface,
-                       .chEl = *s.chEl,
-                       .pKlast_map = *s.pKlast_map,
-                       .BhM_reach = *s.BhM_reach,
-                       .excitation = s.excitation,
-                       .N_ClustS = s.N_ClustS,
-                       .gauge = s.gauge,
-                       .progress = s.progress,
-                       .decimal_separator = '.',
-                       .snapshots = &snapshots};
+    AttemptContext ctx = s.context(&snapshots);
     percolation_attempt(ctx);
     s.pole->ClearClusters();
     images += snapshots.size();
