@@ -33,6 +33,7 @@
 #include "results/ShortestText.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
+#include "results/SummaryText.h"
 #include "shell/RunRecorder.h"
 #include "shell/Unit1.h"
 #include "ui/MainWindow.h"
@@ -44,10 +45,11 @@ namespace {
 // A run directory of two clusters whose walks follow exact power laws,
 // S ~ k^0.65 and R2 ~ k, with four spanning concentrations and the fit range
 // 20..100.
-// `failure`: the reason of a failed run; none for a finished one.
+// `failure`: the reason of a failed run; none for a finished one. `lattices`:
+// the source lattice of every concentration, when they share some.
 void write_power_law_run(const std::filesystem::path& run,
                          std::vector<double> concentrations = {0.59, 0.6, 0.61, 0.6},
-                         const std::string& failure = {}) {
+                         const std::string& failure = {}, std::vector<std::size_t> lattices = {}) {
   ClusterWalkStats walks;
   walks.steps = 100;
   for (const double scale : {1.0, 1.5}) {
@@ -60,7 +62,9 @@ void write_power_law_run(const std::filesystem::path& run,
   }
   write_clusters_csv(run / kClustersFileName, walks);
   RunSummary summary;
-  summary.threshold = estimate_threshold(std::move(concentrations));
+  summary.threshold = lattices.empty()
+                          ? estimate_threshold(std::move(concentrations))
+                          : estimate_threshold(std::move(concentrations), std::move(lattices));
   summary.exponents.range = {20, 100};
   summary.seed = 77;
   summary.clock = kClockStanding;
@@ -124,6 +128,7 @@ class GuiResultsTest : public QObject {
   void a_refused_fit_range_leaves_everything_as_it_was();
   void a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run();
   void the_local_slope_chart_draws_the_local_exponents_and_the_fit_range();
+  void the_threshold_error_of_shared_source_lattices_is_the_summarys();
   void a_sweep_table_shows_its_charts_and_names_what_it_leaves_out();
 
  private:
@@ -445,6 +450,24 @@ void GuiResultsTest::the_local_slope_chart_draws_the_local_exponents_and_the_fit
 // A sweep over L0: merged values as filled points with error bars, a single
 // run apart, the value without a result named, the finite-size fit drawn;
 // a malformed table is refused, saying where, and changes nothing.
+// Attempts that share source lattices: the threshold's error is the
+// summary's jackknife over the lattices, not that of independent attempts.
+void GuiResultsTest::the_threshold_error_of_shared_source_lattices_is_the_summarys() {
+  const std::vector<double> c = {0.58, 0.6, 0.61, 0.63, 0.59, 0.6};
+  const std::vector<std::size_t> lattices = {1, 1, 2, 2, 3, 3};
+  write_power_law_run(std::filesystem::current_path(), c, {}, lattices);
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(QDir::currentPath()));
+  const ThresholdEstimate by_lattice = estimate_threshold(c, lattices);
+  const ThresholdEstimate by_attempt = estimate_threshold(c);
+  QVERIFY(*by_lattice.concentration.se != *by_attempt.concentration.se);
+  QCOMPARE(results->results().threshold.concentration.se, by_lattice.concentration.se);
+  QVERIFY2(results->threshold_text().contains(QString::fromStdString(
+               value_with_error(by_lattice.concentration.mean, by_lattice.concentration.se))) &&
+               results->threshold_text().contains(QStringLiteral("па 3 крынічных сетках")),
+           qPrintable(results->threshold_text()));
+}
+
 void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out() {
   const QString dir = QDir::current().filePath(QStringLiteral("sweep; \"L0\""));
   QVERIFY(QDir().mkpath(dir));

@@ -275,6 +275,11 @@ void ResultsWindow::take_live() {
   source_range_ = live.fit_range;
   omega_ = live.omega;
   const std::optional<RunSummary> last = recorder_.last_summary();
+  // The summary of a run that has ended knows whether its attempts share
+  // source lattices; one that goes on is shown attempt by attempt.
+  lattices_.clear();
+  if (last && !live.running && last->threshold.concentrations == concentrations_)
+    lattices_ = last->threshold.lattices;
   const QString place = run_place_text(place_);
   if (live.running)
     source_->setText(QStringLiteral("Бягучы разлік (ідзе): %1").arg(place));
@@ -301,11 +306,13 @@ bool ResultsWindow::load_directory(const QString& dir) {
     chosen_.reset();
     take_walks(std::move(files.walks));
     concentrations_.clear();
+    lattices_.clear();
     source_range_ = default_fit_range(walks_.steps);
     omega_ = kDefaultOmega;
     QString how = QStringLiteral("без summary.json: канцэнтрацыі працякання і зерне невядомыя");
     if (files.summary) {
       concentrations_ = files.summary->threshold.concentrations;
+      lattices_ = files.summary->threshold.lattices;
       source_range_ = files.summary->exponents.range;
       if (const auto& x = files.summary->systematics.extrapolation) omega_ = x->d_s.omega;
       how = QStringLiteral("разлік %1, %2")
@@ -360,6 +367,10 @@ void ResultsWindow::range_fields_changed() {
 void ResultsWindow::recompute() {
   const FitRange range = fit_range();
   results_ = analyse_run(walks_, concentrations_, range);
+  // Attempts that share a source lattice are not independent: the error is
+  // the summary's, by jackknife over the lattices.
+  if (!lattices_.empty() && lattices_.size() == concentrations_.size())
+    results_.threshold = estimate_threshold(concentrations_, lattices_);
   const Exponents& e = results_.exponents;
   QString errors;
   if (e.d_s_se || e.d_w_se)
@@ -383,11 +394,15 @@ void ResultsWindow::recompute() {
   const SampleSummary& t = results_.threshold.concentration;
   threshold_->setText(
       t.n == 0 ? QStringLiteral("Парог працякання: ніводная спроба не працякла")
-               : QStringLiteral("Парог працякання: %1    (спроб %2%3; спробы вышэй за Xc + dXc "
+               : QStringLiteral("Парог працякання: %1    (спроб %2%3%4; спробы вышэй за Xc + dXc "
                                 "абрываюцца, таму сярэдняе зрушана ўніз)")
                      .arg(qs(value_with_error(t.mean, t.se)))
                      .arg(t.n)
-                     .arg(t.sd ? QStringLiteral(", sd %1").arg(*t.sd, 0, 'g', 3) : QString()));
+                     .arg(t.sd ? QStringLiteral(", sd %1").arg(*t.sd, 0, 'g', 3) : QString())
+                     .arg(results_.threshold.lattices.empty()
+                              ? QString()
+                              : QStringLiteral("; хібнасць jackknife па %1 крынічных сетках")
+                                    .arg(results_.threshold.samples)));
   systematics_ = exponent_systematics(walks_, results_.exponents, slopes_, omega_);
   show_systematics();
   const ChartInput input{walks_, results_, range, slopes_, systematics_};

@@ -112,6 +112,9 @@ class ResultsWindow : public QWidget {
   std::uint64_t seen_version_ = ~std::uint64_t{0};
   ClusterWalkStats walks_;
   std::vector<double> concentrations_;
+  // The source lattice of every concentration, as the run's summary names
+  // them; empty where every attempt counts alone (no holes, or not known yet).
+  std::vector<std::size_t> lattices_;
   FitRange source_range_;           // the range the run shown was fitted over
   std::optional<FitRange> chosen_;  // a range the user chose for what is shown
   RunResults results_;

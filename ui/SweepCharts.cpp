@@ -73,7 +73,14 @@ struct Drawn {
 };
 
 // `join`: the merged results joined by a line, in the order of x.
+// Each error bar is a series of its own, and a chart slows with the square
+// of its series: beyond this many the bars are left out, and the legend says so.
+constexpr std::size_t kMostErrorBars = 200;
+
 void draw_points(Drawn& out, const std::vector<SweepPoint>& pts, double cap, bool join) {
+  const bool bars = std::count_if(pts.begin(), pts.end(), [](const SweepPoint& p) {
+                      return p.se.has_value();
+                    }) <= static_cast<std::ptrdiff_t>(kMostErrorBars);
   auto* merged = points(QStringLiteral("merged_points"), QStringLiteral("зведзеныя вынікі"),
                         kMeanColour, true);
   auto* runs = points(QStringLiteral("run_points"),
@@ -86,11 +93,18 @@ void draw_points(Drawn& out, const std::vector<SweepPoint>& pts, double cap, boo
     if (p.merged) joined.emplace_back(p.x, p.y);
     out.xs.push_back(p.x);
     out.ys.push_back(p.y);
-    if (p.se) {
+    if (p.se && bars) {
       out.unlisted.push_back(
           error_bar(p.x, p.y - *p.se, p.y + *p.se, cap, p.merged ? kMeanColour : kRunColour));
       out.ys.insert(out.ys.end(), {p.y - *p.se, p.y + *p.se});
     }
+  }
+  if (!bars) {
+    auto* note = new QLineSeries;
+    note->setObjectName(QStringLiteral("no_error_bars"));
+    note->setName(QStringLiteral("хібнасці не паказаны: больш за %1 кропак").arg(kMostErrorBars));
+    note->setPen(QPen(Qt::transparent));
+    out.listed.push_back(note);
   }
   std::sort(joined.begin(), joined.end());
   if (join) {
