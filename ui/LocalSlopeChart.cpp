@@ -30,8 +30,7 @@ QString signed_text(double v) {
 
 // One of the two exponents: what is drawn of it and where.
 struct Exponent {
-  QString name;
-  QString object;  // the stem of its series' object names
+  QString name;  // also the stem of its series' object names
   std::optional<double> LocalSlopeRow::*value;
   std::optional<double> LocalSlopeRow::*se;
   std::optional<double> fitted;
@@ -79,11 +78,11 @@ void LocalSlopeChart::draw(const ChartInput& input) {
   const std::optional<ExponentDrift>& drift = sys.drift;
   const ExponentExtrapolation* ex = sys.extrapolation ? &*sys.extrapolation : nullptr;
   const std::vector<Exponent> exponents = {
-      {QStringLiteral("d_s"), QStringLiteral("d_s"), &LocalSlopeRow::d_s, &LocalSlopeRow::d_s_se,
-       e.d_s, drift ? drift->d_s_upper : std::nullopt, drift ? drift->d_s : std::nullopt,
+      {QStringLiteral("d_s"), &LocalSlopeRow::d_s, &LocalSlopeRow::d_s_se, e.d_s,
+       drift ? drift->d_s_upper : std::nullopt, drift ? drift->d_s : std::nullopt,
        ex ? &ex->d_s : nullptr, kMeanColour, kBandColour, d_s_axis_},
-      {QStringLiteral("d_w"), QStringLiteral("d_w"), &LocalSlopeRow::d_w, &LocalSlopeRow::d_w_se,
-       e.d_w, drift ? drift->d_w_upper : std::nullopt, drift ? drift->d_w : std::nullopt,
+      {QStringLiteral("d_w"), &LocalSlopeRow::d_w, &LocalSlopeRow::d_w_se, e.d_w,
+       drift ? drift->d_w_upper : std::nullopt, drift ? drift->d_w : std::nullopt,
        ex ? &ex->d_w : nullptr, kSecondColour, kSecondBandColour, d_w_axis_}};
 
   const auto [x_low, x_high] = decades(1, std::max<double>(2, double(input.walks.steps)));
@@ -94,7 +93,7 @@ void LocalSlopeChart::draw(const ChartInput& input) {
     const Exponent& x = exponents[q];
     std::vector<double> extent;  // every value the axis must show
     auto* local = new QLineSeries;
-    local->setObjectName(x.object + QStringLiteral("_local"));
+    local->setObjectName(x.name + QStringLiteral("_local"));
     local->setName(QStringLiteral("%1(k)").arg(x.name));
     local->setPen(QPen(x.colour, 2));
     auto* upper = new QLineSeries;
@@ -109,7 +108,7 @@ void LocalSlopeChart::draw(const ChartInput& input) {
       extent.insert(extent.end(), {*d - se, *d + se});
     }
     QAreaSeries* error = band(upper, lower);
-    error->setObjectName(x.object + QStringLiteral("_band"));
+    error->setObjectName(x.name + QStringLiteral("_band"));
     error->setBrush(x.band_colour);
     error->setPen(Qt::NoPen);
     on_axis[q] = {error, local};
@@ -119,7 +118,7 @@ void LocalSlopeChart::draw(const ChartInput& input) {
     // the range's end: the step between them is the drift.
     if (x.fitted && e.used) {
       auto* fit = new QLineSeries;
-      fit->setObjectName(x.object + QStringLiteral("_drift"));
+      fit->setObjectName(x.name + QStringLiteral("_drift"));
       fit->append(double(e.used->from), *x.fitted);
       fit->append(double(e.used->to), *x.fitted);
       extent.push_back(*x.fitted);
@@ -141,7 +140,7 @@ void LocalSlopeChart::draw(const ChartInput& input) {
         std::isfinite(*x.extrapolation->d_inf)) {
       const Extrapolation& xp = *x.extrapolation;
       auto* limit = new QLineSeries;
-      limit->setObjectName(x.object + QStringLiteral("_inf"));
+      limit->setObjectName(x.name + QStringLiteral("_inf"));
       limit->append(x_low, *xp.d_inf);
       limit->append(x_high, *xp.d_inf);
       limit->setName(
@@ -150,7 +149,7 @@ void LocalSlopeChart::draw(const ChartInput& input) {
       extent.insert(extent.end(),
                     {*xp.d_inf - xp.d_inf_se.value_or(0), *xp.d_inf + xp.d_inf_se.value_or(0)});
       auto* correction = new QLineSeries;
-      correction->setObjectName(x.object + QStringLiteral("_correction"));
+      correction->setObjectName(x.name + QStringLiteral("_correction"));
       constexpr int kPoints = 40;
       for (int i = 0; i <= kPoints && xp.k_to > xp.k_from; ++i) {
         const double k =
