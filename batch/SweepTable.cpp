@@ -5,6 +5,7 @@
 
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
+#include "results/SweepTableFile.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,8 @@ std::vector<std::string> entry_fields(const TableEntry& entry,
   return row;
 }
 
-constexpr std::size_t kResultColumns = 12;  // outcome .. fit_to
+// outcome .. fit_to: every result column but the status.
+constexpr std::size_t kResultColumns = kSweepTableResultColumns.size() - 1;
 
 std::vector<std::string> unmerged_fields(const UnmergedValue& value,
                                          const std::vector<std::string>& edits) {
@@ -78,11 +80,12 @@ std::vector<std::string> unmerged_fields(const UnmergedValue& value,
 
 std::string sweep_table_text(const std::vector<TableRow>& rows) {
   const std::vector<std::string> edits = edit_columns(rows);
-  std::string text = "directory,runs,seed";
+  std::string text;
+  for (const std::string_view name : kSweepTableLeadColumns)
+    text += (text.empty() ? "" : ",") + std::string(name);
   for (const std::string& name : edits) text += "," + field(name);
-  text +=
-      ",outcome,clusters,walks,threshold_n,threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,"
-      "fit_from,fit_to,status\n";
+  for (const std::string_view name : kSweepTableResultColumns) text += "," + std::string(name);
+  text += '\n';
   for (const TableRow& row : rows) {
     const std::vector<std::string> fields =
         std::holds_alternative<TableEntry>(row)

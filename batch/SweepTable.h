@@ -24,11 +24,12 @@
 #include <vector>
 
 #include "results/RunSummary.h"
+#include "results/SweepTableFile.h"
 
 // A row's directory and the summary found in it.
 using TableEntry = std::pair<std::string, RunSummary>;
 
-inline constexpr std::string_view kStatusMerged = "merged";
+inline constexpr std::string_view kStatusMerged = kSweepRowMerged;
 inline constexpr std::string_view kStatusRun = "run";
 // Why a value of a sweep has no merged result: a run of it left a record that
 // is not a finished run's, a run left no record at all, or the merge of its

@@ -205,6 +205,7 @@ LiveResults RunRecorder::live() const {
   std::lock_guard lock(mutex_);
   live.spanning_concentrations = spanning_;
   live.fit_range = fit_range_for(steps_);
+  live.omega = omega_;
   live.running = running_;
   return live;
 }

@@ -41,7 +41,8 @@ const char* outcome_name(Ended how);
 struct LiveResults {
   ClusterWalkStats walks;
   std::vector<double> spanning_concentrations;
-  FitRange fit_range;  // the range the run's summary will use
+  FitRange fit_range;            // the range the run's summary will use
+  double omega = kDefaultOmega;  // the correction exponent its extrapolation will use
   bool running = false;
 };
 

@@ -2,6 +2,7 @@
 // run and showing it after, an earlier run directory, the fit range, saving
 // the charts, and Esc.
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,22 +29,27 @@
 #include "base/RandomId.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
+#include "results/CsvText.h"
+#include "results/ShortestText.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
+#include "results/SummaryText.h"
 #include "shell/RunRecorder.h"
 #include "shell/Unit1.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
+#include "ui/SweepCharts.h"
 
 namespace {
 
 // A run directory of two clusters whose walks follow exact power laws,
 // S ~ k^0.65 and R2 ~ k, with four spanning concentrations and the fit range
 // 20..100.
-// `failure`: the reason of a failed run; none for a finished one.
+// `failure`: the reason of a failed run; none for a finished one. `lattices`:
+// the source lattice of every concentration, when they share some.
 void write_power_law_run(const std::filesystem::path& run,
                          std::vector<double> concentrations = {0.59, 0.6, 0.61, 0.6},
-                         const std::string& failure = {}) {
+                         const std::string& failure = {}, std::vector<std::size_t> lattices = {}) {
   ClusterWalkStats walks;
   walks.steps = 100;
   for (const double scale : {1.0, 1.5}) {
@@ -53,7 +62,9 @@ void write_power_law_run(const std::filesystem::path& run,
   }
   write_clusters_csv(run / kClustersFileName, walks);
   RunSummary summary;
-  summary.threshold = estimate_threshold(std::move(concentrations));
+  summary.threshold = lattices.empty()
+                          ? estimate_threshold(std::move(concentrations))
+                          : estimate_threshold(std::move(concentrations), std::move(lattices));
   summary.exponents.range = {20, 100};
   summary.seed = 77;
   summary.clock = kClockStanding;
@@ -69,6 +80,16 @@ void write_power_law_run(const std::filesystem::path& run,
   summary.counts.steps = 100 * 100;
   summary.run_id = random_hex_id();
   write_completion_record(run, summary, {kClustersFileName});
+}
+
+// The series of a chart view by its object name.
+template <class T>
+T* series_named(ResultsWindow* w, const char* view, const char* name) {
+  auto* v = w->findChild<QChartView*>(QLatin1String(view));
+  if (v == nullptr) return nullptr;
+  for (QAbstractSeries* s : v->chart()->series())
+    if (s->objectName() == QLatin1String(name)) return qobject_cast<T*>(s);
+  return nullptr;
 }
 
 // The mean difference of two pictures of one size, per colour channel (0..255).
@@ -106,6 +127,9 @@ class GuiResultsTest : public QObject {
   void an_empty_histogram_draws_no_axes();
   void a_refused_fit_range_leaves_everything_as_it_was();
   void a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run();
+  void the_local_slope_chart_draws_the_local_exponents_and_the_fit_range();
+  void the_threshold_error_of_shared_source_lattices_is_the_summarys();
+  void a_sweep_table_shows_its_charts_and_names_what_it_leaves_out();
 
  private:
   WindowDriver d_;
@@ -269,7 +293,7 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
   // Every chart as PNG and SVG.
   QTemporaryDir charts;
   const QStringList written = results->save_charts(charts.path());
-  QCOMPARE(written.size(), 6);
+  QCOMPARE(written.size(), 8);
   for (const QString& file : written) QVERIFY2(QFile(file).size() > 1000, qPrintable(file));
   QFile svg(QDir(charts.path()).filePath(QStringLiteral("results_R2.svg")));
   QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -301,7 +325,7 @@ void GuiResultsTest::saved_charts_are_large_and_their_texts_keep_their_size() {
 
   QTemporaryDir charts;
   const QStringList written = results->save_charts(charts.path());
-  QCOMPARE(written.size(), 6);
+  QCOMPARE(written.size(), 8);
   for (const char* stem : {"results_S", "results_R2", "results_threshold"}) {
     const QString png = QDir(charts.path()).filePath(QLatin1String(stem) + QStringLiteral(".png"));
     const QImage saved(png);
@@ -388,6 +412,129 @@ void GuiResultsTest::a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run(
   QTRY_VERIFY_WITH_TIMEOUT(
       results->source_text().contains(QStringLiteral("Апошні разлік гэтага акна (спынены)")), 5000);
   QVERIFY(results->results().steps.rows.front().clusters >= 1);
+}
+
+// The local exponents of exact power laws are flat at d_s = 1.3 and d_w = 2,
+// a point for every window centre; the shading follows the fit range.
+void GuiResultsTest::the_local_slope_chart_draws_the_local_exponents_and_the_fit_range() {
+  write_power_law_run(std::filesystem::current_path());
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(QDir::currentPath()));
+  auto* d_s = series_named<QLineSeries>(results, "SlopesChartView", "d_s_local");
+  auto* d_w = series_named<QLineSeries>(results, "SlopesChartView", "d_w_local");
+  QVERIFY(d_s != nullptr && d_w != nullptr);
+  QVERIFY(!results->slopes().rows.empty());
+  QCOMPARE(qsizetype(d_s->count()), qsizetype(results->slopes().rows.size()));
+  for (const QPointF& p : d_s->points())
+    QVERIFY2(std::abs(p.y() - 1.3) < 1e-9, qPrintable(QString::number(p.y())));
+  for (const QPointF& p : d_w->points()) QVERIFY(std::abs(p.y() - 2.0) < 1e-9);
+  const auto shaded = [&] {
+    auto* range = series_named<QAreaSeries>(results, "SlopesChartView", "fit_range");
+    return range == nullptr
+               ? std::pair<double, double>{0, 0}
+               : std::pair{range->upperSeries()->at(0).x(), range->upperSeries()->at(1).x()};
+  };
+  QCOMPARE(shaded(), (std::pair<double, double>{20, 100}));
+  results->set_fit_range({30, 90});
+  QCOMPARE(shaded(), (std::pair<double, double>{30, 90}));
+  // The drift of a pure power law is none; the label names the upper half.
+  QVERIFY(series_named<QLineSeries>(results, "SlopesChartView", "d_w_drift") != nullptr);
+  QVERIFY(std::abs(*results->systematics().drift->d_w) < 1e-9);
+  QVERIFY2(results->systematics_text().contains(QStringLiteral("k = 52..90")),
+           qPrintable(results->systematics_text()));
+  // Two clusters: the window warns that their error is itself uncertain.
+  QVERIFY2(results->systematics_text().contains(QStringLiteral("толькі 2 кластары")),
+           qPrintable(results->systematics_text()));
+}
+
+// A sweep over L0: merged values as filled points with error bars, a single
+// run apart, the value without a result named, the finite-size fit drawn;
+// a malformed table is refused, saying where, and changes nothing.
+// Attempts that share source lattices: the threshold's error is the
+// summary's jackknife over the lattices, not that of independent attempts.
+void GuiResultsTest::the_threshold_error_of_shared_source_lattices_is_the_summarys() {
+  const std::vector<double> c = {0.58, 0.6, 0.61, 0.63, 0.59, 0.6};
+  const std::vector<std::size_t> lattices = {1, 1, 2, 2, 3, 3};
+  write_power_law_run(std::filesystem::current_path(), c, {}, lattices);
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(QDir::currentPath()));
+  const ThresholdEstimate by_lattice = estimate_threshold(c, lattices);
+  const ThresholdEstimate by_attempt = estimate_threshold(c);
+  QVERIFY(*by_lattice.concentration.se != *by_attempt.concentration.se);
+  QCOMPARE(results->results().threshold.concentration.se, by_lattice.concentration.se);
+  QVERIFY2(results->threshold_text().contains(QString::fromStdString(
+               value_with_error(by_lattice.concentration.mean, by_lattice.concentration.se))) &&
+               results->threshold_text().contains(QStringLiteral("па 3 крынічных сетках")),
+           qPrintable(results->threshold_text()));
+}
+
+void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out() {
+  const QString dir = QDir::current().filePath(QStringLiteral("sweep; \"L0\""));
+  QVERIFY(QDir().mkpath(dir));
+  std::string text =
+      "directory,runs,seed,L0,h_l,outcome,clusters,walks,threshold_n,threshold_mean,"
+      "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n";
+  for (const int L : {50, 100, 200, 300})
+    text += "m" + std::to_string(L) + ",3,," + std::to_string(L) + ",0,finished,30,300,90," +
+            shortest_text(0.592746 + 0.3 * std::pow(double(L), -0.75)) +
+            ",0.0002,1.25,0.01,2.8,0.05,10,100,merged\n";
+  text += "s400,,,400,,,,,,,,,,,,,,missing runs\n";
+  text += "r,1,5,150,0,finished,2,20,3,0.61,0.01,1.3,0.02,2.9,0.1,10,100,run\n";
+  write_text_file(dir.toStdString() + "/table.csv", text);
+
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(dir));  // a sweep's directory opens its table
+  QVERIFY(results->showing_table());
+  QVERIFY(!results->showing_live());
+  auto* merged = series_named<QScatterSeries>(results, "sweep_d_w_ChartView", "merged_points");
+  auto* runs = series_named<QScatterSeries>(results, "sweep_d_w_ChartView", "run_points");
+  QVERIFY(merged != nullptr && runs != nullptr);
+  QCOMPARE(merged->count(), 4);
+  QCOMPARE(runs->at(0), QPointF(150, 2.9));
+  auto* missing = series_named<QLineSeries>(results, "sweep_threshold_ChartView", "missing_values");
+  QVERIFY(missing != nullptr);
+  QVERIFY2(missing->name().contains(QStringLiteral("L0 = 400 (missing runs)")),
+           qPrintable(missing->name()));
+  QVERIFY2(results->sweep_text().contains(QStringLiteral("L0 = 400 (missing runs)")),
+           qPrintable(results->sweep_text()));
+  QVERIFY(results->sweep_text().contains(QStringLiteral("асобных разлікаў 1")));
+  auto* fss_view = results->findChild<QChartView*>(QStringLiteral("FssChartView"));
+  QTRY_VERIFY(fss_view->isVisible());
+  auto* p_inf = series_named<QScatterSeries>(results, "FssChartView", "p_inf");
+  QVERIFY(p_inf != nullptr);
+  // Every row with a threshold and its error is fitted, the single run too.
+  QVERIFY2(p_inf->name().startsWith(QStringLiteral("p∞ = 0.59")), qPrintable(p_inf->name()));
+  QCOMPARE(p_inf->at(0).x(), 0.0);
+
+  QTemporaryDir charts;
+  const QStringList written = results->save_charts(charts.path());
+  QCOMPARE(written.size(), 8);
+  QVERIFY(QFile::exists(QDir(charts.path()).filePath(QStringLiteral("sweep_fss.svg"))));
+
+  // Not a sweep over L0: no finite-size chart, nor is it saved.
+  const QString other = QDir::current().filePath(QStringLiteral("h_l.csv"));
+  write_text_file(other.toStdString(),
+                  "directory,runs,seed,h_l,outcome,clusters,walks,threshold_n,threshold_mean,"
+                  "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n"
+                  "a,2,,4,finished,3,30,5,0.6,0.01,1.2,0.01,2.8,0.1,1,10,merged\n"
+                  "b,2,,8,finished,3,30,5,0.61,0.01,1.25,0.01,2.9,0.1,1,10,merged\n");
+  QVERIFY(results->load_table(other));
+  QVERIFY(!fss_view->isVisibleTo(results));
+  QCOMPARE(results->save_charts(charts.path()).size(), 6);
+
+  // A malformed table says where and keeps what was shown.
+  const QString bad = QDir::current().filePath(QStringLiteral("bad.csv"));
+  write_text_file(bad.toStdString(), text + "x,1,1,60\n");
+  QVERIFY(!results->load_table(bad));
+  QVERIFY2(results->status_text().contains(QStringLiteral("line 8 has 4 fields")),
+           qPrintable(results->status_text()));
+  QVERIFY(results->showing_table());
+  QVERIFY(results->source_text().contains(QStringLiteral("h_l.csv")));
+
+  // The run's charts come back with the window's run.
+  results->show_live();
+  QVERIFY(!results->showing_table());
+  QVERIFY(results->findChild<QChartView*>(QStringLiteral("SlopesChartView"))->isVisible());
 }
 
 QTEST_MAIN(GuiResultsTest)

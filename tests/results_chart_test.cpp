@@ -1,5 +1,6 @@
 // What the results window's charts draw, without a window: the steps a walk
-// chart shows and the bins of the threshold histogram.
+// chart shows, the bins of the threshold histogram, and the sweep table read
+// back with the points of its charts.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include <numeric>
 #include <vector>
 
+#include "base/Errors.h"
 #include "results/ChartSteps.h"
 #include "results/Histogram.h"
+#include "results/SweepTableFile.h"
 
 namespace {
 
@@ -77,6 +80,157 @@ TEST(Histogram, NoValuesGiveNoBinsAndOddValuesAreLeftOut) {
   const Histogram h = histogram_of({0.6, nan, 0.61, -inf});
   EXPECT_EQ(std::accumulate(h.counts.begin(), h.counts.end(), std::size_t{0}), 2u);
   EXPECT_EQ(h.most(), 1u);
+}
+
+// A sweep over L0 as `percsim-batch table` writes it: four merged values on
+// the finite-size form p = 0.592746 + 0.3 L^(-3/4), a value without a merged
+// result, and a single run; h_l is the same in every row.
+std::string l0_table() {
+  std::string text =
+      "directory,runs,seed,L0,h_l,outcome,clusters,walks,threshold_n,threshold_mean,"
+      "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n";
+  int n = 0;
+  for (const int L : {50, 100, 200, 300}) {
+    const double p = 0.592746 + 0.3 * std::pow(double(L), -0.75);
+    text += "sweep/L0-" + std::to_string(L) + "/merged,3,," + std::to_string(L) +
+            ",4,finished,30,3000,90," + std::to_string(p) + ",0.0001,1.2" + std::to_string(n) +
+            ",0.01,2.8" + std::to_string(n) + ",0.02,100,1000,merged\n";
+    ++n;
+  }
+  text += "sweep/L0-400,,,400,,,,,,,,,,,,,,unfinished runs\n";
+  text += "\"odd, dir\",1,7,150,4,finished,2,20,3,0.61,0.01,1.3,,2.9,0.1,10,100,run\n";
+  return text;
+}
+
+TEST(SweepTable, AnL0SweepGivesItsPointsItsGapsAndItsFiniteSizeFit) {
+  const SweepTable table = sweep_table_from_text(l0_table());
+  EXPECT_EQ(table.edit_names, (std::vector<std::string>{"L0", "h_l"}));
+  ASSERT_EQ(table.rows.size(), 6u);
+  EXPECT_EQ(table.rows[5].directory, "odd, dir");
+  EXPECT_EQ(table.rows[5].line, 7u);
+  EXPECT_EQ(table.rows[4].status, "unfinished runs");
+  EXPECT_FALSE(table.rows[4].d_w);
+
+  const SweepAxis axis = sweep_axis(table);
+  EXPECT_EQ(axis.edit, "L0");
+  EXPECT_TRUE(axis.others.empty());
+  EXPECT_TRUE(sweeps_lattice_side(axis));
+
+  const std::vector<SweepPoint> d_w = sweep_points(table, axis, SweepQuantity::d_w);
+  ASSERT_EQ(d_w.size(), 5u);  // the unfinished value has none
+  EXPECT_EQ(d_w[1].x, 100.0);
+  EXPECT_EQ(d_w[1].y, 2.81);
+  EXPECT_EQ(d_w[1].se, 0.02);
+  EXPECT_TRUE(d_w[3].merged);
+  EXPECT_FALSE(d_w[4].merged);  // the single run, drawn apart
+  EXPECT_EQ(d_w[4].row, 5u);
+  // A value without its error is still a point, without an error bar.
+  const std::vector<SweepPoint> d_s = sweep_points(table, axis, SweepQuantity::d_s);
+  ASSERT_EQ(d_s.size(), 5u);
+  EXPECT_FALSE(d_s[4].se);
+  EXPECT_EQ(rows_without_result(table, SweepQuantity::threshold), std::vector<std::size_t>{4});
+
+  const std::vector<SizePoint> sizes = size_points(table, axis);
+  ASSERT_EQ(sizes.size(), 5u);
+  // Without the single run, whose L = 150 lies off the form, the fit gives
+  // back the threshold of the form.
+  const std::vector<SizePoint> merged(sizes.begin(), sizes.begin() + 4);
+  const FssFit fit = fit_finite_size(merged, kPercolationNu);
+  EXPECT_NEAR(fit.p_inf, 0.592746, 3 * fit.p_inf_se);
+}
+
+TEST(SweepTable, TheSweptEditIsTheOneTheRowsDifferIn) {
+  const std::string header =
+      "directory,runs,seed,a,b,c,outcome,clusters,walks,threshold_n,threshold_mean,"
+      "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n";
+  const auto row = [](const std::string& a, const std::string& b, const std::string& c) {
+    return "d,1,1," + a + "," + b + "," + c + ",finished,1,1,1,0.6,,1.3,,2.8,,1,10,run\n";
+  };
+  // Alike as numbers: "0,5" is 0.5, " 7" is 7.
+  SweepAxis axis = sweep_axis(sweep_table_from_text(header + row("1", "\"0,5\"", "7") +
+                                                    row("1", "0.5", " 7") + row("1", "x", "9")));
+  EXPECT_EQ(axis.edit, "c");
+  EXPECT_EQ(axis.values, (std::vector<std::optional<double>>{7.0, 7.0, 9.0}));
+  EXPECT_EQ(axis.others, std::vector<std::string>{"b"});  // differs, but not in numbers
+  axis =
+      sweep_axis(sweep_table_from_text(header + row("1", "\"0,5\"", "7") + row("2", "0.25", "7")));
+  EXPECT_EQ(axis.edit, "a");
+  EXPECT_EQ(axis.values[1], 2.0);
+  EXPECT_EQ(axis.others, std::vector<std::string>{"b"});
+
+  const struct {
+    const char* name;
+    std::string rows;
+    const char* message;
+  } refused[] = {
+      {"one row", row("1", "2", "3"), "do not differ"},
+      {"no row", "", "no row"},
+      {"only words differ", row("1", "x", "3") + row("1", "y", "3"), "not numbers (b)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    try {
+      sweep_axis(sweep_table_from_text(header + c.rows));
+      ADD_FAILURE() << "accepted";
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(SweepTable, AMalformedTableIsRefusedNamingWhereAndWhy) {
+  const std::string header =
+      "directory,runs,seed,L0,outcome,clusters,walks,threshold_n,threshold_mean,"
+      "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n";
+  const std::string good = "d,1,1,60,finished,1,1,1,0.6,,1.3,,2.8,,1,10,run\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"empty", "", "no header"},
+      {"another CSV", "k,clusters,d_s,d_s_se,d_w,d_w_se\n1,2,3,4,5,6\n",
+       "line 1 is not the header"},
+      {"a column missing", "directory,runs,seed,L0,status\n", "line 1 is not the header"},
+      {"a field short", header + good + "d,1,1,60,finished\n", "line 3 has 5 fields"},
+      {"a quote left open", header + good + "\"d,1,1\n", "line 3: a quoted field is never closed"},
+      {"a stray quote", header + "d\"x,1,1,60,finished,1,1,1,0.6,,1.3,,2.8,,1,10,run\n",
+       "line 2: a quote inside a field"},
+      {"a word for a number", header + "d,1,1,60,finished,1,1,1,0.6,,1.3,,abc,,1,10,run\n",
+       "line 2, column d_w: 'abc' is not a number"},
+      {"not finite", header + "d,1,1,60,finished,1,1,1,inf,,1.3,,2.8,,1,10,run\n",
+       "column threshold_mean"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      sweep_table_from_text(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // CR LF line ends, a quoted line end and a doubled quote read as written.
+  const SweepTable t = sweep_table_from_text(
+      header + "\"a\r\nb \"\"q\"\"\",1,1,60,finished,1,1,1,0.6,,1.3,,2.8,,1,10,run\r\n" + good);
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].directory, "a\r\nb \"q\"");
+  EXPECT_EQ(t.rows[0].status, "run");
+  EXPECT_EQ(t.rows[1].line, 4u);
+}
+
+TEST(PaddedRange, HoldsEveryValueWithAMarginAndNeverCollapses) {
+  EXPECT_EQ(padded_range({}).low, 0.0);
+  EXPECT_EQ(padded_range({}).high, 1.0);
+  const AxisRange r = padded_range({2.0, 1.0, 3.0}, 0.1);
+  EXPECT_DOUBLE_EQ(r.low, 0.8);
+  EXPECT_DOUBLE_EQ(r.high, 3.2);
+  for (const double v : {0.0, 2.8, -5.0}) {
+    SCOPED_TRACE(v);
+    const AxisRange one = padded_range({v, v});
+    EXPECT_LT(one.low, v);
+    EXPECT_GT(one.high, v);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "base/Errors.h"
 #include "base/RandomId.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
@@ -27,6 +28,7 @@
 #include "results/SlopesFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
+#include "results/SweepTableFile.h"
 #include "results/Threshold.h"
 #include "runapi/CheckLines.h"
 
@@ -507,6 +509,17 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   EXPECT_EQ(csv_fields(lines[2]).back(), "merged");
   EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,unfinished runs");
   EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,merge failed");
+  // The results window reads it back as written, quoted value included; its
+  // rows differ in h_l only, which is not a number in every row.
+  const SweepTable read = read_sweep_table(dir_ / "table.csv");
+  ASSERT_EQ(read.rows.size(), 4u);
+  EXPECT_EQ(read.edit_names, (std::vector<std::string>{"L0", "h_l", "MaxN_kroku"}));
+  EXPECT_EQ(read.rows[2].edits[1], "6,\"x\"");
+  EXPECT_EQ(read.rows[2].status, "unfinished runs");
+  const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
+  EXPECT_EQ(read.rows[1].d_w, merged.exponents.d_w);
+  EXPECT_EQ(read.rows[1].threshold_se, merged.threshold.concentration.se);
+  EXPECT_THROW(sweep_axis(read), ConversionError);
 
   const struct Case {
     const char* name;

@@ -16,14 +16,12 @@
 #include "results/Histogram.h"
 #include "results/PowerFit.h"
 #include "results/SummaryText.h"
+#include "ui/ChartParts.h"
 #include "ui/FitRangeChartView.h"
 
-namespace {
+using namespace chart_parts;
 
-const QColor kMeanColour(0, 0, 128);
-const QColor kBandColour(0, 0, 160, 110);
-const QColor kFitColour(200, 0, 0);
-const QColor kBarColour(0, 128, 128, 140);
+namespace {
 
 // The least width of a saved picture, in pixels.
 constexpr int kPngWidth = 1600;
@@ -32,41 +30,9 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-QLogValueAxis* log_axis(const QString& title) {
-  auto* axis = new QLogValueAxis;
-  axis->setBase(10);
-  axis->setLabelFormat(QStringLiteral("%g"));
-  axis->setMinorTickCount(-1);
-  axis->setTitleText(title);
-  return axis;
-}
-
-// Powers of ten around [low, high], so that a log axis shows whole decades.
-std::pair<double, double> decades(double low, double high) {
-  if (!(low > 0)) low = 1;
-  if (!(high > low)) high = low * 10;
-  return {std::pow(10.0, std::floor(std::log10(low))), std::pow(10.0, std::ceil(std::log10(high)))};
-}
-
-void add_series(QChart* chart, const std::vector<QAbstractSeries*>& series,
-                const std::vector<QAbstractAxis*>& axes) {
-  for (QAbstractSeries* s : series) {
-    chart->addSeries(s);
-    for (QAbstractAxis* axis : axes) s->attachAxis(axis);
-  }
-}
-
-// An area between two lines, which it owns.
-QAreaSeries* band(QLineSeries* upper, QLineSeries* lower) {
-  auto* area = new QAreaSeries(upper, lower);
-  upper->setParent(area);
-  if (lower != nullptr) lower->setParent(area);
-  return area;
-}
-
 }  // namespace
 
-QChart* ResultChart::chart() const {
+QChart* SavedChart::chart() const {
   return view_->chart();
 }
 
@@ -79,7 +45,7 @@ WalkChart::WalkChart(Quantity quantity, QWidget* parent)
       quantity_(quantity) {
   const bool R2 = quantity == Quantity::R2;
   view()->setObjectName(R2 ? QStringLiteral("R2_ChartView") : QStringLiteral("S_ChartView"));
-  view()->setMinimumSize(420, 330);
+  view()->setMinimumSize(360, 330);
   chart()->setTitle(R2 ? QStringLiteral("R²(k): квадрат адлегласці ад пачатку")
                        : QStringLiteral("S(k): розных ячэек наведана за k крокаў"));
   chart()->legend()->setAlignment(Qt::AlignBottom);
@@ -155,13 +121,11 @@ ThresholdChart::ThresholdChart(QWidget* parent)
   view()->setObjectName(QStringLiteral("ThresholdChartView"));
   view()->setRenderHint(QPainter::Antialiasing);
   view()->setMinimumHeight(230);
-  chart()->setTitle(
-      QStringLiteral("Канцэнтрацыі, пры якіх спробы працяклі (найбольшы кластар дакрануўся да "
-                     "ўсіх чатырох бакоў)"));
-  chart()->legend()->setAlignment(Qt::AlignRight);
+  chart()->setTitle(QStringLiteral("Канцэнтрацыі, пры якіх спробы працяклі"));
+  chart()->legend()->setAlignment(Qt::AlignBottom);
   x_ = new QValueAxis;
   x_->setObjectName(QStringLiteral("ConcentrationAxis"));
-  x_->setTitleText(QStringLiteral("kol_act_adz / kol_adz_full"));
+  x_->setTitleText(QStringLiteral("kol_act_adz / kol_adz_full (кластар да ўсіх чатырох бакоў)"));
   x_->setLabelFormat(QStringLiteral("%.3f"));
   y_ = new QValueAxis;
   y_->setObjectName(QStringLiteral("AttemptsAxis"));

@@ -3,12 +3,15 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,10 +20,13 @@
 
 #include "results/RunDirectory.h"
 #include "results/RunSummary.h"
+#include "results/SummaryFile.h"
 #include "results/SummaryText.h"
 #include "shell/RunRecorder.h"
+#include "ui/LocalSlopeChart.h"
 #include "ui/ResultCharts.h"
 #include "ui/StandardTexts.h"
+#include "ui/SweepCharts.h"
 
 namespace {
 
@@ -64,7 +70,7 @@ ResultsWindow::ResultsWindow(RunRecorder& recorder, RunPlace place, QWidget* par
 ResultsWindow::~ResultsWindow() = default;
 
 void ResultsWindow::build() {
-  resize(1060, 840);
+  resize(1440, 1000);
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
@@ -77,18 +83,31 @@ void ResultsWindow::build() {
   live->setObjectName(QStringLiteral("ResultsLiveButton"));
   auto* open = new QPushButton(QStringLiteral("Адкрыць каталог разліку…"), this);
   open->setObjectName(QStringLiteral("ResultsOpenButton"));
+  open->setToolTip(
+      QStringLiteral("Каталог разліку ці зведзенага выніку (з summary.json), або каталог серыі "
+                     "з табліцай table.csv"));
+  auto* open_table = new QPushButton(QStringLiteral("Адкрыць табліцу серыі…"), this);
+  open_table->setObjectName(QStringLiteral("ResultsOpenTableButton"));
   auto* save = new QPushButton(QStringLiteral("Захаваць графікі (PNG і SVG)…"), this);
   save->setObjectName(QStringLiteral("ResultsSaveButton"));
-  for (QPushButton* b : {live, open, save}) {
+  for (QPushButton* b : {live, open, open_table, save}) {
     b->setAutoDefault(false);
     top->addWidget(b);
   }
   layout->addLayout(top);
   connect(live, &QPushButton::clicked, this, [this] { show_live(); });
   connect(open, &QPushButton::clicked, this, [this] {
-    const QString dir =
-        choose_directory(this, QStringLiteral("Каталог разліку (з файлам Sdim_clusters.csv)"));
+    const QString dir = choose_directory(
+        this,
+        QStringLiteral("Каталог разліку (з файлам Sdim_clusters.csv) ці серыі (з table.csv)"));
     if (!dir.isEmpty()) load_directory(dir);
+  });
+  connect(open_table, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Табліца серыі (percsim-batch table)"), QString(),
+        QStringLiteral("Табліцы CSV (*.csv);;Усе файлы (*)"), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (!file.isEmpty()) load_table(file);
   });
   connect(save, &QPushButton::clicked, this, [this] {
     const QString dir = choose_directory(this, QStringLiteral("Куды захаваць графікі"));
@@ -97,44 +116,95 @@ void ResultsWindow::build() {
     status_->setText(QStringLiteral("Захавана файлаў: %1 у %2").arg(written.size()).arg(dir));
   });
 
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("ResultsStatus"));
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setWordWrap(true);
+  layout->addWidget(status_);
+
+  pages_ = new QStackedWidget(this);
+  run_page_ = build_run_page();
+  sweep_page_ = build_sweep_page();
+  pages_->addWidget(run_page_);
+  pages_->addWidget(sweep_page_);
+  layout->addWidget(pages_, 1);
+}
+
+QWidget* ResultsWindow::build_run_page() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(build_range_row());
   layout->addWidget(for_runs_);
 
-  exponents_ = new QLabel(this);
+  exponents_ = new QLabel(page);
   exponents_->setObjectName(QStringLiteral("ExponentsLabel"));
-  threshold_ = new QLabel(this);
+  systematics_label_ = new QLabel(page);
+  systematics_label_->setObjectName(QStringLiteral("SystematicsLabel"));
+  systematics_label_->setWordWrap(true);
+  threshold_ = new QLabel(page);
   threshold_->setObjectName(QStringLiteral("ThresholdLabel"));
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("ResultsStatus"));
   QFont bold = exponents_->font();
   bold.setBold(true);
   exponents_->setFont(bold);
   threshold_->setFont(bold);
-  for (QLabel* l : {exponents_, threshold_, status_}) {
+  for (QLabel* l : {exponents_, systematics_label_, threshold_}) {
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(l);
   }
 
-  // The two walk charts side by side, the histogram under them.
-  auto* walk_row = new QHBoxLayout;
-  for (const auto quantity : {WalkChart::Quantity::S, WalkChart::Quantity::R2}) {
-    auto chart = std::make_unique<WalkChart>(quantity, this);
-    chart->on_range_dragged = [this](double a, double b) {
-      const auto step = [this](double v) {
-        return static_cast<std::size_t>(std::clamp(
-            std::lround(v), 1L, static_cast<long>(std::max<std::size_t>(walks_.steps, 2))));
-      };
-      const std::size_t from = std::min(step(a), step(b));
-      const std::size_t to = std::max(step(a), step(b));
-      if (from < to) set_fit_range({from, to});
+  const auto drag_sets_range = [this](double a, double b) {
+    const auto step = [this](double v) {
+      return static_cast<std::size_t>(std::clamp(
+          std::lround(v), 1L, static_cast<long>(std::max<std::size_t>(walks_.steps, 2))));
     };
-    walk_row->addWidget(chart->view());
+    const std::size_t from = std::min(step(a), step(b));
+    const std::size_t to = std::max(step(a), step(b));
+    if (from < to) set_fit_range({from, to});
+  };
+  // The two walk charts and the histogram side by side; the local exponents
+  // under them, as wide as the window, so that their legend has room.
+  auto* upper_row = new QHBoxLayout;
+  for (const auto quantity : {WalkChart::Quantity::S, WalkChart::Quantity::R2}) {
+    auto chart = std::make_unique<WalkChart>(quantity, page);
+    chart->on_range_dragged = drag_sets_range;
+    upper_row->addWidget(chart->view());
     charts_.push_back(std::move(chart));
   }
-  layout->addLayout(walk_row, 3);
-  auto threshold = std::make_unique<ThresholdChart>(this);
-  layout->addWidget(threshold->view(), 2);
+  auto threshold = std::make_unique<ThresholdChart>(page);
+  upper_row->addWidget(threshold->view());
   charts_.push_back(std::move(threshold));
+  layout->addLayout(upper_row, 1);
+  auto slopes = std::make_unique<LocalSlopeChart>(page);
+  slopes->on_range_dragged = drag_sets_range;
+  layout->addWidget(slopes->view(), 1);
+  charts_.push_back(std::move(slopes));
+  return page;
+}
+
+QWidget* ResultsWindow::build_sweep_page() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  sweep_ = new QLabel(page);
+  sweep_->setObjectName(QStringLiteral("SweepLabel"));
+  sweep_->setWordWrap(true);
+  sweep_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(sweep_);
+  auto* grid = new QGridLayout;
+  int cell = 0;
+  for (const auto q : {SweepQuantity::threshold, SweepQuantity::d_s, SweepQuantity::d_w}) {
+    auto chart = std::make_unique<SweepQuantityChart>(q, page);
+    grid->addWidget(chart->view(), cell / 2, cell % 2);
+    ++cell;
+    sweep_charts_.push_back(std::move(chart));
+  }
+  auto fss = std::make_unique<FiniteSizeChart>(page);
+  fss_view_ = fss->view();
+  grid->addWidget(fss_view_, 1, 1);
+  sweep_charts_.push_back(std::move(fss));
+  layout->addLayout(grid, 1);
+  return page;
 }
 
 QHBoxLayout* ResultsWindow::build_range_row() {
@@ -158,8 +228,10 @@ QHBoxLayout* ResultsWindow::build_range_row() {
   range->addWidget(by_default);
   connect(by_default, &QPushButton::clicked, this,
           [this] { set_fit_range(default_fit_range(walks_.steps)); });
-  range->addWidget(new QLabel(QStringLiteral("(або працягніце мышшу па графіку S ці R²)"), this),
-                   1);
+  range->addWidget(
+      new QLabel(QStringLiteral("(або працягніце мышшу па графіку S, R² ці лакальных паказчыкаў)"),
+                 this),
+      1);
   for_runs_ = new QCheckBox(
       QStringLiteral("Ужываць гэты дыяпазон і ў summary.json разлікаў гэтага акна"), this);
   for_runs_->setObjectName(QStringLiteral("FitForRunsCheckBox"));
@@ -171,8 +243,20 @@ QHBoxLayout* ResultsWindow::build_range_row() {
   return range;
 }
 
+void ResultsWindow::show_run_page() {
+  table_.reset();
+  axis_.reset();
+  pages_->setCurrentWidget(run_page_);
+}
+
+void ResultsWindow::take_walks(ClusterWalkStats walks) {
+  walks_ = std::move(walks);
+  slopes_ = local_slopes(walks_);
+}
+
 void ResultsWindow::show_live() {
   live_ = true;
+  show_run_page();
   chosen_.reset();
   seen_version_ = ~std::uint64_t{0};
   status_->clear();
@@ -186,10 +270,16 @@ void ResultsWindow::poll() {
 void ResultsWindow::take_live() {
   seen_version_ = recorder_.version();
   LiveResults live = recorder_.live();
-  walks_ = std::move(live.walks);
+  take_walks(std::move(live.walks));
   concentrations_ = std::move(live.spanning_concentrations);
   source_range_ = live.fit_range;
+  omega_ = live.omega;
   const std::optional<RunSummary> last = recorder_.last_summary();
+  // The summary of a run that has ended knows whether its attempts share
+  // source lattices; one that goes on is shown attempt by attempt.
+  lattices_.clear();
+  if (last && !live.running && last->threshold.concentrations == concentrations_)
+    lattices_ = last->threshold.lattices;
   const QString place = run_place_text(place_);
   if (live.running)
     source_->setText(QStringLiteral("Бягучы разлік (ідзе): %1").arg(place));
@@ -204,17 +294,27 @@ void ResultsWindow::take_live() {
 }
 
 bool ResultsWindow::load_directory(const QString& dir) {
+  // A sweep's directory holds its table and no run of its own.
+  const QDir d(dir);
+  if (!d.exists(QString::fromLatin1(kSummaryFileName)) &&
+      d.exists(QString::fromLatin1(kSweepTableFileName)))
+    return load_table(d.filePath(QString::fromLatin1(kSweepTableFileName)));
   try {
     RunFiles files = read_run_directory(dir.toStdString());
     live_ = false;
+    show_run_page();
     chosen_.reset();
-    walks_ = std::move(files.walks);
+    take_walks(std::move(files.walks));
     concentrations_.clear();
+    lattices_.clear();
     source_range_ = default_fit_range(walks_.steps);
+    omega_ = kDefaultOmega;
     QString how = QStringLiteral("без summary.json: канцэнтрацыі працякання і зерне невядомыя");
     if (files.summary) {
       concentrations_ = files.summary->threshold.concentrations;
+      lattices_ = files.summary->threshold.lattices;
       source_range_ = files.summary->exponents.range;
+      if (const auto& x = files.summary->systematics.extrapolation) omega_ = x->d_s.omega;
       how = QStringLiteral("разлік %1, %2")
                 .arg(outcome_text(*files.summary), seed_text(files.summary->seed));
     }
@@ -267,6 +367,10 @@ void ResultsWindow::range_fields_changed() {
 void ResultsWindow::recompute() {
   const FitRange range = fit_range();
   results_ = analyse_run(walks_, concentrations_, range);
+  // Attempts that share a source lattice are not independent: the error is
+  // the summary's, by jackknife over the lattices.
+  if (!lattices_.empty() && lattices_.size() == concentrations_.size())
+    results_.threshold = estimate_threshold(concentrations_, lattices_);
   const Exponents& e = results_.exponents;
   QString errors;
   if (e.d_s_se || e.d_w_se)
@@ -290,21 +394,133 @@ void ResultsWindow::recompute() {
   const SampleSummary& t = results_.threshold.concentration;
   threshold_->setText(
       t.n == 0 ? QStringLiteral("Парог працякання: ніводная спроба не працякла")
-               : QStringLiteral("Парог працякання: %1    (спроб %2%3; спробы вышэй за Xc + dXc "
+               : QStringLiteral("Парог працякання: %1    (спроб %2%3%4; спробы вышэй за Xc + dXc "
                                 "абрываюцца, таму сярэдняе зрушана ўніз)")
                      .arg(qs(value_with_error(t.mean, t.se)))
                      .arg(t.n)
-                     .arg(t.sd ? QStringLiteral(", sd %1").arg(*t.sd, 0, 'g', 3) : QString()));
-  const ChartInput input{walks_, results_, range};
+                     .arg(t.sd ? QStringLiteral(", sd %1").arg(*t.sd, 0, 'g', 3) : QString())
+                     .arg(results_.threshold.lattices.empty()
+                              ? QString()
+                              : QStringLiteral("; хібнасць jackknife па %1 крынічных сетках")
+                                    .arg(results_.threshold.samples)));
+  systematics_ = exponent_systematics(walks_, results_.exponents, slopes_, omega_);
+  show_systematics();
+  const ChartInput input{walks_, results_, range, slopes_, systematics_};
   for (const auto& chart : charts_) chart->draw(input);
+}
+
+bool ResultsWindow::load_table(const QString& file) {
+  try {
+    SweepTable table = read_sweep_table(file.toStdString());
+    SweepAxis axis = sweep_axis(table);
+    live_ = false;
+    table_ = std::move(table);
+    axis_ = std::move(axis);
+  } catch (const std::exception& e) {
+    status_->setText(QStringLiteral("Не атрымалася паказаць табліцу серыі %1: %2")
+                         .arg(QDir::toNativeSeparators(file), qs(e.what())));
+    return false;
+  }
+  status_->clear();
+  source_->setText(QStringLiteral("Табліца серыі %1: радкоў %2, зменная %3")
+                       .arg(QDir::toNativeSeparators(file))
+                       .arg(table_->rows.size())
+                       .arg(qs(axis_->edit)));
+  std::size_t merged = 0;
+  std::size_t runs = 0;
+  QStringList without;
+  for (std::size_t i = 0; i < table_->rows.size(); ++i) {
+    const SweepTableRow& row = table_->rows[i];
+    if (row.status == kSweepRowMerged)
+      ++merged;
+    else if (row.d_w || row.d_s || row.threshold_mean)
+      ++runs;
+    else
+      without << QStringLiteral("%1 = %2 (%3)")
+                     .arg(qs(axis_->edit), qs(row.edits[axis_->column]), qs(row.status));
+  }
+  QString text = QStringLiteral("Зведзеных вынікаў %1 (запоўненыя кропкі)").arg(merged);
+  if (runs > 0)
+    text += QStringLiteral("; асобных разлікаў %1 (пустыя шэрыя кропкі, не зведзеныя)").arg(runs);
+  if (!without.isEmpty())
+    text += QStringLiteral("; без выніку, не паказаны: %1").arg(without.join(QStringLiteral(", ")));
+  if (!axis_->others.empty()) {
+    QStringList others;
+    for (const std::string& o : axis_->others) others << qs(o);
+    text += QStringLiteral(". Разам з %1 мяняюцца %2; графікі паказаны супраць %1")
+                .arg(qs(axis_->edit), others.join(QStringLiteral(", ")));
+  }
+  if (sweeps_lattice_side(*axis_))
+    text += QStringLiteral(". Падгонка канечнага памеру па ўсіх радках з парогам і яго хібнасцю.");
+  sweep_->setText(text);
+  const SweepInput input{*table_, *axis_};
+  for (const auto& chart : sweep_charts_) chart->draw(input);
+  fss_view_->setVisible(sweeps_lattice_side(*axis_));
+  pages_->setCurrentWidget(sweep_page_);
+  return true;
+}
+
+void ResultsWindow::show_systematics() {
+  const ExponentSystematics& x = systematics_;
+  QStringList parts;
+  if (const auto& d = x.drift; d && (d->d_s || d->d_w)) {
+    const auto signed_error = [](const std::optional<double>& v, const std::optional<double>& se) {
+      const QString text = qs(value_with_error(v, se));
+      return v && *v >= 0 ? QStringLiteral("+") + text : text;
+    };
+    parts << QStringLiteral(
+                 "Дрэйф (верхняя палова дыяпазону, k = %1..%2, мінус увесь): d_s %3, "
+                 "d_w %4")
+                 .arg(d->upper.from)
+                 .arg(d->upper.to)
+                 .arg(signed_error(d->d_s, d->d_s_se), signed_error(d->d_w, d->d_w_se));
+  }
+  if (const auto& e = x.extrapolation; e && (e->d_s.d_inf || e->d_w.d_inf)) {
+    const auto limit = [](const Extrapolation& p) {
+      QString text = qs(value_with_error(p.d_inf, p.d_inf_se));
+      if (p.chi2_per_dof)
+        text += QStringLiteral(" (χ²/ст. св. %1)").arg(*p.chi2_per_dof, 0, 'g', 2);
+      return text;
+    };
+    parts << QStringLiteral(
+                 "экстрапаляцыя d(k) = d∞ + a·k^(-ω), ω = %1, па лакальных паказчыках "
+                 "k = %2..%3: d_s∞ = %4, d_w∞ = %5")
+                 .arg(e->d_s.omega, 0, 'g', 3)
+                 .arg(e->d_s.k_from)
+                 .arg(e->d_s.k_to)
+                 .arg(limit(e->d_s), limit(e->d_w));
+  }
+  if (x.clusters > 0 && x.clusters < kTooFewClusters)
+    parts << (x.clusters == 1
+                  ? QStringLiteral("увага: адзін кластар, хібнасці ад яго статыстык і нічога не "
+                                   "кажуць пра розніцу паміж кластарамі")
+                  : QStringLiteral("увага: толькі %1 кластары, хібнасць з такой колькасці сама "
+                                   "ненадзейная (з двух кластараў яна ў траціне выпадкаў утрая "
+                                   "меншая за сапраўдную)")
+                        .arg(x.clusters));
+  systematics_label_->setText(parts.join(QStringLiteral("; ")));
 }
 
 QStringList ResultsWindow::save_charts(const QString& dir) {
   QStringList written;
   const QDir d(dir);
+  if (table_) {
+    for (const auto& chart : sweep_charts_)
+      if (chart->view()->isVisibleTo(sweep_page_))
+        written << save_chart(*chart->view(), d.filePath(chart->file_stem()));
+    return written;
+  }
   for (const auto& chart : charts_)
     written << save_chart(*chart->view(), d.filePath(chart->file_stem()));
   return written;
+}
+
+QString ResultsWindow::systematics_text() const {
+  return systematics_label_->text();
+}
+
+QString ResultsWindow::sweep_text() const {
+  return sweep_->text();
 }
 
 QString ResultsWindow::exponents_text() const {
