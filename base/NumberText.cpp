@@ -49,11 +49,13 @@ std::string int_text(std::int64_t v) {
   return std::to_string(v);
 }
 
-std::string general_real_text(double v, char decimal_separator) {
+namespace {
+
+std::string general_text(double v, char decimal_separator, int significant) {
   if (v == 0.0) return "0";
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-  Decimal d = to_decimal(v, 15);
+  Decimal d = to_decimal(v, significant);
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   std::string out = d.negative ? "-" : "";
   const int e = d.exponent;
@@ -77,6 +79,21 @@ std::string general_real_text(double v, char decimal_separator) {
   if (e < 0) out += '-';
   out += std::to_string(std::abs(e));
   return out;
+}
+
+}  // namespace
+
+std::string general_real_text(double v, char decimal_separator) {
+  return general_text(v, decimal_separator, 15);
+}
+
+std::string rounded_real_text(double v, double tolerance, char decimal_separator) {
+  if (!std::isfinite(v)) return general_text(v, decimal_separator, 15);
+  for (int significant = 1; significant < 15; ++significant) {
+    const std::string text = general_text(v, decimal_separator, significant);
+    if (std::abs(parse_real(text, decimal_separator) - v) <= tolerance) return text;
+  }
+  return general_text(v, decimal_separator, 15);
 }
 
 std::string long_real_text(double v) {

@@ -14,6 +14,12 @@ std::string int_text(std::int64_t v);
 // otherwise scientific ("5E-5", "1.5E20"). The separator is the user's.
 std::string general_real_text(double v, char decimal_separator);
 
+// The general real form with the fewest significant digits (15 at most) that
+// lies within `tolerance` of v: a number as a person writes it, for messages
+// about values that carry the error of their arithmetic (0.0500000000001819
+// within 1e-12 gives "0.05").
+std::string rounded_real_text(double v, double tolerance, char decimal_separator);
+
 // Exactly 23 characters: a space or a minus sign, one digit, a point,
 // 14 digits, "E", the exponent's sign and 4 exponent digits
 // (0.57 gives " 5.70000000000000E-0001").

@@ -1,5 +1,8 @@
 #include "batch/ProblemText.h"
 
+#include <algorithm>
+
+#include "runapi/CheckLines.h"
 #include "runapi/EditParameters.h"
 
 namespace {
@@ -58,6 +61,16 @@ std::string counter_text(const CounterFull& c) {
   return {};
 }
 
+// "--Xc 650 --dXc 80"
+std::string window_options(const EntryRefused& e) {
+  return given(e.typed, Control::Xc_Edit) + " " + given(e.typed, Control::dXc_Edit);
+}
+
+// A bound of the window, with a point whatever the user's separator.
+std::string bound(double v, const EntryRefused& e) {
+  return window_bound_text(v, e, '.');
+}
+
 std::string entry_text(const EntryRefused& e) {
   const Control edit = e.typed.empty() ? Control::L0_Edit : e.typed.front().first;
   switch (e.why) {
@@ -98,6 +111,92 @@ std::string entry_text(const EntryRefused& e) {
              " hole positions. Every placement has at least those holes, so no source lattice "
              "can pass. Give --H_c_max at least " +
              std::to_string(e.least) + ", or a smaller --H_c0.";
+    case Doomed::holes_beyond_positions:
+      return given(e.typed, Control::H_c0_Edit) + " asks for " + std::to_string(e.holes) +
+             " holes, but at most " +
+             std::to_string(std::min<std::int64_t>(e.hole_positions - 1, 65535)) + " of the " +
+             std::to_string(e.hole_positions) +
+             " hole positions can be holes (the centre position never is): give a smaller "
+             "--H_c0.";
+    case Doomed::holes_leave_no_span:
+      return given(e.typed, Control::H_c0_Edit) + " leaves " +
+             std::to_string(e.hole_positions - e.holes) + " of the " +
+             std::to_string(e.hole_positions) + " hole positions (" + std::to_string(e.hole_side) +
+             " x " + std::to_string(e.hole_side) + " with " + given(e.typed, Control::h_l_Edit) +
+             ") free of holes, but a cluster that touches all four edges of the lattice crosses "
+             "at least 2 x " +
+             std::to_string(e.hole_side) + " - 1 = " + std::to_string(2 * e.hole_side - 1) +
+             " of them: no source lattice can percolate. Give a smaller --H_c0.";
+    case Doomed::centre_square_outside:
+      return "The centre square of side " + std::to_string(e.count) +
+             " (the hole side + 2, 3 without holes) does not fit the lattice of side " +
+             std::to_string(e.L) + " (" + given(e.typed, Control::L0_Edit) + ", " +
+             given(e.typed, Control::h_l_Edit) + "): give a larger --L0 or a smaller --h_l.";
+    case Doomed::check_lines_outside:
+      return "The check lines (" + given(e.typed, Control::L_to_ChLineEdit) + ", " +
+             given(e.typed, Control::L_of_chLineEdit) + ") reach outside the lattice of side " +
+             std::to_string(e.L) + ": give a smaller distance or length (left out, they are " +
+             std::to_string(proposed_L_to_ChLine(e.L)) + " and " +
+             std::to_string(proposed_L_of_chL(e.L)) + " on this lattice).";
+    case Doomed::too_many_clusters:
+      return given(e.typed, Control::MaxN_Matrix_Edit) + " x " +
+             given(e.typed, Control::kol_clustS_zad_Edit) + " = " + std::to_string(e.count) +
+             " clusters, more than the 2147483647 the program counts: lower one of them.";
+    case Doomed::too_few_attempts:
+      return given(e.typed, Control::max_try_pKlast_buildEdit) +
+             " never finds a wanted cluster (0 attempts find none, and after 1 every source "
+             "lattice is given up), yet " +
+             given(e.typed, Control::kol_clustS_zad_Edit) +
+             " asks for clusters: give at least 2 (or --kol_clustS_zad 0).";
+    case Doomed::window_reversed:
+      return "The window of concentrations " + window_options(e) + " is empty: its lower bound " +
+             bound(e.lower, e) + " lies above its upper bound " + bound(e.upper, e) +
+             ". Give a --dXc of at least 0.";
+    case Doomed::window_below_zero:
+      return "The window of concentrations " + window_options(e) + " reaches down to " +
+             bound(e.lower, e) + ", below 0: give an --Xc of at least --dXc.";
+    case Doomed::window_above_one:
+      return "The window of concentrations " + window_options(e) + " reaches up to " +
+             bound(e.upper, e) + ", above 1: give --Xc + --dXc of at most 1000.";
+  }
+  return {};
+}
+
+std::string bounds_text(const BoundsUnmet& b) {
+  const std::string bounds = "The window of active elements " + std::to_string(b.ad_kol_act_adz) +
+                             ".." + std::to_string(b.da_kol_act_adz) + " on a source lattice of " +
+                             std::to_string(b.elements) + " elements and side " +
+                             std::to_string(b.L);
+  switch (b.why) {
+    case BoundsUnmet::Why::empty:
+      return bounds + " is empty: change --Xc or --dXc.";
+    case BoundsUnmet::Why::above_elements:
+      return bounds + " begins above the lattice's elements: change --Xc or --dXc.";
+    case BoundsUnmet::Why::below_span:
+      return bounds + " ends below 2 x " + std::to_string(b.L) +
+             " - 1 = " + std::to_string(2 * b.L - 1) +
+             ", and a cluster of fewer elements never touches all four edges: change --Xc or "
+             "--dXc.";
+  }
+  return {};
+}
+
+std::string walk_text(const WalkImpossible& w) {
+  switch (w.why) {
+    case WalkImpossible::Why::no_start:
+      return "No element of the cluster can start a walk: none lies in rows and columns 2.." +
+             std::to_string(w.L - 2) + " farther than --d_krok_i " + std::to_string(w.d_krok_i) +
+             " and --d_krok_j " + std::to_string(w.d_krok_j) + " from the previous start (" +
+             std::to_string(w.i) + ", " + std::to_string(w.j) + "): lower them.";
+    case WalkImpossible::Why::no_neighbour:
+      return "The element (" + std::to_string(w.i) + ", " + std::to_string(w.j) +
+             ") has no neighbour in its cluster: a walk cannot leave it.";
+    case WalkImpossible::Why::edge_too_soon:
+      return "A walk cannot make --MaxN_kroku " + std::to_string(w.MaxN_kroku) +
+             " steps without touching the edge of the " + std::to_string(w.L) + " x " +
+             std::to_string(w.L) + " lattice: walk " + std::to_string(w.walk) + " of statistic " +
+             std::to_string(w.statistic) + " was begun again " + std::to_string(w.restarts) +
+             " times. Give fewer steps or a larger lattice.";
   }
   return {};
 }
@@ -118,5 +217,8 @@ std::string memory_text(const MemoryShort& m) {
 std::string problem_text(const RunProblem& problem) {
   if (const auto* c = std::get_if<CounterFull>(&problem)) return counter_text(*c);
   if (const auto* e = std::get_if<EntryRefused>(&problem)) return entry_text(*e);
-  return memory_text(std::get<MemoryShort>(problem));
+  if (const auto* m = std::get_if<MemoryShort>(&problem)) return memory_text(*m);
+  if (const auto* b = std::get_if<BoundsUnmet>(&problem)) return bounds_text(*b);
+  if (const auto* w = std::get_if<WalkImpossible>(&problem)) return walk_text(*w);
+  return "Out of memory";
 }

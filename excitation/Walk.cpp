@@ -15,6 +15,7 @@
 
 #include "base/Errors.h"
 #include "excitation/Walk.h"
+#include "runapi/RunProblem.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ struct WalkArea {
   }
 
   [[noreturn]] void no_start(int i0, int j0) const {
-    throw RunError(
-        "Ніводзін элемент кластара не можа пачаць узбуджэнне: ніводзін не ляжыць у радках і "
-        "слупках 2.." +
-        std::to_string(L - 2) + " далей за d_krok_i = " + std::to_string(d_krok_i) +
-        " і d_krok_j = " + std::to_string(d_krok_j) + " ад папярэдняга пачатку (" +
-        std::to_string(i0) + ", " + std::to_string(j0) + ").");
+    throw ProblemError(WalkImpossible{.why = WalkImpossible::Why::no_start,
+                                      .L = L,
+                                      .i = i0,
+                                      .j = j0,
+                                      .d_krok_i = d_krok_i,
+                                      .d_krok_j = d_krok_j});
   }
 };
 
@@ -86,8 +87,8 @@ TAdz start_element(const ExcitationState& st, const WalkArea& area) {
   const TAdz e = area.pole.element(st.i0, st.j0);
   for (int d = 1; d <= 4; ++d)
     if (e.nb(d) && e.nb(d).klast() == area.pKlast) return e;
-  throw RunError("Элемент (" + std::to_string(st.i0) + ", " + std::to_string(st.j0) +
-                 ") не мае суседа ў сваім кластары: узбуджэнне не можа з яго рушыць.");
+  throw ProblemError(WalkImpossible{
+      .why = WalkImpossible::Why::no_neighbour, .L = area.L, .i = st.i0, .j = st.j0});
 }
 
 }  // namespace
@@ -152,12 +153,12 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
       // values are overwritten from the first step on.
       if (++restarts > kMaxRestarts) {
         krokS.EraseMarks(N_Kroku, karta_sliadou);
-        throw RunError("Узбуджэнне не можа зрабіць " + std::to_string(MaxN_kroku) +
-                       " крокаў (MaxN_kroku), не дакрануўшыся краю сеткі " + std::to_string(L) +
-                       " x " + std::to_string(L) + ": блуканне " + std::to_string(st.N_Uzb + 1) +
-                       " статыстыкі " + std::to_string(st.N_UzbS + 1) + " пачыналася нанова " +
-                       std::to_string(kMaxRestarts) +
-                       " разоў. Зменшыце MaxN_kroku або павялічце сетку.");
+        throw ProblemError(WalkImpossible{.why = WalkImpossible::Why::edge_too_soon,
+                                          .L = L,
+                                          .MaxN_kroku = MaxN_kroku,
+                                          .walk = st.N_Uzb + 1,
+                                          .statistic = st.N_UzbS + 1,
+                                          .restarts = kMaxRestarts});
       }
       krokS.EraseMarks(N_Kroku, karta_sliadou);
       st.N_Kroku = N_Kroku = 0;

@@ -8,8 +8,9 @@
 // them this way, reading the edits afresh each time.
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
+#include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
 #include "runapi/Window.h"
 
@@ -25,10 +26,9 @@ struct ConcentrationWindow {
 ConcentrationWindow set_active_bounds(TSimParams& p, Window& window, char decimal_separator);
 
 // Why the window is no window of concentrations for a lattice of `elements`
-// elements, or "" when it is: it is reversed (dXc below 0), or reaches below
-// 0 or above 1.
-std::string unmeetable_window(const ConcentrationWindow& w, std::int32_t elements,
-                              char decimal_separator);
+// elements, if it is none: it is reversed (dXc below 0), or reaches below 0
+// or above 1.
+std::optional<Doomed> unmeetable_window(const ConcentrationWindow& w, std::int32_t elements);
 
 // The fewest elements of a cluster that touches all four edges of a lattice
 // of side L: a row and a column, 2L - 1.
@@ -36,10 +36,10 @@ constexpr std::int64_t least_spanning_cluster(int L) {
   return 2 * static_cast<std::int64_t>(L) - 1;
 }
 
-// Why no cluster of a source lattice can lie within its bounds: ad_kol_act_adz
-// above da_kol_act_adz or above kol_adz_full, or da_kol_act_adz below 2L - 1.
-// The text shows the bounds.
-std::string unmeetable_bounds(const TSimParams& p);
+// Why no cluster of a source lattice can lie within its bounds, if none can:
+// ad_kol_act_adz above da_kol_act_adz or above kol_adz_full, or
+// da_kol_act_adz below 2L - 1.
+std::optional<BoundsUnmet> unmeetable_bounds(const TSimParams& p);
 
 // Whether a cluster of `active` elements lies within the window of active
 // elements, both bounds included: only such an accepted cluster is walked on.

@@ -1,8 +1,10 @@
 #include "runapi/RunProblem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/NumberText.h"
+#include "runapi/CheckLines.h"
 #include "runapi/EditCaptions.h"
 #include "runapi/Window.h"
 
@@ -55,6 +57,11 @@ std::string counter_text(const CounterFull& c) {
   return {};
 }
 
+// «Хс» = 650, «dХс» = 80
+std::string window_fields(const EntryRefused& e) {
+  return field(e.typed, Control::Xc_Edit) + ", " + field(e.typed, Control::dXc_Edit);
+}
+
 std::string entry_text(const EntryRefused& e) {
   const Control edit = e.typed.empty() ? Control::L0_Edit : e.typed.front().first;
   switch (e.why) {
@@ -99,6 +106,105 @@ std::string entry_text(const EntryRefused& e) {
              "не пройдзе праверкі. Увядзіце ў «" +
              edit_caption(Control::H_c_maxEdit) + "» не менш за " + std::to_string(e.least) +
              " або зменшыце «" + edit_caption(Control::H_c0_Edit) + "».";
+    case Doomed::holes_beyond_positions:
+      return field(e.typed, Control::H_c0_Edit) + " патрабуе " + std::to_string(e.holes) +
+             " выразаў, а выразамі могуць быць не больш за " +
+             std::to_string(std::min<std::int64_t>(e.hole_positions - 1, 65535)) + " з " +
+             std::to_string(e.hole_positions) +
+             " пазіцый выразаў (цэнтральная пазіцыя выразам не бывае). Зменшыце «" +
+             edit_caption(Control::H_c0_Edit) + "».";
+    case Doomed::holes_leave_no_span:
+      return field(e.typed, Control::H_c0_Edit) + " пакідае без выразаў " +
+             std::to_string(e.hole_positions - e.holes) + " з " + std::to_string(e.hole_positions) +
+             " пазіцый выразаў (" + std::to_string(e.hole_side) + " x " +
+             std::to_string(e.hole_side) + " пры " + field(e.typed, Control::h_l_Edit) +
+             "), а кластар, які дакранаецца ўсіх чатырох краёў сеткі, займае не менш за 2 x " +
+             std::to_string(e.hole_side) + " - 1 = " + std::to_string(2 * e.hole_side - 1) +
+             " з іх: ніводная крынічная сетка не дасць перкаляцыі. Зменшыце «" +
+             edit_caption(Control::H_c0_Edit) + "».";
+    case Doomed::centre_square_outside:
+      return "Цэнтральны зверачны квадрат з бокам " + std::to_string(e.count) +
+             " (бок выразу + 2, без выразаў 3) не змяшчаецца ў сетцы з бокам " +
+             std::to_string(e.L) + " (" + field(e.typed, Control::L0_Edit) + ", " +
+             field(e.typed, Control::h_l_Edit) + "). Павялічце «" + edit_caption(Control::L0_Edit) +
+             "» або зменшыце «" + edit_caption(Control::h_l_Edit) + "».";
+    case Doomed::check_lines_outside:
+      return "Лініі праверкі (" + field(e.typed, Control::L_to_ChLineEdit) + ", " +
+             field(e.typed, Control::L_of_chLineEdit) + ") выходзяць за сетку з бокам " +
+             std::to_string(e.L) +
+             ". Зменшыце адлегласць ці даўжыню; панэль \"лянейныя памеры\" прапануе для гэтай "
+             "сеткі " +
+             std::to_string(proposed_L_to_ChLine(e.L)) + " і " +
+             std::to_string(proposed_L_of_chL(e.L)) + ".";
+    case Doomed::too_many_clusters:
+      return field(e.typed, Control::MaxN_Matrix_Edit) + " x " +
+             field(e.typed, Control::kol_clustS_zad_Edit) + " = " + std::to_string(e.count) +
+             " кластараў, а праграма лічыць не больш за 2147483647. Зменшыце адно з іх.";
+    case Doomed::too_few_attempts:
+      return field(e.typed, Control::max_try_pKlast_buildEdit) +
+             ": з 0 спроб кластар не знойдзецца, а пасля 1 спробы кожная крынічная сетка "
+             "адкідаецца, хоць кластары патрэбныя (" +
+             field(e.typed, Control::kol_clustS_zad_Edit) +
+             "). Увядзіце не менш за 2 (або 0 кластараў).";
+    case Doomed::window_reversed:
+      return "Акно канцэнтрацый " + window_fields(e) + " пустое: ніжняя мяжа " +
+             window_bound_text(e.lower, e, e.decimal_separator) + " вышэй за верхнюю " +
+             window_bound_text(e.upper, e, e.decimal_separator) + ", бо «" +
+             edit_caption(Control::dXc_Edit) + "» адмоўнае. Увядзіце «" +
+             edit_caption(Control::dXc_Edit) + "» не меншае за 0.";
+    case Doomed::window_below_zero:
+      return "Акно канцэнтрацый " + window_fields(e) + " пачынаецца з " +
+             window_bound_text(e.lower, e, e.decimal_separator) + ", ніжэй за 0. Увядзіце «" +
+             edit_caption(Control::Xc_Edit) + "» не меншае за «" + edit_caption(Control::dXc_Edit) +
+             "».";
+    case Doomed::window_above_one:
+      return "Акно канцэнтрацый " + window_fields(e) + " сягае да " +
+             window_bound_text(e.upper, e, e.decimal_separator) + ", вышэй за 1. Увядзіце «" +
+             edit_caption(Control::Xc_Edit) + "» + «" + edit_caption(Control::dXc_Edit) +
+             "» не больш за 1000.";
+  }
+  return {};
+}
+
+std::string bounds_text(const BoundsUnmet& b) {
+  const std::string bounds = "Акно актыўных элементаў ад " + std::to_string(b.ad_kol_act_adz) +
+                             " да " + std::to_string(b.da_kol_act_adz) + " крынічнай сеткі з " +
+                             std::to_string(b.elements) + " элементаў і бокам " +
+                             std::to_string(b.L);
+  const std::string change = " Змяніце «" + edit_caption(Control::Xc_Edit) + "» ці «" +
+                             edit_caption(Control::dXc_Edit) + "».";
+  switch (b.why) {
+    case BoundsUnmet::Why::empty:
+      return bounds + " пустое: ніжняя мяжа вышэй за верхнюю." + change;
+    case BoundsUnmet::Why::above_elements:
+      return bounds + ": ніжняя мяжа большая за колькасць элементаў." + change;
+    case BoundsUnmet::Why::below_span:
+      return bounds + ": верхняя мяжа меншая за 2 x " + std::to_string(b.L) +
+             " - 1 = " + std::to_string(2 * b.L - 1) +
+             ", а кластар з меншай колькасці элементаў не дакранаецца ўсіх чатырох краёў." + change;
+  }
+  return {};
+}
+
+std::string walk_text(const WalkImpossible& w) {
+  switch (w.why) {
+    case WalkImpossible::Why::no_start:
+      return "Ніводзін элемент кластара не можа пачаць узбуджэнне: ніводзін не ляжыць у радках і "
+             "слупках 2.." +
+             std::to_string(w.L - 2) + " далей за «" + edit_caption(Control::d_krok_iEdit) +
+             "» = " + std::to_string(w.d_krok_i) + " і «" + edit_caption(Control::d_krok_jEdit) +
+             "» = " + std::to_string(w.d_krok_j) + " ад папярэдняга пачатку (" +
+             std::to_string(w.i) + ", " + std::to_string(w.j) + "). Зменшыце іх.";
+    case WalkImpossible::Why::no_neighbour:
+      return "Элемент (" + std::to_string(w.i) + ", " + std::to_string(w.j) +
+             ") не мае суседа ў сваім кластары: узбуджэнне не можа з яго рушыць.";
+    case WalkImpossible::Why::edge_too_soon:
+      return "Узбуджэнне не можа зрабіць «" + edit_caption(Control::MaxN_krokuEdit) +
+             "» = " + std::to_string(w.MaxN_kroku) + " крокаў, не дакрануўшыся краю сеткі " +
+             std::to_string(w.L) + " x " + std::to_string(w.L) + ": блуканне " +
+             std::to_string(w.walk) + " статыстыкі " + std::to_string(w.statistic) +
+             " пачыналася нанова " + std::to_string(w.restarts) +
+             " разоў. Зменшыце колькасць крокаў або павялічце сетку.";
   }
   return {};
 }
@@ -118,7 +224,17 @@ std::string memory_text(const MemoryShort& m) {
 std::string problem_window_text(const RunProblem& problem) {
   if (const auto* c = std::get_if<CounterFull>(&problem)) return counter_text(*c);
   if (const auto* e = std::get_if<EntryRefused>(&problem)) return entry_text(*e);
-  return memory_text(std::get<MemoryShort>(problem));
+  if (const auto* m = std::get_if<MemoryShort>(&problem)) return memory_text(*m);
+  if (const auto* b = std::get_if<BoundsUnmet>(&problem)) return bounds_text(*b);
+  if (const auto* w = std::get_if<WalkImpossible>(&problem)) return walk_text(*w);
+  return "Не хапіла памяці: дзеянне спынена. Зменшыце памеры сеткі ці колькасць блуканняў.";
+}
+
+std::string window_bound_text(double bound, const EntryRefused& e, char decimal_separator) {
+  // Each bound is Xc -/+ dXc, two 6-byte reals of about 12 significant
+  // digits: its error is below 1e-11 of the larger bound.
+  const double tolerance = std::max(std::abs(e.lower), std::abs(e.upper)) * 1e-11;
+  return rounded_real_text(bound, tolerance, decimal_separator);
 }
 
 std::string typed_text(const TypedEdits& typed, Control edit) {

@@ -35,14 +35,23 @@ struct CounterFull {
 // Entries a panel cannot take, or that no run can make sense of, refused at
 // their panel.
 enum class Doomed {
-  not_a_whole_number,   // an edit read as an integer
-  not_a_number,         // an edit read as a real (Xc, dXc)
-  outside_range,        // an integer outside the range of its field
-  walks_without_steps,  // walks asked, of MaxN_kroku 0 steps
-  no_source_lattice,    // MaxN_Matrix 0 without holes: nothing to report
-  window_cannot_span,   // at most fewer active elements than 2L - 1
-  hole_beyond_lattice,  // h_l so large that no hole fits the lattice side L0
-  holes_beyond_limit,   // H_c_max below the concentration every placement has
+  not_a_whole_number,      // an edit read as an integer
+  not_a_number,            // an edit read as a real (Xc, dXc)
+  outside_range,           // an integer outside the range of its field
+  walks_without_steps,     // walks asked, of MaxN_kroku 0 steps
+  no_source_lattice,       // MaxN_Matrix 0 without holes: nothing to report
+  window_cannot_span,      // at most fewer active elements than 2L - 1
+  hole_beyond_lattice,     // h_l so large that no hole fits the lattice side L0
+  holes_beyond_limit,      // H_c_max below the concentration every placement has
+  holes_beyond_positions,  // H_c0 asks for more holes than positions other than the centre
+  holes_leave_no_span,     // fewer free hole positions than a spanning cluster crosses
+  centre_square_outside,   // the centre square (hole side + 2) wider than the lattice
+  check_lines_outside,     // a check line reaches outside the lattice
+  too_many_clusters,       // MaxN_Matrix x kol_clustS_zad beyond a 32-bit count
+  too_few_attempts,        // max_try_pKlast_build below 2 while clusters are wanted
+  window_reversed,         // Xc - dXc above Xc + dXc
+  window_below_zero,       // Xc - dXc below 0
+  window_above_one,        // Xc + dXc above 1
 };
 
 // The texts typed into the edits a message names, in its order.
@@ -61,10 +70,57 @@ struct EntryRefused {
   // least H_c_max (x 1000) a placement can pass.
   std::int64_t least = 0;
   std::int64_t most = 0;
-  // For holes_beyond_limit: the holes placed and the hole positions.
+  // For holes_beyond_limit, holes_beyond_positions and holes_leave_no_span:
+  // the holes placed and the hole positions, and for the last the positions
+  // along a side.
   std::int64_t holes = 0;
   std::int64_t hole_positions = 0;
+  std::int64_t hole_side = 0;
+  // For centre_square_outside: the side of the square (L is the lattice's).
+  // For too_many_clusters: the clusters asked, MaxN_Matrix x kol_clustS_zad.
+  std::int64_t count = 0;
+  // For the window_ kinds: the window Xc - dXc .. Xc + dXc as fractions, and
+  // the user's decimal separator to show them with.
+  double lower = 0;
+  double upper = 0;
+  char decimal_separator = '.';
 };
+
+// The window of active elements on a source lattice just built holds no
+// cluster that touches all four edges: it is empty, its lower bound is above
+// the lattice's elements, or its upper bound below 2L - 1.
+struct BoundsUnmet {
+  enum class Why { empty, above_elements, below_span };
+  Why why = Why::empty;
+  std::int64_t ad_kol_act_adz = 0;
+  std::int64_t da_kol_act_adz = 0;
+  std::int64_t elements = 0;
+  std::int64_t L = 0;
+};
+
+// An excitation walk cannot go on: no element of the cluster may start it,
+// its start has no neighbour in the cluster, or it reaches the lattice's edge
+// before its last step every time it is begun again.
+struct WalkImpossible {
+  enum class Why { no_start, no_neighbour, edge_too_soon };
+  Why why = Why::no_start;
+  std::int64_t L = 0;
+  // no_start: the previous start and the least distances along x and y.
+  // no_neighbour: the start.
+  std::int64_t i = 0;
+  std::int64_t j = 0;
+  std::int64_t d_krok_i = 0;
+  std::int64_t d_krok_j = 0;
+  // edge_too_soon: the steps of a walk, the walk and the statistic it
+  // belongs to (from 1), and the times it was begun again.
+  std::int64_t MaxN_kroku = 0;
+  std::int64_t walk = 0;
+  std::int64_t statistic = 0;
+  std::int64_t restarts = 0;
+};
+
+// The memory ran out during an operation.
+struct OutOfMemory {};
 
 // The text of `edit` in `window` read as an integer within least..most, and
 // as a real; a ProblemError naming the edit otherwise.
@@ -81,7 +137,8 @@ struct MemoryShort {
   TypedEdits typed;
 };
 
-using RunProblem = std::variant<CounterFull, EntryRefused, MemoryShort>;
+using RunProblem =
+    std::variant<CounterFull, EntryRefused, MemoryShort, BoundsUnmet, WalkImpossible, OutOfMemory>;
 
 // The text the window shows (Belarusian, naming its captions).
 std::string problem_window_text(const RunProblem& problem);
@@ -114,3 +171,7 @@ std::string typed_text(const TypedEdits& typed, Control edit);
 
 // Mebibytes, rounded up, for the memory messages.
 std::string mebibytes(double bytes);
+
+// A bound of a concentration window as a person writes it: the bounds carry
+// the error of the 6-byte reals they come from (0.0500000000001819 is 0.05).
+std::string window_bound_text(double bound, const EntryRefused& e, char decimal_separator);

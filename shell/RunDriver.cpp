@@ -18,6 +18,7 @@
 #include "display/Views.h"
 #include "percolation/Attempt.h"
 #include "runapi/ActiveBounds.h"
+#include "runapi/EditCaptions.h"
 #include "runapi/EditParameters.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"
@@ -76,9 +77,9 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
           "Канцэнтрацыя выразаў патрабуе больш выразаў, чым можна размясціць: пацвердзіце панэль "
           "\"уласцівасці падсістэм з пасіўных адзінак\" зноў.");
     if (p.kol_clustS_zad > 0 && p.max_try_pKlast_build < 2)
-      throw RangeError(
-          "max_try_pKlast_build павінна быць не меншае за 2, калі патрэбныя кластары: пацвердзіце "
-          "панэль \"уласцівасці руху праграмы\" зноў.");
+      throw RangeError("«" + edit_caption(Control::max_try_pKlast_buildEdit) +
+                       "» павінна быць не меншае за 2, калі патрэбныя кластары: пацвердзіце "
+                       "панэль \"уласцівасці руху праграмы\" зноў.");
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Пацвердзіце панэль \"уласцівасці эксітонных прасэсаў\" перад разлікам.");
     // The memory may have gone to others since the panel was confirmed.
@@ -238,7 +239,7 @@ bool TForm1::run() {
 
       // The bounds of this source lattice are known now: a window that no cluster
       // can meet would give every lattice up for ever.
-      if (const std::string why = unmeetable_bounds(p); !why.empty()) throw RunError(why);
+      if (const std::optional<BoundsUnmet> why = unmeetable_bounds(p)) throw ProblemError(*why);
 
       recorder.source_lattice_built();
       black_square();

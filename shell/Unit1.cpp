@@ -110,7 +110,8 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     window_.show_error(e.what());
     return HandlerOutcome{Ended::failed, e.what()};
   } catch (const std::bad_alloc&) {
-    return failed("Out of memory");
+    window_.show_problem(OutOfMemory{});
+    return HandlerOutcome{failure, window_.problem_message(OutOfMemory{})};
   } catch (const ProblemError& e) {
     window_.show_problem(e.problem());
     return HandlerOutcome{failure, window_.problem_message(e.problem())};
@@ -136,9 +137,9 @@ HandlerOutcome TForm1::L_ButtonClick() {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
-    // Above 300 the side is cut to 300; below 0 it is no side.
+    // Above 300 the side is cut to 300; below 1 it is no side.
     const std::int64_t v =
-        read_whole(window_, Control::L0_Edit, 0, std::numeric_limits<std::int32_t>::max());
+        read_whole(window_, Control::L0_Edit, 1, std::numeric_limits<std::int32_t>::max());
     p.L0 = static_cast<std::uint16_t>(v > 300 ? 300 : v);
 
     GridColours(PoleScreen);
@@ -146,8 +147,8 @@ HandlerOutcome TForm1::L_ButtonClick() {
     window_.picture_changed();
 
     p.h_l = read_u16(window_, Control::h_l_Edit);
+    // L is at least 1 here: L0 is, and so is kol_hole_side once checked.
     const auto scale_for = [&](std::uint16_t L) -> std::uint16_t {
-      if (L == 0) throw DivisionError("Division by zero: the lattice side is 0; enter other sizes");
       // A lattice wider than the picture gets one pixel an element, never 0.
       return static_cast<std::uint16_t>(Surface::kPaintBoxSide / L > 0 ? Surface::kPaintBoxSide / L
                                                                        : 1);
@@ -170,6 +171,14 @@ HandlerOutcome TForm1::L_ButtonClick() {
       p.h_l = 1;
       p.kol_hole_side = p.L;
     }
+    // The square at the centre is a hole position and its border (3 without
+    // holes): a lattice too small for it has no place for the checking
+    // elements, whatever the check lines.
+    if (const int square = p.h_l + 2; !centre_square_fits(p.L, square))
+      throw ProblemError(EntryRefused{.why = Doomed::centre_square_outside,
+                                      .typed = typed({Control::L0_Edit, Control::h_l_Edit}),
+                                      .L = p.L,
+                                      .count = square});
     if (window_.checked(Control::dl_min_pameryCheckBox)) p.Scale = 1;
     PoleScreen.ensure_side(p.L * p.Scale + 1);
 
@@ -193,21 +202,26 @@ HandlerOutcome TForm1::H_ButtonClick() {
     if (p.kol_hole_pos >= 1) {
       p.H_c_max =
           to_real48(static_cast<double>(read_integer(window_, Control::H_c_maxEdit)) * 0.001);
-      const std::int64_t H_c0_entered = read_integer(window_, Control::H_c0_Edit);
       // A negative concentration would count more elements than the lattice has.
-      if (H_c0_entered < 0)
-        throw RangeError("Канцэнтрацыя выразаў H_c0 не можа быць адмоўнай: " +
-                         window_.text(Control::H_c0_Edit));
+      const std::int64_t H_c0_entered =
+          read_whole(window_, Control::H_c0_Edit, 0, std::numeric_limits<std::int32_t>::max());
       const double H_c0 = to_real48(static_cast<double>(H_c0_entered) * 0.001);
       const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
       // The placement could never finish otherwise: the centre position is never a hole.
       if (!holes_fit(holes, p.kol_hole_pos))
-        throw RangeError("Канцэнтрацыя выразаў " + window_.text(Control::H_c0_Edit) + " патрабуе " +
-                         int_text(holes) +
-                         " выразаў, але выразамі могуць быць не "
-                         "больш за " +
-                         int_text(std::min<std::int32_t>(p.kol_hole_pos - 1, 65535)) + " з " +
-                         int_text(p.kol_hole_pos) + " пазіцый выразаў.");
+        throw ProblemError(EntryRefused{.why = Doomed::holes_beyond_positions,
+                                        .typed = typed({Control::H_c0_Edit}),
+                                        .holes = holes,
+                                        .hole_positions = p.kol_hole_pos});
+      // A cluster that touches all four edges crosses a row and a column of
+      // hole positions; with fewer free positions no attempt on any source
+      // lattice can percolate.
+      if (p.kol_hole_pos - holes < least_spanning_cluster(p.kol_hole_side))
+        throw ProblemError(EntryRefused{.why = Doomed::holes_leave_no_span,
+                                        .typed = typed({Control::H_c0_Edit, Control::h_l_Edit}),
+                                        .holes = holes,
+                                        .hole_positions = p.kol_hole_pos,
+                                        .hole_side = p.kol_hole_side});
       const double H_c = to_real48(static_cast<double>(holes) / p.kol_hole_pos);
       // A placement ends with its holes and the pockets the centre cannot
       // reach, never fewer: below H_c every source lattice fails.
@@ -243,24 +257,28 @@ HandlerOutcome TForm1::Button5Click() {
     // lattice then has all L x L elements.
     const std::int32_t elements =
         p.kol_hole_pos >= 1 ? p.kol_adz_full : static_cast<std::int32_t>(p.L) * p.L;
-    if (const std::string why = unmeetable_window(conc, elements, sep); !why.empty())
-      throw RangeError(why);
+    if (const std::optional<Doomed> why = unmeetable_window(conc, elements))
+      throw ProblemError(EntryRefused{.why = *why,
+                                      .typed = typed({Control::Xc_Edit, Control::dXc_Edit}),
+                                      .lower = conc.lower,
+                                      .upper = conc.upper,
+                                      .decimal_separator = sep});
     // A cluster that touches all four edges has at least 2L - 1 elements.
     const std::int64_t most = elements > 0 ? Round(conc.upper * elements) : 0;
     if (elements > 0 && most < least_spanning_cluster(p.L))
       throw ProblemError(EntryRefused{Doomed::window_cannot_span,
                                       typed({Control::Xc_Edit, Control::dXc_Edit}), p.L, elements,
                                       most});
-    p.L_of_chL = read_u16(window_, Control::L_of_chLineEdit);
+    // Lines of no cell are never reached by a cluster.
+    p.L_of_chL =
+        static_cast<std::uint16_t>(read_whole(window_, Control::L_of_chLineEdit, 1, 65535));
     p.L_to_ChLine = read_u16(window_, Control::L_to_ChLineEdit);
-    // The square at the centre is a hole position and its border: holes as
-    // large as the lattice leave it no room, whatever the check lines.
-    const int square = p.h_l + 2;
-    const int square_start = p.L / 2 - square / 2;
-    if (p.kol_hole_pos >= 1 && (square_start < 1 || square_start + square - 1 > p.L))
-      throw RangeError("Выразы з бокам h_l = " + int_text(p.h_l) + " завялікія для сеткі з бокам " +
-                       int_text(p.L) + ": цэнтральны зверачны квадрат з бокам h_l + 2 = " +
-                       int_text(square) + " не змяшчаецца ў ёй. Увядзіце меншы h_l.");
+    // The centre square fits: the lattice-size panel saw to it.
+    if (!check_lines_fit(p.L, p.L_of_chL, p.L_to_ChLine))
+      throw ProblemError(
+          EntryRefused{.why = Doomed::check_lines_outside,
+                       .typed = typed({Control::L_to_ChLineEdit, Control::L_of_chLineEdit}),
+                       .L = p.L});
     chEl.reset();
     chEl = build_check_elements(
         p.L, to_u16(p.h_l + 2, "h_l + 2"), p.L_of_chL, to_u16(p.h_l * 4, "h_l * 4"),
@@ -279,11 +297,20 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
       throw ProblemError(EntryRefused{Doomed::no_source_lattice,
                                       typed({Control::MaxN_Matrix_Edit, Control::h_l_Edit})});
     p.kol_clustS_zad = to_i32(read_integer(window_, Control::kol_clustS_zad_Edit));
-    const std::int32_t gauge_max =
-        to_i32(static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad,
-               "MaxN_Matrix * kol_clustS_zad");
-    if (gauge_max < 0)
-      throw RangeError("The progress gauge cannot count to " + int_text(gauge_max));
+    // The gauge counts the clusters of the run; a negative count has no
+    // meaning when source lattices are built.
+    const std::int64_t clusters = static_cast<std::int64_t>(p.MaxN_Matrix) * p.kol_clustS_zad;
+    if (clusters < 0)
+      throw ProblemError(EntryRefused{.why = Doomed::outside_range,
+                                      .typed = typed({Control::kol_clustS_zad_Edit}),
+                                      .least = 0,
+                                      .most = std::numeric_limits<std::int32_t>::max()});
+    if (clusters > std::numeric_limits<std::int32_t>::max())
+      throw ProblemError(
+          EntryRefused{.why = Doomed::too_many_clusters,
+                       .typed = typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit}),
+                       .count = clusters});
+    const auto gauge_max = static_cast<std::int32_t>(clusters);
     gauge.set_max(gauge_max);
     gauge.set_position(0);
     window_.show_gauge(gauge);
@@ -293,10 +320,9 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
     // With 0 attempts a wanted cluster is never found; with 1 every source
     // lattice is given up after its only attempt: either run would never end.
     if (p.kol_clustS_zad > 0 && max_try < 2)
-      throw RangeError(
-          "max_try_pKlast_build павінна быць не меншае за 2, калі патрэбныя кластары "
-          "(kol_clustS_zad > 0): з 0 спроб кластар не знойдзецца, з 1 кожная крынічная сетка "
-          "адкідаецца.");
+      throw ProblemError(
+          EntryRefused{Doomed::too_few_attempts,
+                       typed({Control::max_try_pKlast_buildEdit, Control::kol_clustS_zad_Edit})});
     p.max_try_pKlast_build = max_try;
     window_.set_text(Control::max_try_pKlast_buildLabel,
                      window_.text(Control::max_try_pKlast_buildEdit));

@@ -87,6 +87,29 @@ TEST(NumberText, GeneralReal) {
   }
 }
 
+// Messages show a number as a person writes it: the fewest digits within the
+// error the value carries, in the general form and with the user's separator.
+TEST(NumberText, RoundedReal) {
+  const double Xc = to_real48(30 * 0.001);
+  const double dXc = to_real48(80 * 0.001);
+  const struct {
+    double x;
+    double tolerance;
+    char sep;
+    const char* text;
+  } cases[] = {{Xc - dXc, 1e-12, '.', "-0.05"},
+               {to_real48(650 * 0.001) - to_real48(80 * 0.001), 1e-11, ',', "0,57"},
+               {to_real48(650.5 * 0.001), 1e-11, '.', "0.6505"},
+               {1.0 / 3.0, 1e-11, '.', "0.33333333333"},
+               {0.00005 + 1e-17, 1e-15, '.', "5E-5"},
+               {1.0 / 3.0, 0, '.', "0.333333333333333"},  // no digit to spare: the general form
+               {0, 1e-11, '.', "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(rounded_real_text(c.x, c.tolerance, c.sep), c.text);
+  }
+}
+
 TEST(NumberText, LongRealIsTwentyThreeCharacters) {
   EXPECT_EQ(long_real_text(22800.0 / 40000.0), " 5.70000000000000E-0001");
   EXPECT_EQ(long_real_text(-1234.5), "-1.23450000000000E+0003");

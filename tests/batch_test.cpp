@@ -114,19 +114,7 @@ class Batch : public ShellFixture {
     return f;
   }
 
-  // The first message of the recording window when `typed` is typed, its
-  // panels are confirmed one after another and then the start button pressed.
   using Texts = std::vector<std::pair<Control, std::string>>;
-  std::string window_message(const Texts& typed) {
-    w.load_defaults();
-    w.checks[Control::BHM_CheckBox] = false;
-    w.errors.clear();
-    make_form();
-    std::vector<TypedText> texts;
-    for (const auto& [c, t] : typed) texts.push_back({c, t});
-    type_confirm_and_start(*form, w, texts);
-    return w.errors.empty() ? std::string() : w.errors.front();
-  }
 };
 
 TEST_F(Batch, TheDefaultsFinishAndWriteTheRunFilesIntoOut) {
@@ -216,35 +204,53 @@ TEST_F(Batch, TheSameSeedGivesTheSameFiles) {
   EXPECT_EQ(read_file(dir_ / "a.csv"), read_file(dir_ / "b.csv"));
 }
 
-// An entry a panel refuses, or one the start button refuses, ends the program
-// with 2 and the window's message before the run has begun.
-TEST_F(Batch, ARefusedEntryExitsWithTwoAndTheWindowsMessage) {
+// An entry a panel refuses ends the program with 2 and the companion's own
+// message before the run has begun: in English, naming the options as typed,
+// never a caption of the window or a field of the program.
+TEST_F(Batch, ARefusedEntryExitsWithTwoAndAMessageNamingTheOptions) {
   const struct Case {
     const char* name;
     std::vector<std::string> args;
-    Texts typed;
+    const char* says;
   } cases[] = {
-      {"more holes than positions",
-       {"--h_l", "10", "--H_c0", "999"},
-       {{Control::h_l_Edit, "10"}, {Control::H_c0_Edit, "999"}}},
-      {"a lattice side of 0", {"--L0", "0"}, {{Control::L0_Edit, "0"}}},
+      {"more holes than positions", {"--h_l", "10", "--H_c0", "999"}, "--H_c0 999 asks for 400"},
+      {"too few free positions to span",
+       {"--h_l", "10", "--H_c0", "905", "--H_c_max", "999"},
+       "2 x 20 - 1 = 39"},
+      {"a negative hole concentration",
+       {"--h_l", "10", "--H_c0", "-5"},
+       "--H_c0 -5 is outside 0.."},
+      {"a lattice side of 0", {"--L0", "0"}, "--L0 0 is outside 1.."},
+      {"a lattice too small for the centre square",
+       {"--L0", "2"},
+       "centre square of side 3 (the hole side + 2, 3 without holes) does not fit the lattice of "
+       "side 2 (--L0 2, --h_l 0)"},
       {"negative clusters wanted",
        {"--kol_clustS_zad", "-1"},
-       {{Control::kol_clustS_zad_Edit, "-1"}}},
+       "--kol_clustS_zad -1 is outside 0.."},
+      {"more clusters than a count holds",
+       {"--MaxN_Matrix", "65535", "--kol_clustS_zad", "40000"},
+       "--MaxN_Matrix 65535 x --kol_clustS_zad 40000 = 2621400000 clusters"},
       {"one attempt for a wanted cluster",
        {"--max_try_pKlast_build", "1"},
-       {{Control::max_try_pKlast_buildEdit, "1"}}},
+       "--max_try_pKlast_build 1 never finds"},
       {"check lines outside the lattice",
        {"--L0", "40", "--L_to_ChLine", "300"},
-       {{Control::L0_Edit, "40"}, {Control::L_to_ChLineEdit, "300"}}},
+       "(--L_to_ChLine 300, --L_of_chL 10) reach outside the lattice of side 40"},
+      {"check lines of no cell", {"--L_of_chL", "0"}, "--L_of_chL 0 is outside 1..65535"},
+      {"a window below 0",
+       {"--Xc", "30", "--dXc", "80"},
+       "--Xc 30 --dXc 80 reaches down to -0.05,"},
+      {"a window above 1", {"--Xc", "950", "--dXc", "80"}, "reaches up to 1.03,"},
+      {"a reversed window", {"--dXc", "-80"}, "lower bound 0.73 lies above its upper bound 0.57"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string expected = window_message(c.typed);
-    ASSERT_NE(expected, "");
     const Finished f = run(c.args + std::vector<std::string>{"--out", "refused"});
     EXPECT_EQ(f.exit_code, 2);
-    EXPECT_EQ(f.err, expected + "\n");
+    EXPECT_NE(f.err.find(c.says), std::string::npos) << f.err;
+    EXPECT_EQ(f.err.find_first_of("\xD0\xD1"), std::string::npos) << "Cyrillic: " << f.err;
+    EXPECT_EQ(f.err.find("Edit"), std::string::npos) << f.err;
     EXPECT_FALSE(fs::exists(dir_ / "refused" / "Descript.txt")) << "the run must not have begun";
   }
 }
@@ -642,17 +648,24 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
     int exit_code;
     const char* message;  // a text of the message
   } cases[] = {
-      {"650 typed as 0.65", {"--Xc", "0.65"}, 2, "меншая за 0"},
-      {"Xc 0", {"--Xc", "0"}, 2, "меншая за 0"},
-      {"Xc 1000", {"--Xc", "1000"}, 2, "большая за 1"},
-      {"dXc below 0", {"--dXc", "-1"}, 2, "dXc адмоўнае"},
-      {"a negative hole concentration", {"--h_l", "10", "--H_c0", "-2"}, 2, "H_c0"},
-      {"holes as large as the lattice", {"--L0", "300", "--h_l", "201"}, 2, "h_l = 201"},
+      {"650 typed as 0.65", {"--Xc", "0.65"}, 2, "reaches down to -0.07935, below 0"},
+      {"Xc 0", {"--Xc", "0"}, 2, "--Xc 0 --dXc 80 reaches down to -0.08, below 0"},
+      {"Xc 1000", {"--Xc", "1000"}, 2, "reaches up to 1.08, above 1"},
+      {"dXc below 0", {"--dXc", "-1"}, 2, "lower bound 0.651 lies above its upper bound 0.649"},
+      {"a negative hole concentration",
+       {"--h_l", "10", "--H_c0", "-2"},
+       2,
+       "--H_c0 -2 is outside 0.."},
+      {"holes as large as the lattice",
+       {"--L0", "300", "--h_l", "201"},
+       2,
+       "centre square of side 203 (the hole side + 2, 3 without holes) does not fit the lattice "
+       "of side 201 (--L0 300, --h_l 201)"},
       {"walks that always touch the edge",
        {"--L0", "20", "--MaxN_UsbS", "1", "--NaxN_Uzb", "1", "--MaxN_kroku", "20000", "--seed",
         "99"},
        3,
-       "20000 крокаў"},
+       "A walk cannot make --MaxN_kroku 20000 steps without touching the edge of the 20 x 20"},
       {"walks on a small lattice",
        {"--L0", "12", "--d_krok_i", "1", "--d_krok_j", "1", "--seed", "9"},
        3,
@@ -710,10 +723,12 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        2,
        "--local-time: no such date and time: 2020-02-30T10:00:00"},
       {"a second past the minute", {"--local-time", "2020-02-29T10:00:60"}, 2, "--local-time"},
-      // Ten free positions of 10 x 10 never reach all four edges.
+      // 39 free positions of 20 x 20 are just enough to span the lattice, so
+      // the panels take them, but they practically never reach out from the
+      // centre to all four check lines (and with a seed, never).
       {"placements beyond what can be counted",
-       {"--L0", "30", "--h_l", "3", "--H_c0", "900", "--H_c_max", "1000", "--Xc", "500", "--dXc",
-        "500", "--max_try_BhM_build", "65535"},
+       {"--L0", "60", "--h_l", "3", "--H_c0", "902", "--H_c_max", "1000", "--Xc", "500", "--dXc",
+        "500", "--max_try_BhM_build", "65535", "--seed", "1"},
        3,
        "No source lattice passed its tests in 65535 hole placements, the most the program "
        "counts for one lattice"},

@@ -436,10 +436,12 @@ TEST(WalkErrors, NoAdmissibleStartIsAnErrorNotAHang) {
     try {
       run_one_walk(st, *lat->pole, lat->pKlast, p, rng);
       ADD_FAILURE() << "a walk without an admissible start";
-    } catch (const RunError& e) {
-      EXPECT_NE(std::string(e.what()).find("d_krok_i = " + std::to_string(c.d_krok_i)),
-                std::string::npos)
-          << e.what();
+    } catch (const ProblemError& e) {
+      const auto* w = std::get_if<WalkImpossible>(&e.problem());
+      ASSERT_NE(w, nullptr) << e.what();
+      EXPECT_EQ(w->why, WalkImpossible::Why::no_start);
+      EXPECT_EQ(w->d_krok_i, c.d_krok_i);
+      EXPECT_EQ(w->d_krok_j, c.d_krok_j);
     }
   }
 }

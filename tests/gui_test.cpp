@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -219,6 +220,8 @@ class GuiTest : public QObject {
   void confirming_the_panels_in_order_enables_the_start_button();
   void a_bad_entry_shows_an_error_and_the_program_stays_usable();
   void an_entry_changed_after_its_panel_was_confirmed_keeps_the_start_disabled();
+  void a_refusal_names_the_fields_by_their_captions_at_its_panel_data();
+  void a_refusal_names_the_fields_by_their_captions_at_its_panel();
 
   void gauge_shows_its_percentage();
   void application_title_follows_the_caption_in_the_window_title_only();
@@ -470,6 +473,69 @@ void GuiTest::an_entry_changed_after_its_panel_was_confirmed_keeps_the_start_dis
   QVERIFY(d_.enabled(Control::Main_Processes_Batton));
   d_.find<QCheckBox>("BHM_CheckBox")->click();
   QVERIFY(d_.enabled(Control::Main_Processes_Batton));
+}
+
+void GuiTest::a_refusal_names_the_fields_by_their_captions_at_its_panel_data() {
+  QTest::addColumn<QStringList>("typed");  // "edit=text"
+  QTest::addColumn<int>("panel");          // the panel that refuses, from 0
+  QTest::addColumn<QString>("says");       // a regular expression
+  const auto row = [](const char* name, QStringList typed, int panel, const char* says) {
+    QTest::newRow(name) << typed << panel << QString::fromUtf8(says);
+  };
+  row("a lattice too small for the centre square", {"L0_Edit=1", "h_l_Edit=0"}, 0,
+      "квадрат з бокам 3 .* не змяшчаецца ў сетцы з бокам 1 \\(«Сеткі \\(L\\)» = 1");
+  row("more holes than positions", {"h_l_Edit=10", "H_c0_Edit=999"}, 1,
+      "«канцэнтрацыя \\*1000 ад» = 999 патрабуе 400 выразаў");
+  row("too few free hole positions to span", {"h_l_Edit=10", "H_c0_Edit=905", "H_c_maxEdit=999"}, 1,
+      "2 x 20 - 1 = 39");
+  row("a window below 0", {"Xc_Edit=30", "dXc_Edit=80"}, 2, "пачынаецца з -0[.,]05, ніжэй");
+  row("a reversed window", {"dXc_Edit=-80"}, 2, "ніжняя мяжа 0[.,]73 вышэй за верхнюю 0[.,]57,");
+  row("check lines outside the lattice", {"L0_Edit=40", "L_to_ChLineEdit=300"}, 2,
+      "«адлегласць ад центра да ліній праверкі» = 300, «даўжыня ліній праверкі» = 10\\) "
+      "выходзяць за сетку з бокам 40");
+  row("one attempt for a wanted cluster", {"max_try_pKlast_buildEdit=1"}, 3,
+      "^«мах. N пошуку п. кластера» = 1: .*«коль. адпавяд. умовам перкаляц. кластэраў» = 1");
+  row("more clusters than a count holds", {"MaxN_Matrix_Edit=65535", "kol_clustS_zad_Edit=40000"},
+      3, "= 2621400000 кластараў");
+}
+
+// A refusal comes at the panel whose entries no run can use, in Belarusian,
+// names each field by the caption beside it with the text typed, and shows
+// numbers as a person writes them: no field of the program, no control, no
+// digits of a 6-byte real's error.
+void GuiTest::a_refusal_names_the_fields_by_their_captions_at_its_panel() {
+  QFETCH(QStringList, typed);
+  QFETCH(int, panel);
+  QFETCH(QString, says);
+  BoxAnswerer answerer;
+  const auto type = [&](bool proposed) {
+    for (const QString& entry : typed) {
+      const QString name = entry.section(QLatin1Char('='), 0, 0);
+      if (name.startsWith(QLatin1String("L_")) != proposed) continue;
+      auto* edit = d_.find<QLineEdit>(name.toLatin1().constData());
+      edit->selectAll();
+      QTest::keyClicks(edit, entry.section(QLatin1Char('='), 1));
+    }
+  };
+  type(false);
+  const Control panels[] = {Control::L_Button, Control::H_Button, Control::Button5,
+                            Control::Ruh_Button, Control::Uzb_Button};
+  int refused_at = -1;
+  for (int k = 0; k < 5 && refused_at < 0; ++k) {
+    d_.click(panels[k]);
+    if (k == 0) type(true);  // after the lattice-size panel has proposed the check lines
+    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(visible_boxes().empty(), 5000);
+    if (!answerer.seen.empty()) refused_at = k;
+  }
+  QCOMPARE(refused_at, panel);
+  QCOMPARE(static_cast<int>(answerer.seen.size()), 1);
+  const BoxSeen& box = answerer.seen.front();
+  QCOMPARE(box.icon, QMessageBox::Critical);
+  QVERIFY2(QRegularExpression(says).match(box.text).hasMatch(), qPrintable(box.text));
+  for (const char* never : {"_", "Edit", "L0", "0000000", "9999999"})
+    QVERIFY2(!box.text.contains(QLatin1String(never)), qPrintable(box.text));
+  QVERIFY(!d_.enabled(Control::Main_Processes_Batton));
 }
 
 void GuiTest::gauge_shows_its_percentage() {

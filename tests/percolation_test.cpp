@@ -30,6 +30,7 @@
 #include "percolation/Verdict.h"
 #include "percolation/VerdictTexts.h"
 #include "percolation/chElS_U.h"
+#include "runapi/CheckLines.h"
 #include "runapi/SimParams.h"
 
 using namespace test_lattice;
@@ -374,6 +375,26 @@ TEST(CheckElements, ElementsWithACellOutsideTheLatticeAreRefused) {
   const CheckElements el = build_check_elements(200, 6, 50, 16, 17, 75);
   EXPECT_TRUE(check_elements_fit(el, 175));
   EXPECT_FALSE(check_elements_fit(el, 174));
+}
+
+// The panels refuse a centre square and check lines outside the lattice
+// before building them: their tests refuse exactly what the building would.
+TEST(CheckElements, ThePanelsTestsAgreeWithTheBuilding) {
+  for (int L = 1; L <= 12; ++L)
+    for (int side = 1; side <= 8; ++side)
+      for (int length = 0; length <= 12; ++length)
+        for (int dist = 0; dist <= 10; ++dist) {
+          bool built = true;
+          try {
+            build_check_elements(L, static_cast<std::uint16_t>(side),
+                                 static_cast<std::uint16_t>(length), 0, 0,
+                                 static_cast<std::uint16_t>(dist));
+          } catch (const RangeError&) {
+            built = false;
+          }
+          ASSERT_EQ(centre_square_fits(L, side) && check_lines_fit(L, length, dist), built)
+              << "L " << L << ", side " << side << ", length " << length << ", dist " << dist;
+        }
 }
 
 TEST(CheckElements, BlockIndexRoundsUp) {

@@ -67,7 +67,7 @@ TEST_F(Panels, LatticeSizeDerivesTheGeometry) {
   }
 }
 
-TEST_F(Panels, ALatticeSideOfZeroIsADivisionError) {
+TEST_F(Panels, ALatticeOfNoSideIsRefused) {
   for (const auto& [L0, h_l] :
        {std::pair{"300", "401"}, std::pair{"100", "200"}, std::pair{"0", "0"}}) {
     SCOPED_TRACE(std::string(L0) + " / " + h_l);
@@ -171,10 +171,26 @@ TEST_F(Panels, TheHolePanelRefusesMoreHolesThanCanBePlaced) {
   w.errors.clear();
   form->Button7Click();
   form->L_ButtonClick();
-  set(Control::H_c0_Edit, "998");  // 399 holes: all but the centre
+  set(Control::H_c0_Edit, "998");  // 399 holes: all but the centre, placed but never spanned
   form->H_ButtonClick();
-  EXPECT_TRUE(w.errors.empty());
-  EXPECT_EQ(form->p.kol_hole, 399);
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_NE(w.errors[0].find("2 x 20 - 1 = 39"), std::string::npos) << w.errors[0];
+}
+
+// A cluster that touches all four edges crosses at least a row and a column of
+// the 20 x 20 hole positions, 39 of them: with fewer left free of holes every
+// source lattice would be given up.
+TEST_F(Panels, TheHolePanelRefusesHolesThatLeaveNoRoomToSpan) {
+  set(Control::h_l_Edit, "10");
+  set(Control::H_c_maxEdit, "1000");
+  form->L_ButtonClick();
+  for (const auto& [H_c0, refused] : {std::pair{"903", false}, std::pair{"904", true}}) {
+    SCOPED_TRACE(H_c0);
+    w.errors.clear();
+    set(Control::H_c0_Edit, H_c0);  // 361 holes leave 39 positions free, 362 leave 38
+    EXPECT_EQ(form->H_ButtonClick().how, refused ? Ended::refused : Ended::done);
+    EXPECT_EQ(w.errors.size(), refused ? 1u : 0u);
+  }
 }
 
 TEST_F(Panels, RunLimitsSetTheGaugeAndRefuseEndlessLimits) {
@@ -262,10 +278,10 @@ TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
     const char* h_l;
     const char* cause;  // a word of the message
   } cases[] = {
-      {"650 typed as 0.65", "0.65", "80", "0", "меншая за 0"},
-      {"Xc 0", "0", "80", "0", "меншая за 0"},
-      {"Xc 1000", "1000", "80", "0", "большая за 1"},
-      {"dXc below 0", "650", "-1", "0", "dXc адмоўнае"},
+      {"650 typed as 0.65", "0.65", "80", "0", "пачынаецца з -0.07935, ніжэй за 0"},
+      {"Xc 0", "0", "80", "0", "«Хс» = 0, «dХс» = 80 пачынаецца з -0.08, ніжэй за 0"},
+      {"Xc 1000", "1000", "80", "0", "сягае да 1.08, вышэй за 1"},
+      {"dXc below 0", "650", "-1", "0", "ніжняя мяжа 0.651 вышэй за верхнюю 0.649"},
       {"too few elements to span", "2", "2", "0",
        "«Хс» = 2, «dХс» = 2 дазваляе не больш за 160 актыўных элементаў з 40000"},
       {"too few elements with holes", "3", "0", "10", "не менш за 2 x 200 - 1 = 399"},
@@ -357,6 +373,15 @@ TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
        {{Control::h_l_Edit, "10"}, {Control::H_c_maxEdit, "350"}},
        &TForm1::H_ButtonClick,
        ""},
+      {"a lattice too small for the centre square",
+       {{Control::L0_Edit, "2"}, {Control::h_l_Edit, "0"}},
+       &TForm1::L_ButtonClick,
+       "Цэнтральны зверачны квадрат з бокам 3"},
+      {"more clusters than a count holds",
+       {{Control::MaxN_Matrix_Edit, "65535"}, {Control::kol_clustS_zad_Edit, "40000"}},
+       &TForm1::Ruh_ButtonClick,
+       "«кол. пабудоў адрозных Базавых Матрыц» = 65535 x «коль. адпавяд. умовам перкаляц. "
+       "кластэраў» = 40000 = 2621400000 кластараў"},
       {"statistics that are no number",
        {{Control::MaxN_UsbSEdit, "5a"}},
        &TForm1::Uzb_ButtonClick,
@@ -431,7 +456,9 @@ TEST_F(Panels, ANegativeHoleConcentrationIsRefused) {
   form->L_ButtonClick();
   const HandlerOutcome outcome = form->H_ButtonClick();
   EXPECT_EQ(outcome.how, Ended::refused);
-  EXPECT_NE(outcome.message.find("H_c0"), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find("«канцэнтрацыя *1000 ад» = -2: па-за межамі 0.."),
+            std::string::npos)
+      << outcome.message;
   EXPECT_EQ(form->p.kol_adz_full, 0);  // not set: the panel stopped first
 }
 
@@ -439,11 +466,15 @@ TEST_F(Panels, HolesTooLargeForTheLatticeAreNamedAsTheCause) {
   set(Control::L0_Edit, "300");
   set(Control::h_l_Edit, "201");
   set(Control::H_c0_Edit, "0");
-  form->L_ButtonClick();
-  form->H_ButtonClick();
-  const HandlerOutcome outcome = form->Button5Click();
+  // One hole position of 201 makes the lattice 201 wide, too narrow for the
+  // square of 203 at its centre: refused where the sizes are entered.
+  const HandlerOutcome outcome = form->L_ButtonClick();
   EXPECT_EQ(outcome.how, Ended::refused);
-  EXPECT_NE(outcome.message.find("h_l = 201"), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find("квадрат з бокам 203 (бок выразу + 2, без выразаў 3) не "
+                                 "змяшчаецца ў сетцы з бокам 201 («Сеткі (L)» = 300, «Пасіўных "
+                                 "сістэм» = 201)"),
+            std::string::npos)
+      << outcome.message;
 }
 
 // A run starts only from what the panels show: after a refused entry the start
