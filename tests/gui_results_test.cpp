@@ -109,26 +109,23 @@ class GuiResultsTest : public QObject {
 
  private:
   WindowDriver d_;
-  std::optional<QTemporaryDir> dir_;
-  std::optional<WorkingDirectory> in_dir_;
+  std::optional<QTemporaryDir> dir_;  // where the runs write
 };
 
 void GuiResultsTest::init() {
   dir_.emplace();
   QVERIFY(dir_->isValid());
-  in_dir_.emplace(dir_->path());
-  d_.open();
+  d_.open(without_pause(dir_->path()));
 }
 
 void GuiResultsTest::cleanup() {
   d_.close();
-  in_dir_.reset();
   dir_.reset();
 }
 
 void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
   // A run of a few seconds: each attempt is held on screen for two pauses.
-  RunEnvironment env;
+  RunEnvironment env = without_pause(dir_->path());
   env.pause.pause_of_40000 = std::chrono::milliseconds(250);
   d_.open(env);
   d_.find<QCheckBox>("BHM_CheckBox")->setChecked(false);
@@ -220,7 +217,7 @@ void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
 }
 
 void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
-  const QString dir = QDir::current().filePath(QStringLiteral("earlier run"));
+  const QString dir = QDir(dir_->path()).filePath(QStringLiteral("earlier run"));
   QVERIFY(QDir().mkpath(dir));
   const std::filesystem::path run = dir.toStdString();
   write_power_law_run(run);
@@ -234,7 +231,7 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
   QVERIFY(std::abs(*results->results().exponents.d_s - 1.3) < 1e-9);
 
   // A failed run's directory shows how it ended and why.
-  const QString failed = QDir::current().filePath(QStringLiteral("failed run"));
+  const QString failed = QDir(dir_->path()).filePath(QStringLiteral("failed run"));
   QVERIFY(QDir().mkpath(failed));
   write_power_law_run(failed.toStdString(), {}, "Памылка блукання");
   QVERIFY(results->load_directory(failed));
@@ -285,9 +282,9 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
 // An exported chart is the one on the screen: the PNG at least 1600 pixels
 // wide, the SVG's texts at the size its layout was made for.
 void GuiResultsTest::saved_charts_are_large_and_their_texts_keep_their_size() {
-  write_power_law_run(std::filesystem::current_path());
+  write_power_law_run(dir_->path().toStdString());
   ResultsWindow* results = d_.window->open_results();
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  QVERIFY(results->load_directory(dir_->path()));
   auto* view = results->findChild<QChartView*>(QStringLiteral("R2_ChartView"));
   QTRY_VERIFY(view->isVisible());
   std::set<long> drawn;  // the font sizes in the chart, in pixels
@@ -342,8 +339,8 @@ void GuiResultsTest::an_empty_histogram_draws_no_axes() {
   for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(!axis->isVisible());
   QVERIFY(histogram->series().isEmpty());
 
-  write_power_law_run(std::filesystem::current_path());
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  write_power_law_run(dir_->path().toStdString());
+  QVERIFY(results->load_directory(dir_->path()));
   for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(axis->isVisible());
   QVERIFY(!histogram->series().isEmpty());
 }
@@ -352,9 +349,9 @@ void GuiResultsTest::an_empty_histogram_draws_no_axes() {
 // the fit stay as they were, and the refusal's message goes once a valid
 // range is set.
 void GuiResultsTest::a_refused_fit_range_leaves_everything_as_it_was() {
-  write_power_law_run(std::filesystem::current_path());
+  write_power_law_run(dir_->path().toStdString());
   ResultsWindow* results = d_.window->open_results();
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  QVERIFY(results->load_directory(dir_->path()));
   auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));
   auto* to = results->findChild<QSpinBox*>(QStringLiteral("FitToEdit"));
   const auto d_w = results->results().exponents.d_w;

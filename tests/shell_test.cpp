@@ -226,7 +226,7 @@ TEST_F(Panels, CheckingElementsOutsideTheLatticeAreRefused) {
   form->Uzb_ButtonClick();
   form->Main_Processes_BattonClick();  // refused: nothing is written
   EXPECT_EQ(w.errors.size(), 2u);
-  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
   // As after a run, the panels are to be confirmed again.
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
@@ -287,7 +287,7 @@ TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
     form->Uzb_ButtonClick();
     EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
     EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
-    EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
   }
   // The edges of the window are allowed: 0 .. 1, and just enough elements to
   // touch all four edges.
@@ -415,7 +415,7 @@ TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
   available = 1'000'000;
   EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
   EXPECT_EQ(w.errors.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
   // Without a reading nothing is refused.
   env.memory_available = [] { return std::optional<std::uint64_t>(); };
@@ -482,7 +482,7 @@ TEST_F(Panels, ARefusedEntryKeepsTheStartDisabledUntilItsPanelIsConfirmed) {
     }
     EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
     EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
-    EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
     // Confirmed again with a valid value, the chain opens the start.
     set(c.edit, c.good);
@@ -545,7 +545,7 @@ TEST_F(Panels, AnEditChangedAfterItsPanelWasConfirmedUnconfirmsThatPanel) {
   // The start itself refuses a panel left unconfirmed.
   form->edit_changed(Control::NaxN_UzbEdit);
   EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
-  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
   // An edit of a panel not confirmed yet, or a control no panel reads, changes nothing.
   make_form();
