@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/NumberText.h"
-#include "runapi/EditCaptions.h"
+#include "runapi/EditParameters.h"
 #include "runapi/Window.h"
 
 namespace {
