@@ -175,13 +175,13 @@ void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
                                .contains(QStringLiteral("Апошні")),
                            3000);
   QCOMPARE(results->results().steps.rows.front().clusters, std::size_t{3});
-  const StepStatistics written = read_stats_csv(kStatsFileName);
+  const StepStatistics written = read_stats_csv(dir_->filePath(kStatsFileName).toStdString());
   QCOMPARE(results->results().steps.rows.size(), written.rows.size());
   for (std::size_t s = 0; s < written.rows.size(); ++s) {
     QCOMPARE(*results->results().steps.rows[s].S_mean, *written.rows[s].S_mean);
     QCOMPARE(*results->results().steps.rows[s].R2_se, *written.rows[s].R2_se);
   }
-  const RunSummary summary = read_summary(kSummaryFileName);
+  const RunSummary summary = read_summary(dir_->filePath(kSummaryFileName).toStdString());
   QCOMPARE(results->results().exponents.d_w, summary.exponents.d_w);
   QVERIFY(results->exponents_text().contains(QStringLiteral("d_w = ")));
   QVERIFY(results->exponents_text().contains(QStringLiteral("±")));

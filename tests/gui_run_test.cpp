@@ -339,7 +339,8 @@ void GuiRunTest::one_question_at_a_time() {
     // that was stopped.
     QTRY_VERIFY(!d_.window->isVisible());
     QCOMPARE(lattice_questions, 1);
-    QCOMPARE(read_summary(kSummaryFileName).outcome, std::string(kOutcomeStopped));
+    QCOMPARE(read_summary(dir_->filePath(kSummaryFileName).toStdString()).outcome,
+             std::string(kOutcomeStopped));
   } else {
     QVERIFY(d_.window->isVisible());
     QVERIFY(lattice_questions >= 3);
@@ -383,7 +384,8 @@ void GuiRunTest::a_halted_run_ends_with_its_message_and_leaves_the_window_open()
   QVERIFY(d_.find("GroupBox2")->isEnabled());
   QVERIFY(d_.enabled(Control::Button7));
   QVERIFY(!d_.enabled(Control::Main_Processes_Batton));
-  QCOMPARE(read_summary(kSummaryFileName).outcome, std::string(kOutcomeHalted));
+  QCOMPARE(read_summary(dir_->filePath(kSummaryFileName).toStdString()).outcome,
+           std::string(kOutcomeHalted));
 }
 
 // Qt ships no Belarusian: the program's own texts stand on the standard
@@ -496,9 +498,12 @@ void GuiRunTest::program_options() {
   QFETCH(QStringList, arguments);
   QFETCH(QString, refused);
   QFETCH(qint64, seed);
-  QFile file(QStringLiteral("file"));
+  // "file" names a file of the test's directory.
+  QFile file(dir_->filePath(QStringLiteral("file")));
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
+  for (QString& argument : arguments)
+    if (argument == QStringLiteral("file")) argument = file.fileName();
   const ParsedOptions parsed = parse_program_options(QStringList{"percsim"} + arguments);
   if (refused.isEmpty()) {
     QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));

@@ -78,7 +78,7 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   form->Main_Processes_BattonClick();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
 
-  const RunSummary s = read_summary(kSummaryFileName);
+  const RunSummary s = read_summary(out(kSummaryFileName));
   EXPECT_EQ(s.program_name, "percsim");
   EXPECT_FALSE(s.program_version.empty());
   ASSERT_EQ(s.edits.size(), kEditParameters.size());
@@ -131,14 +131,14 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
 
   // Three clusters of two statistics of ten walks; with equal walks on every
   // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
-  const ClusterWalkStats walks = read_clusters_csv(kClustersFileName);
+  const ClusterWalkStats walks = read_clusters_csv(out(kClustersFileName));
   ASSERT_EQ(walks.clusters.size(), 3u);
   EXPECT_EQ(walks.steps, 40u);
   for (const ClusterMeans& c : walks.clusters) {
     ASSERT_EQ(c.statistics.size(), 2u);
     EXPECT_EQ(c.statistics[1].walks, 10u);
   }
-  const StepStatistics stats = read_stats_csv(kStatsFileName);
+  const StepStatistics stats = read_stats_csv(out(kStatsFileName));
   const std::vector<double> S_av = averages_column(dir_, 1);
   const std::vector<double> R2_av = averages_column(dir_, 2);
   ASSERT_EQ(stats.rows.size(), 40u);
@@ -160,7 +160,7 @@ TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
 
   // What the walks gave is kept, but nothing vouches for the directory.
   EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
-  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
+  EXPECT_EQ(read_clusters_csv(out(kClustersFileName)).walks(), 60u);
   EXPECT_THROW(read_verified_summary(dir_), RecordRefused);
 }
 

@@ -484,6 +484,7 @@ TEST_F(Steering, AStopWakesAPauseAtOnce) {
   RunEnvironment env;
   env.utc_clock = [this] { return clock_ms; };
   env.pause.pause_of_40000 = std::chrono::hours(1);
+  env.output_dir = dir_;
   form = std::make_unique<TForm1>(w, env);
   walks_run("2");
   confirm_all();

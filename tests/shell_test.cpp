@@ -390,6 +390,7 @@ TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
   env.utc_clock = [this] { return clock_ms; };
   env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
   env.memory_available = [&available] { return std::optional<std::uint64_t>(available); };
+  env.output_dir = dir_;
   form = std::make_unique<TForm1>(w, env);
   // 10 x 20 clusters x 1000 statistics x 1000 steps x 16 bytes: 3.2 GB (3062
   // MiB), a little more for the statistics' records, and a fifth more for the
