@@ -1,6 +1,6 @@
 #pragma once
-// The painting primitives that place lattice cells on the lattice view, and
-// the saving of the view as a BMP image.
+// The painting primitives that place lattice cells on the lattice view, and the
+// saving of the view as a BMP image (UF_Save is their file).
 //
 // The element at (i, j) has its top-left pixel at ((i-1) x size + 1,
 // (j-1) x size + 1); the hole position (I, J) at ((I-1) x h_l x Scale + 1, ...),

@@ -1,7 +1,9 @@
 #pragma once
-// The excitation experiment: on every accepted percolation cluster,
-// MaxN_UsbS statistics of NaxN_Uzb random walks of MaxN_kroku steps, each walk
-// folded into the run-wide per-step means S_av and R2_av.
+// The excitation experiment (Uzb, from узбуджэнне, "excitation": one random
+// walk): on every accepted percolation cluster, MaxN_UsbS statistics (UsbS: a
+// set of walks on one cluster) of NaxN_Uzb random walks of MaxN_kroku steps
+// (krok: a step), each walk folded into the run-wide per-step means S_av and
+// R2_av.
 
 #include <cstdint>
 #include <memory>

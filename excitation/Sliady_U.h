@@ -1,5 +1,7 @@
 #pragma once
-// The step list of one excitation walk and the trace map.
+// The step list of one excitation walk (TKrokS_Sp, from крок, "step") and the
+// trace map (karta_sliadou, карта слядоў, "map of traces"). Sliady_U, from
+// сляды, "traces", is their file.
 //
 // The step list holds the position reached by each step of the walk in
 // progress, in step order; it is built once for MaxN_kroku steps when the

@@ -1,12 +1,13 @@
 #pragma once
-// A data series: an ordered list of values, one per step number, walked with a
-// cursor. The values are kept in one array and the cursor is an index into it;
-// a new series holds one value of 0.0. The values are held in double (a walk's
-// values are whole numbers), but the running means of Sdim_av.dat are float
-// means: AverageNext rounds every update to the nearest float. Past about a
-// million walks near 1000 an update falls below half a float step (3e-5) and
-// is lost; the exact per-step means over clusters are those of Sdim_stats.csv,
-// summed in double.
+// A data series (TDataS, TDataSp a node of it; TypeS_U is the file of the
+// type): an ordered list of values, one per step number, walked with a cursor.
+// The values are kept in one array and the cursor is an index into it; a new
+// series holds one value of 0.0. The values are held in double (a walk's values
+// are whole numbers), but the running means of Sdim_av.dat are float means:
+// AverageNext rounds every update to the nearest float. Past about a million
+// walks near 1000 an update falls below half a float step (3e-5) and is lost;
+// the exact per-step means over clusters are those of Sdim_stats.csv, summed in
+// double.
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
-// One excitation walk on the accepted cluster pKlast.
+// One excitation walk (Uzb) on the accepted cluster pKlast (from перкаляцыйны
+// кластэр, the percolation cluster).
 
 #include "base/Random.h"
 #include "excitation/Excitation.h"

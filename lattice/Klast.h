@@ -1,5 +1,6 @@
 #pragma once
-// Clusters of active elements and the cluster set of a lattice.
+// Clusters of active elements (TKlast, from кластэр, "cluster") and the cluster
+// set of a lattice (T_KlastS; S: a collection).
 //
 // The set keeps, per site, the cluster of the element on it and the next
 // element of that cluster's list, and a small record per cluster (TKlast) in

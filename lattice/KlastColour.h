@@ -1,7 +1,7 @@
 #pragma once
-// The colour of a cluster by its size: blue 2..7, yellow 8..18, red 19..49,
-// green 50..99, orange 100..299, violet 300..999, pink 1000..5000,
-// dark purple 5001..50000, dark green for any other size.
+// The colour of a cluster (Klast, кластэр) by its size: blue 2..7, yellow
+// 8..18, red 19..49, green 50..99, orange 100..299, violet 300..999, pink
+// 1000..5000, dark purple 5001..50000, dark green for any other size.
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #pragma once
-// The lattice of one run: a fixed 400 x 400 table of sites indexed from 1, the
-// count of active elements and the set of clusters, which paints clusters on
-// the lattice view as they merge.
+// The lattice of one run (TPole; Pole, from поле, "field": the lattice; Pole_U
+// is its file): a fixed 400 x 400 table of sites indexed from 1, the count of
+// active elements and the set of clusters, which paints clusters on the lattice
+// view as they merge.
 //
 // The lattice keeps its elements in flat arrays over the site numbers of
 // lattice/Sites.h: a state byte per site (no element, passive, active) here,

@@ -1,9 +1,10 @@
 #pragma once
-// One element of the lattice, a site not covered by a hole, as a small handle
-// onto the lattice that owns it: the lattice keeps every element's state in
-// flat arrays (lattice/Pole_U.h), and a TAdz names one of them by its site
-// number. A handle is empty where the site holds no element. T_AdzSp names one
-// node of a cluster's element list the same way.
+// One element of the lattice (TAdz, from адзінка: an element), a site not
+// covered by a hole, as a small handle onto the lattice that owns it: the
+// lattice keeps every element's state in flat arrays (lattice/Pole_U.h), and a
+// TAdz names one of them by its site number. A handle is empty where the site
+// holds no element. T_AdzSp (Sp: a node of a list) names one node of a
+// cluster's element list the same way.
 //
 // The operations are defined with the lattice, in lattice/Pole_U.h; include
 // that header to use them.

@@ -1,8 +1,9 @@
 #pragma once
 // One percolation attempt on the current lattice: elements are activated one at
 // a time at random positions, each painted white and merged with the clusters
-// of its active neighbours, until the largest cluster pKlast touches all four
-// edges or the active count passes da_kol_act_adz. Images are saved at the
+// of its active neighbours, until the largest cluster pKlast (the percolation
+// candidate) touches all four edges or the active count passes da_kol_act_adz. Images, named by the
+// concentration of active elements (kanc, канцэнтрацыя), are saved at the
 // start ("kanc0"), at every whole percent of active elements ("kanc" + n) and
 // at the end ("Pkanc" + per-ten-thousand): kept in the run's snapshot store,
 // which writes each once the run is over; the largest cluster is copied into

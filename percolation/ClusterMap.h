@@ -1,5 +1,6 @@
 #pragma once
-// pKlast_map: the elements of the largest cluster of the most recent
+// pKlast_map, the map of pKlast (from перкаляцыйны кластэр, the percolation
+// candidate): the elements of the largest cluster of the most recent
 // percolation attempt (1) and everything else (0), kept after the attempt's
 // clusters are cleared so that the views can paint it again.
 

@@ -1,7 +1,9 @@
 #pragma once
-// The checking elements: a square at the lattice centre and four check lines
-// around it at distance L_to_ChLine. A source lattice must leave enough of
-// their cells hole-free, and an accepted cluster must reach every one of them.
+// The checking elements (chEl, from зверачныя элементы, "checking elements";
+// TCheckEl is one of them, chElS_U their file): a square at the lattice centre
+// and four check lines around it at distance L_to_ChLine. A source lattice must
+// leave enough of their cells hole-free, and an accepted cluster must reach
+// every one of them.
 //
 // Cells, i drawn to the right and j downwards:
 //   square  i in start_i .. start_i+len-1, j in start_j .. start_j+len-1

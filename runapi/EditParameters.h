@@ -10,10 +10,10 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runapi/Controls.h"
-#include "runapi/EditCaptions.h"
 
 struct EditParameter {
   Control edit;
@@ -22,8 +22,8 @@ struct EditParameter {
   std::string_view name;
   // The companion's option, without its leading "--".
   std::string_view option;
-  // The lines of the caption beside the edit, as the window lays them out
-  // (runapi/EditCaptions.h); a message joins them (edit_caption).
+  // The lines of the caption beside the edit, spelt and laid out as the
+  // window shows them, quirks included; a message joins them (edit_caption).
   std::array<std::string_view, 4> caption;
   // The text the edit shows when the program starts.
   std::string_view initial_text;
@@ -35,51 +35,51 @@ struct EditParameter {
 
 // clang-format off
 inline constexpr std::array<EditParameter, 17> kEditParameters = {{
-    {Control::L0_Edit, "L0", "L0", {captions::kSetkiL}, "200", "Lattice size",
+    {Control::L0_Edit, "L0", "L0", {"Сеткі (L)"}, "200", "Lattice size",
      "lattice side in elements (above 300 counts as 300)"},
-    {Control::h_l_Edit, "h_l", "h_l", {captions::kPasiunyhSistem}, "0", "Lattice size",
+    {Control::h_l_Edit, "h_l", "h_l", {"Пасіўных сістэм"}, "0", "Lattice size",
      "side of one hole in elements; 0: no holes"},
     {Control::H_c0_Edit, "H_c0", "H_c0",
-     {captions::kKancentracyjaSpaced, captions::kTimes1000Spaced, captions::kAd}, "350", "Holes",
+     {"канцэнтрацыя ", "*1000 ", "ад"}, "350", "Holes",
      "hole concentration of a placement, x 1000"},
     {Control::H_c_maxEdit, "H_c_max", "H_c_max",
-     {captions::kKancentracyjaSpaced, captions::kTimes1000Spaced, captions::kDa}, "388", "Holes",
+     {"канцэнтрацыя ", "*1000 ", "да"}, "388", "Holes",
      "largest hole concentration a source lattice may end with, x 1000"},
-    {Control::Xc_Edit, "Xc", "Xc", {captions::kXc}, "650", "Percolation conditions",
+    {Control::Xc_Edit, "Xc", "Xc", {"Хс"}, "650", "Percolation conditions",
      "critical concentration of active elements, x 1000"},
-    {Control::dXc_Edit, "dXc", "dXc", {captions::kdXc}, "80", "Percolation conditions",
+    {Control::dXc_Edit, "dXc", "dXc", {"dХс"}, "80", "Percolation conditions",
      "half-width of the window around Xc, x 1000"},
     {Control::L_to_ChLineEdit, "L_to_ChLine", "L_to_ChLine",
-     {captions::kAdlehlascAdCentra, captions::kDaLinijPraverki}, "50", "Percolation conditions",
+     {"адлегласць ад центра", "да ліній праверкі"}, "50", "Percolation conditions",
      "distance of the check lines from the centre (default: 0.375 L, as the lattice-size panel "
      "proposes)"},
     {Control::L_of_chLineEdit, "L_of_chL", "L_of_chL",
-     {captions::kDauzhynjaLinij, captions::kPraverki}, "10", "Percolation conditions",
+     {"даўжыня ліній", "праверкі"}, "10", "Percolation conditions",
      "length of the check lines (default: 0.25 L, as the lattice-size panel proposes)"},
     {Control::MaxN_Matrix_Edit, "MaxN_Matrix", "MaxN_Matrix",
-     {captions::kKolPabudouAdroznyh, captions::kBazavyhMatryc}, "1", "Run limits",
+     {"кол. пабудоў адрозных", "Базавых Матрыц"}, "1", "Run limits",
      "number of source lattices"},
     {Control::kol_clustS_zad_Edit, "kol_clustS_zad", "kol_clustS_zad",
-     {captions::kKolAdpavjadUmovam, captions::kPerkaljacKlasterau}, "1", "Run limits",
+     {"коль. адпавяд. умовам", "перкаляц. кластэраў"}, "1", "Run limits",
      "accepted percolation clusters wanted from each source lattice"},
     {Control::max_try_BhM_buildEdit, "max_try_BhM_build", "max_try_BhM_build",
-     {captions::kMahNPoshuku, captions::kBazMatr}, "10000", "Run limits",
+     {"мах. N пошуку", "Баз. Матр."}, "10000", "Run limits",
      "hole placements allowed for one source lattice before the run halts"},
     {Control::max_try_pKlast_buildEdit, "max_try_pKlast_build", "max_try_pKlast_build",
-     {captions::kMahNPoshuku, captions::kPKlastera}, "500", "Run limits",
+     {"мах. N пошуку", " п. кластера"}, "500", "Run limits",
      "percolation attempts allowed for one wanted cluster"},
-    {Control::MaxN_UsbSEdit, "MaxN_UsbS", "MaxN_UsbS", {captions::kStatystyk}, "5", "Excitation",
+    {Control::MaxN_UsbSEdit, "MaxN_UsbS", "MaxN_UsbS", {"Статыстык  ="}, "5", "Excitation",
      "statistics gathered on each accepted cluster"},
-    {Control::NaxN_UzbEdit, "NaxN_Uzb", "NaxN_Uzb", {captions::kUzbudzhennjau}, "500",
+    {Control::NaxN_UzbEdit, "NaxN_Uzb", "NaxN_Uzb", {"Узбуджэнняў ="}, "500",
      "Excitation", "excitation walks of one statistic"},
     {Control::MaxN_krokuEdit, "MaxN_kroku", "MaxN_kroku",
-     {captions::kMaxNKroka, captions::kChasZhyccja}, "1000", "Excitation",
+     {"MaxN крока ўзб.", "( час жыцця  )"}, "1000", "Excitation",
      "steps of one walk (its lifetime)"},
     {Control::d_krok_iEdit, "d_krok_i", "d_krok_i",
-     {captions::kNajmenshaja, captions::kAdlehlasc, captions::kMizhDvuhUzbudzh, captions::kPaX},
+     {"найменьшая ", "адлегласць", "між двух узбудж-няў", "па Х"},
      "5", "Excitation", "least distance between two walks along x"},
     {Control::d_krok_jEdit, "d_krok_j", "d_krok_j",
-     {captions::kNajmenshaja, captions::kAdlehlasc, captions::kMizhDvuhUzbudzh, captions::kPaU},
+     {"найменьшая ", "адлегласць", "між двух узбудж-няў", "па У"},
      "5", "Excitation", "least distance between two walks along y"},
 }};
 // clang-format on
@@ -90,6 +90,11 @@ constexpr const EditParameter* edit_parameter(Control edit) {
     if (e.edit == edit) return &e;
   return nullptr;
 }
+
+// The caption beside an edit of the panels, its lines joined and without the
+// trailing "=" ("MaxN крока ўзб. ( час жыцця  )"), for messages that name the
+// field as the user sees it; "" for any other control.
+std::string edit_caption(Control edit);
 
 // The row of the companion's option `option` (without "--"); none for an
 // option that is no edit.

@@ -5,7 +5,7 @@
 
 #include "base/NumberText.h"
 #include "runapi/CheckLines.h"
-#include "runapi/EditCaptions.h"
+#include "runapi/EditParameters.h"
 #include "runapi/Window.h"
 
 namespace {

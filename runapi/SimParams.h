@@ -1,8 +1,8 @@
 #pragma once
-// The one record of every parameter the panels set and the values derived from
-// them. It starts with every field 0 and keeps its values from one run to the
-// next; a field changes only when its panel is confirmed again or when the
-// source lattice analysis rewrites it.
+// TSimParams, the simulation's parameters: the one record of every parameter
+// the panels set and the values derived from them. It starts with every field 0
+// and keeps its values from one run to the next; a field changes only when its
+// panel is confirmed again or when the source lattice analysis rewrites it.
 //
 // The concentrations are 6-byte reals: they are always stored through
 // to_real48 (base/Real48.h) and held here widened to double.

@@ -18,7 +18,6 @@
 #include "display/Views.h"
 #include "percolation/Attempt.h"
 #include "runapi/ActiveBounds.h"
-#include "runapi/EditCaptions.h"
 #include "runapi/EditParameters.h"
 #include "shell/AveragesFile.h"
 #include "shell/DescriptFile.h"

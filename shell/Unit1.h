@@ -1,8 +1,9 @@
 #pragma once
-// The main window's program: the program-wide state and the procedures its
-// buttons run. The window itself (Qt in the window program, a fake in tests, a
-// terminal in the command-line companion) only shows what this class tells it
-// through the Window interface and calls the handlers when a button is pressed.
+// The main window's program TForm1 (the type of Form1, the main window; Unit1
+// is its file): the program-wide state and the procedures its buttons run. The
+// window itself (Qt in the window program, a fake in tests, a terminal in the
+// command-line companion) only shows what this class tells it through the
+// Window interface and calls the handlers when a button is pressed.
 //
 // Every handler catches the program's failures at its boundary: the error
 // message is shown, what the handler did before stays done, and the program

@@ -1,7 +1,8 @@
 #pragma once
-// The hole-position matrix BhM: kol_hole_side x kol_hole_side positions, each
-// a block of h_l x h_l sites, 0 = free, 1 = hole. Position (I, J) covers the
-// sites i = (I-1) h_l + 1 .. I h_l and j = (J-1) h_l + 1 .. J h_l.
+// The hole-position matrix BhM (from базавая матрыца, "base matrix": the source
+// lattice): kol_hole_side x kol_hole_side positions, each a block of h_l x h_l
+// sites, 0 = free, 1 = hole. Position (I, J) covers the sites i = (I-1) h_l + 1
+// .. I h_l and j = (J-1) h_l + 1 .. J h_l.
 
 #include <cstdint>
 

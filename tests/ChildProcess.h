@@ -1,7 +1,10 @@
 #pragma once
 // Runs a program of the project as a child process, the way a user's shell
-// would: standard input from a text, standard output and error captured in
-// files of a directory, LC_ALL=C so that numbers and dates follow the C locale.
+// would: in a working directory of its own, standard input from a text,
+// standard output and error captured in files of that directory, LC_ALL=C so
+// that numbers and dates follow the C locale. Only the child changes
+// directory: the test process's working directory is shared by all its
+// threads.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -44,6 +47,11 @@ namespace child_process {
   ::_exit(127);
 }
 
+// In the child: works in `dir` from now on.
+inline void enter(const std::filesystem::path& dir) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(125);
+}
+
 inline void redirect(const char* path, int fd, int flags) {
   const int f = ::open(path, flags, 0644);
   if (f < 0) ::_exit(126);
@@ -61,8 +69,8 @@ inline int wait_for(pid_t pid) {
 
 }  // namespace child_process
 
-// Runs exe with args in the working directory; its standard streams go through
-// files in `dir`.
+// Runs exe with args in the working directory `dir`; its standard streams go
+// through files there.
 inline Finished run_child(const std::string& exe, const std::vector<std::string>& args,
                           const std::filesystem::path& dir, const std::string& input = "") {
   using namespace child_process;
@@ -72,6 +80,7 @@ inline Finished run_child(const std::string& exe, const std::vector<std::string>
   write_file(in, input);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    enter(dir);
     redirect(in.c_str(), STDIN_FILENO, O_RDONLY);
     redirect(out.c_str(), STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
     redirect(err.c_str(), STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);

@@ -1,8 +1,8 @@
 #pragma once
 // What the GUI suites share: a driver of the real main window (find a control,
 // click, type, confirm the panels, start a run and wait for its end), a
-// watcher that answers the modal message boxes, and a working directory for
-// the run's files.
+// watcher that answers the modal message boxes, and the run environment that
+// sends the run's files into a test's own directory.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,24 +78,12 @@ inline std::vector<QMessageBox*> visible_boxes() {
   return boxes;
 }
 
-// The run writes its files into the working directory.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const QString& path) : previous_(QDir::currentPath()) {
-    QDir::setCurrent(path);
-  }
-  ~WorkingDirectory() { QDir::setCurrent(previous_); }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  QString previous_;
-};
-
-// A run environment without the pause between pictures.
-inline RunEnvironment without_pause() {
+// A run environment without the pause between pictures whose runs write into
+// `dir` (none: the working directory, for a window that makes no run).
+inline RunEnvironment without_pause(const QString& dir = {}) {
   RunEnvironment env;
   env.pause.pause_of_40000 = std::chrono::nanoseconds(0);
+  env.output_dir = dir.toStdString();
   return env;
 }
 

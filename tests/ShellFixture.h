@@ -1,6 +1,7 @@
 #pragma once
 // A TForm1 driven through the recording fake window, with a scripted clock, a
-// fixed locale and no pause, in a fresh temporary working directory.
+// fixed locale and no pause, writing its run's files into a fresh temporary
+// directory.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    temp_ = std::make_unique<TempWorkingDir>();
+    temp_ = std::make_unique<TempDir>();
     dir_ = temp_->path();
     w.load_defaults();
     make_form();
@@ -48,10 +49,14 @@ class ShellFixture : public ::testing::Test {
     env.formats = formats;
     env.formats.decimal_separator = separator;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+    env.output_dir = dir_;
     form = std::make_unique<TForm1>(w, env);
   }
 
   void set(Control c, const std::string& text) { w.texts[c] = text; }
+
+  // A file of the run's directory.
+  std::filesystem::path out(const std::string& name) const { return dir_ / name; }
 
   // Confirms the five panels in their order.
   void confirm_all() {
@@ -62,8 +67,8 @@ class ShellFixture : public ::testing::Test {
     form->Uzb_ButtonClick();
   }
 
-  std::unique_ptr<TempWorkingDir> temp_;
-  std::filesystem::path dir_;  // the test's working directory
+  std::unique_ptr<TempDir> temp_;
+  std::filesystem::path dir_;  // where the run's files go
   FakeWindow w;
   std::uint32_t clock_ms = 12345678;
   std::optional<std::uint32_t> seed;  // a seeded run: the clock stands here

@@ -1,6 +1,6 @@
 #pragma once
-// What the tests need of the file system: a fresh working directory for a test
-// that writes files, and a reader for the BMP images the program writes.
+// What the tests need of the file system: a fresh directory for a test that
+// writes files, and a reader for the BMP images the program writes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,11 +14,13 @@
 
 #include "display/Colour.h"
 
-// A fresh, empty working directory for the life of the object; the previous
-// one is restored and the directory removed afterwards.
-class TempWorkingDir {
+// A fresh, empty directory for the life of the object, removed afterwards.
+// The working directory is left alone: it belongs to the whole test process,
+// whose tests may run in threads, so a test hands the directory to what it
+// runs (RunEnvironment::output_dir, a child's working directory).
+class TempDir {
  public:
-  TempWorkingDir() : old_(std::filesystem::current_path()) {
+  TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info != nullptr ? info->name() : "suite";
     for (char& ch : name)
@@ -27,17 +29,17 @@ class TempWorkingDir {
            ("percsim-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
   }
-  ~TempWorkingDir() {
+  ~TempDir() {
     std::error_code ec;
-    std::filesystem::current_path(old_, ec);
     std::filesystem::remove_all(dir_, ec);
   }
-  TempWorkingDir(const TempWorkingDir&) = delete;
-  TempWorkingDir& operator=(const TempWorkingDir&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return dir_; }
+  // A file of the directory.
+  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
 
   // The names of the files in the directory.
   std::vector<std::string> files() const {
@@ -48,7 +50,6 @@ class TempWorkingDir {
   }
 
  private:
-  std::filesystem::path old_;
   std::filesystem::path dir_;
 };
 
@@ -85,4 +86,3 @@ inline Bmp read_bmp(const std::filesystem::path& file) {
   b.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return b;
 }
-

@@ -92,6 +92,7 @@ class Batch : public ShellFixture {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(master);
+      child_process::enter(dir_);
       child_process::redirect("/dev/null", STDIN_FILENO, O_RDONLY);
       child_process::redirect("/dev/null", STDOUT_FILENO, O_WRONLY);
       child_process::redirect(slave_name.c_str(), STDERR_FILENO, O_RDWR | O_NOCTTY);
@@ -453,8 +454,9 @@ TEST_F(Batch, ProgressLineOnATerminal) {
 
 namespace {
 
-// A companion started in the background, its standard streams in files of
-// `dir` (standard input from a pipe kept open, or closed error output).
+// A companion started in the background in the working directory `dir`, its
+// standard streams in files there (standard input from a pipe kept open, or
+// closed error output).
 class Background {
  public:
   // With `own_group` the companion leads a process group of its own, as a
@@ -467,6 +469,7 @@ class Background {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (own_group) ::setpgid(0, 0);
+      child_process::enter(dir);
       ::dup2(pipe_fds[0], STDIN_FILENO);
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
@@ -629,6 +632,7 @@ TEST_F(Batch, AFullStandardOutputIsAnErrorOnceTheFilesAreWhole) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const pid_t pid = ::fork();
   if (pid == 0) {
+    child_process::enter(dir_);
     child_process::redirect("/dev/full", STDOUT_FILENO, O_WRONLY);
     child_process::redirect((dir_ / "stderr.txt").c_str(), STDERR_FILENO,
                             O_WRONLY | O_CREAT | O_TRUNC);

@@ -297,7 +297,7 @@ TEST(Views, TheSurfaceGrowsToHoldTheWholeLatticeAndKeepsItsPicture) {
 
 class SnapshotTest : public ::testing::Test {
  protected:
-  TempWorkingDir dir;
+  TempDir dir;
 };
 
 TEST_F(SnapshotTest, HeaderSizesAndBottomUpRowsReadBack) {
@@ -308,9 +308,9 @@ TEST_F(SnapshotTest, HeaderSizesAndBottomUpRowsReadBack) {
   s.set_pixel(4, 2, Colour{10, 20, 30});
   s.set_pixel(2, 1, Colour{1, 2, 3});
   s.set_pixel(5, 0, colours::kWhite);  // outside the image
-  SaveSnapshot(5, 3, s, "img");
+  SaveSnapshot(5, 3, s, "img", dir.path());
 
-  const Bmp b = read_bmp("img.bmp");
+  const Bmp b = read_bmp(dir / "img.bmp");
   ASSERT_TRUE(b.loaded());
   EXPECT_EQ(b.bytes[0], 'B');
   EXPECT_EQ(b.bytes[1], 'M');
@@ -359,9 +359,9 @@ TEST_F(SnapshotTest, ALatticeOf200IsSavedWithRowAndColumnZero) {
   PaintCell(s, kBlue, kBlue, 200, 200, 1);
   s.set_pixel(0, 0, kGreen);
   s.set_pixel(0, 200, colours::kNavy);
-  SaveSnapshot(201, 201, s, "kanc0");
+  SaveSnapshot(201, 201, s, "kanc0", dir.path());
 
-  const Bmp b = read_bmp("kanc0.bmp");
+  const Bmp b = read_bmp(dir / "kanc0.bmp");
   ASSERT_TRUE(b.loaded());
   EXPECT_EQ(b.width(), 201);
   EXPECT_EQ(b.height(), 201);
@@ -384,18 +384,18 @@ TEST_F(SnapshotTest, NamesAreCutToEightCharacters) {
   Surface s;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SaveSnapshot(3, 3, s, c.name);
+    SaveSnapshot(3, 3, s, c.name, dir.path());
     EXPECT_EQ(dir.files(), std::vector<std::string>{c.file});
-    std::filesystem::remove(c.file);
+    std::filesystem::remove(dir / c.file);
   }
 }
 
 TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
   Surface s;
-  SaveSnapshot(40, 40, s, "Matrix");
+  SaveSnapshot(40, 40, s, "Matrix", dir.path());
   s.set_pixel(1, 1, kRed);
-  SaveSnapshot(3, 3, s, "Matrix");
-  const Bmp b = read_bmp("Matrix.bmp");
+  SaveSnapshot(3, 3, s, "Matrix", dir.path());
+  const Bmp b = read_bmp(dir / "Matrix.bmp");
   EXPECT_EQ(b.bytes.size(), 54u + 3u * 12u);
   EXPECT_EQ(b.width(), 3);
   EXPECT_EQ(b.pixel(1, 1), kRed);
@@ -403,30 +403,30 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWhole) {
 
 TEST_F(SnapshotTest, AFailedWholeReplacementLeavesThePreviousImageWhole) {
   Surface s;
-  SaveSnapshot(40, 40, s, "Matrix");
-  const Bmp before = read_bmp("Matrix.bmp");
+  SaveSnapshot(40, 40, s, "Matrix", dir.path());
+  const Bmp before = read_bmp(dir / "Matrix.bmp");
   // The new image cannot be written beside the old one.
-  std::filesystem::create_directory("Matrix.bmp.part");
-  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix"), IoError);
-  EXPECT_EQ(read_bmp("Matrix.bmp").bytes, before.bytes);
-  std::filesystem::remove("Matrix.bmp.part");
-  SaveSnapshot(3, 3, s, "Matrix");
-  EXPECT_EQ(read_bmp("Matrix.bmp").width(), 3);
-  EXPECT_FALSE(std::filesystem::exists("Matrix.bmp.part"));
+  std::filesystem::create_directory(dir / "Matrix.bmp.part");
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix", dir.path()), IoError);
+  EXPECT_EQ(read_bmp(dir / "Matrix.bmp").bytes, before.bytes);
+  std::filesystem::remove(dir / "Matrix.bmp.part");
+  SaveSnapshot(3, 3, s, "Matrix", dir.path());
+  EXPECT_EQ(read_bmp(dir / "Matrix.bmp").width(), 3);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Matrix.bmp.part"));
 }
 
 TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsAnInputOutputError) {
   Surface s;
   // A directory stands where the image should go.
-  std::filesystem::create_directory("All.bmp");
+  std::filesystem::create_directory(dir / "All.bmp");
   try {
-    SaveSnapshot(3, 3, s, "All");
+    SaveSnapshot(3, 3, s, "All", dir.path());
     ADD_FAILURE() << "no error";
   } catch (const IoError& e) {
     EXPECT_NE(std::string(e.what()).find("All.bmp"), std::string::npos) << e.what();
   }
   // A folder that does not exist.
-  EXPECT_THROW(SaveSnapshot(3, 3, s, "no/such"), IoError);
+  EXPECT_THROW(SaveSnapshot(3, 3, s, "no/such", dir.path()), IoError);
 }
 
 // ---------------------------------------------------------------------------
@@ -529,7 +529,7 @@ TEST(CellPainting, ACellOfZeroPixelsHaltsTheProgramShownOrNot) {
 
 class SnapshotStoreTest : public ::testing::Test {
  protected:
-  TempWorkingDir dir;
+  TempDir dir;
   std::vector<std::string> written;
   std::function<void(const std::string&)> note() {
     return [this](const std::string& f) { written.push_back(f); };
@@ -550,20 +550,20 @@ TEST_F(SnapshotStoreTest, TheLastPictureKeptUnderAFileNameIsWrittenOnce) {
   EXPECT_EQ(store.size(), 3u);
   EXPECT_TRUE(dir.files().empty());
 
-  store.flush({}, note());
+  store.flush(dir.path(), note());
   EXPECT_EQ(written, (std::vector<std::string>{"Pkanc593.bmp", "kanc0.bmp", "kanc1.bmp"}));
   std::vector<std::string> files = dir.files();
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, written);
-  const Bmp p = read_bmp("Pkanc593.bmp");
+  const Bmp p = read_bmp(dir / "Pkanc593.bmp");
   EXPECT_EQ(p.width(), 4);
   EXPECT_EQ(p.pixel(1, 1), kBlue);
-  EXPECT_EQ(read_bmp("kanc1.bmp").pixel(1, 1), kRed);
+  EXPECT_EQ(read_bmp(dir / "kanc1.bmp").pixel(1, 1), kRed);
   // A picture is kept as it was when it was kept.
-  EXPECT_EQ(read_bmp("kanc1.bmp").width(), 3);
+  EXPECT_EQ(read_bmp(dir / "kanc1.bmp").width(), 3);
   EXPECT_EQ(store.size(), 0u);
   written.clear();
-  store.flush({}, note());
+  store.flush(dir.path(), note());
   EXPECT_TRUE(written.empty());
 }
 
@@ -574,16 +574,16 @@ TEST_F(SnapshotStoreTest, AFileThatCannotBeWrittenKeepsNoOtherFromBeingWritten) 
   SnapshotStore store;
   for (const char* name : {"kanc0", "kanc1", "kanc2"})
     store.keep(name, KeptPicture::copy_of(s, 3, 3));
-  std::filesystem::create_directory("kanc1.bmp");  // stands where the image should go
+  std::filesystem::create_directory(dir / "kanc1.bmp");  // stands where the image should go
   try {
-    store.flush({}, note());
+    store.flush(dir.path(), note());
     ADD_FAILURE() << "no error";
   } catch (const IoError& e) {
     EXPECT_NE(std::string(e.what()).find("kanc1.bmp"), std::string::npos) << e.what();
   }
   EXPECT_EQ(written, (std::vector<std::string>{"kanc0.bmp", "kanc2.bmp"}));
-  EXPECT_TRUE(read_bmp("kanc2.bmp").loaded());
-  EXPECT_FALSE(std::filesystem::exists("kanc1.bmp.part"));
+  EXPECT_TRUE(read_bmp(dir / "kanc2.bmp").loaded());
+  EXPECT_FALSE(std::filesystem::exists(dir / "kanc1.bmp.part"));
 }
 
 // While the picture is not drawn, the views change no pixel and leave the

@@ -87,20 +87,17 @@ class GuiRunTest : public QObject {
 
  private:
   WindowDriver d_;
-  std::optional<QTemporaryDir> dir_;
-  std::optional<WorkingDirectory> in_dir_;
+  std::optional<QTemporaryDir> dir_;  // where the runs write
 };
 
 void GuiRunTest::init() {
   dir_.emplace();
   QVERIFY(dir_->isValid());
-  in_dir_.emplace(dir_->path());
-  d_.open();
+  d_.open(without_pause(dir_->path()));
 }
 
 void GuiRunTest::cleanup() {
   d_.close();
-  in_dir_.reset();
   dir_.reset();
 }
 
@@ -137,7 +134,7 @@ void GuiRunTest::a_small_run_writes_its_files_and_leaves_the_start_button_disabl
   QVERIFY(!question_over_the_picture);
   QVERIFY(d_.window->isVisible());
 
-  check_complete_files(QDir::current(), 20);
+  check_complete_files(QDir(dir_->path()), 20);
   QVERIFY(!d_.enabled(Control::Main_Processes_Batton));
   QVERIFY(d_.enabled(Control::Button1));
   QCOMPARE(d_.find<QProgressBar>("Razlik_Gauge")->text(), QStringLiteral("100%"));
@@ -190,7 +187,7 @@ void GuiRunTest::a_long_run_keeps_the_window_alive_until_the_stop_button() {
   d_.wait_for_the_run_to_end();
   QVERIFY2(d_.status_text().startsWith(QStringLiteral("Разлік спынены, прайшло ")),
            qPrintable(d_.status_text()));
-  check_complete_files(QDir::current(), 200);
+  check_complete_files(QDir(dir_->path()), 200);
   QVERIFY(!stop->isEnabled());
   QVERIFY(d_.enabled(Control::Button7));
   QVERIFY(d_.find("GroupBox2")->isEnabled());
@@ -203,7 +200,7 @@ void GuiRunTest::escape_stops_the_run() {
   d_.wait_for_the_run_to_end();
   QVERIFY2(d_.status_text().startsWith(QStringLiteral("Разлік спынены")),
            qPrintable(d_.status_text()));
-  check_complete_files(QDir::current(), 200);
+  check_complete_files(QDir(dir_->path()), 200);
 }
 
 void GuiRunTest::closing_during_a_run_asks_then_stops_and_closes() {
@@ -230,7 +227,7 @@ void GuiRunTest::closing_during_a_run_asks_then_stops_and_closes() {
     QCOMPARE(static_cast<int>(yes.seen.size()), 1);
   }
   QVERIFY(!d_.window->run_in_progress());
-  check_complete_files(QDir::current(), 200);
+  check_complete_files(QDir(dir_->path()), 200);
 }
 
 void GuiRunTest::question_counts_only_yes() {
@@ -336,13 +333,14 @@ void GuiRunTest::one_question_at_a_time() {
 
   QCOMPARE(most_at_once, std::size_t{1});
   QVERIFY(lattice_waited_behind_close);
-  check_complete_files(QDir::current(), 20);
+  check_complete_files(QDir(dir_->path()), 20);
   if (stop) {
     // The question that waited was never shown: nobody is asked about a run
     // that was stopped.
     QTRY_VERIFY(!d_.window->isVisible());
     QCOMPARE(lattice_questions, 1);
-    QCOMPARE(read_summary(kSummaryFileName).outcome, std::string(kOutcomeStopped));
+    QCOMPARE(read_summary(dir_->filePath(kSummaryFileName).toStdString()).outcome,
+             std::string(kOutcomeStopped));
   } else {
     QVERIFY(d_.window->isVisible());
     QVERIFY(lattice_questions >= 3);
@@ -386,7 +384,8 @@ void GuiRunTest::a_halted_run_ends_with_its_message_and_leaves_the_window_open()
   QVERIFY(d_.find("GroupBox2")->isEnabled());
   QVERIFY(d_.enabled(Control::Button7));
   QVERIFY(!d_.enabled(Control::Main_Processes_Batton));
-  QCOMPARE(read_summary(kSummaryFileName).outcome, std::string(kOutcomeHalted));
+  QCOMPARE(read_summary(dir_->filePath(kSummaryFileName).toStdString()).outcome,
+           std::string(kOutcomeHalted));
 }
 
 // Qt ships no Belarusian: the program's own texts stand on the standard
@@ -499,9 +498,12 @@ void GuiRunTest::program_options() {
   QFETCH(QStringList, arguments);
   QFETCH(QString, refused);
   QFETCH(qint64, seed);
-  QFile file(QStringLiteral("file"));
+  // "file" names a file of the test's directory.
+  QFile file(dir_->filePath(QStringLiteral("file")));
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
+  for (QString& argument : arguments)
+    if (argument == QStringLiteral("file")) argument = file.fileName();
   const ParsedOptions parsed = parse_program_options(QStringList{"percsim"} + arguments);
   if (refused.isEmpty()) {
     QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
@@ -517,7 +519,7 @@ void GuiRunTest::program_options() {
 // same seed makes the same run; the status bar and the results window say
 // where the files are and how the generator was seeded.
 void GuiRunTest::a_seeded_run_into_a_directory_of_its_own() {
-  const QString out = QDir::current().filePath(QStringLiteral("runs/a b; 'c' \"d\""));
+  const QString out = QDir(dir_->path()).filePath(QStringLiteral("runs/a b; 'c' \"d\""));
   const ParsedOptions parsed =
       parse_program_options({QStringLiteral("percsim"), QStringLiteral("--seed"),
                              QStringLiteral("4321"), QStringLiteral("--out"), out});
@@ -546,7 +548,8 @@ void GuiRunTest::a_seeded_run_into_a_directory_of_its_own() {
     else
       QCOMPARE(averages.readAll(), first_averages);
   }
-  QVERIFY(!QFile::exists(QStringLiteral("Sdim_av.dat")));  // nothing in the working directory
+  // Nothing in the directory the window's other runs write to.
+  QVERIFY(!QFile::exists(QDir(dir_->path()).filePath(QStringLiteral("Sdim_av.dat"))));
   const RunSummary summary =
       read_summary((QDir(out).filePath(QString::fromLatin1(kSummaryFileName))).toStdString());
   QCOMPARE(summary.seed, std::optional<std::uint32_t>(4321));

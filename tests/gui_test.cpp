@@ -429,7 +429,7 @@ void GuiTest::a_bad_entry_shows_an_error_and_the_program_stays_usable() {
 void GuiTest::an_entry_changed_after_its_panel_was_confirmed_keeps_the_start_disabled() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  const WorkingDirectory in_dir(dir.path());
+  d_.open(without_pause(dir.path()));
   d_.set_a_small_run();
   d_.ask_about_source_lattices(false);
   d_.confirm_all_panels();

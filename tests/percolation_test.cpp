@@ -124,9 +124,11 @@ class RecordingWindow : public FakeWindow {
 // Everything one percolation attempt works on, for a lattice drawn as a
 // picture: '#' a hole, anything else an element. The clock runs through the
 // scripted readings first (one per activation, see script), then counts on.
+// The attempt's images go to `images` (none: they are dropped).
 class AttemptRig {
  public:
-  explicit AttemptRig(const Picture& rows, int Scale = 1) : rows_(rows) {
+  explicit AttemptRig(const Picture& rows, int Scale = 1, std::filesystem::path images = {})
+      : rows_(rows), images_(std::move(images)) {
     const int L = side_of(rows);
     pole = make_pole(rows);
     pole->SetCanvas(&surface, Scale);
@@ -178,7 +180,10 @@ class AttemptRig {
                        .decimal_separator = '.',
                        .snapshots = &snapshots};
     const std::uint8_t result = percolation_attempt(ctx, &outcome);
-    snapshots.flush({}, {});
+    if (images_.empty())
+      snapshots.clear();
+    else
+      snapshots.flush(images_, {});
     return result;
   }
 
@@ -198,6 +203,7 @@ class AttemptRig {
   }
 
   Picture rows_;
+  std::filesystem::path images_;
   std::unique_ptr<TPole> pole;
   TSimParams p;
   std::deque<std::uint32_t> readings;
@@ -531,7 +537,7 @@ TEST(ClusterMap, ClearThenMarkLeavesExactlyTheLargestCluster) {
 
 class AttemptTest : public ::testing::Test {
  protected:
-  TempWorkingDir dir;
+  TempDir dir;
 };
 
 TEST_F(AttemptTest, VerdictsAndTheHandOverToTheWalks) {
@@ -635,8 +641,8 @@ TEST_F(AttemptTest, ImagesOfAnAttempt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& f : dir.files()) std::filesystem::remove(f);
-    AttemptRig rig(c.rows, 2);
+    for (const std::string& f : dir.files()) std::filesystem::remove(dir / f);
+    AttemptRig rig(c.rows, 2, dir.path());
     rig.p.da_kol_act_adz = c.da;
     EXPECT_EQ(rig.attempt(), 0);
     ASSERT_EQ(rig.pole->kol_act_adz, c.da + 1);
@@ -662,13 +668,13 @@ TEST_F(AttemptTest, ImagesOfAnAttempt) {
       return n;
     };
     for (std::size_t n = 0; n <= c.active.size(); ++n) {
-      const Bmp b = read_bmp("kanc" + std::to_string(n) + ".bmp");
+      const Bmp b = read_bmp(dir / ("kanc" + std::to_string(n) + ".bmp"));
       ASSERT_TRUE(b.loaded()) << n;
       EXPECT_EQ(b.width(), 2 * L + 1);
       EXPECT_EQ(b.height(), 2 * L + 1);
       EXPECT_EQ(active_cells(b), n == 0 ? 0 : c.active[n - 1]) << "kanc" << n;
     }
-    const Bmp last = read_bmp(c.pkanc);
+    const Bmp last = read_bmp(dir / c.pkanc);
     ASSERT_TRUE(last.loaded());
     EXPECT_EQ(last.width(), 2 * L + 1);
     EXPECT_EQ(active_cells(last), c.da + 1);
@@ -691,12 +697,12 @@ TEST_F(AttemptTest, TheImagesAreTheSameWhereverTheCellsArePainted) {
   Colour first_outline, first_fill;
   for (const auto& m : modes) {
     SCOPED_TRACE(m.name);
-    for (const std::string& f : dir.files()) std::filesystem::remove(f);
-    AttemptRig rig(rows, 3);
+    for (const std::string& f : dir.files()) std::filesystem::remove(dir / f);
+    AttemptRig rig(rows, 3, dir.path());
     rig.pole->SetCanvas(&rig.surface, 3, m.shown, m.kept);
     rig.attempt();
     std::map<std::string, std::vector<unsigned char>> files;
-    for (const std::string& f : dir.files()) files[f] = read_bmp(f).bytes;
+    for (const std::string& f : dir.files()) files[f] = read_bmp(dir / f).bytes;
     ASSERT_GT(files.size(), 10u);
     if (first.empty()) {
       first = files;
@@ -716,7 +722,7 @@ TEST_F(AttemptTest, EveryElementActiveWithoutPercolationEndsTheAttempt) {
   const Picture rows = {"..#.", "..#.", "..#.", "..#."};
   for (std::int32_t da : {12, 20}) {
     SCOPED_TRACE("da_kol_act_adz " + std::to_string(da));
-    AttemptRig rig(rows);
+    AttemptRig rig(rows, 1, dir.path());
     rig.p.da_kol_act_adz = da;
     EXPECT_EQ(rig.attempt(), 0);
     EXPECT_EQ(rig.pole->kol_act_adz, 12);
@@ -724,7 +730,7 @@ TEST_F(AttemptTest, EveryElementActiveWithoutPercolationEndsTheAttempt) {
     EXPECT_EQ(rig.w.texts[Control::Stan_Pran_Label], verdict_text::kNotHappened);
     EXPECT_EQ(rig.w.texts[Control::Stan_CCr_Label], verdict_text::kExceeded);
     EXPECT_EQ(rig.outcome.pKlast->N_adz, 8);
-    EXPECT_TRUE(std::filesystem::exists("Pkanc100.bmp"));  // Pkanc10000
+    EXPECT_TRUE(std::filesystem::exists(dir / "Pkanc100.bmp"));  // Pkanc10000
   }
 }
 

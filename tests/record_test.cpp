@@ -68,8 +68,6 @@ class Record : public ::testing::Test {
     made_ = fs::temp_directory_path() / ("percsim-record-" + std::to_string(::getpid()));
     fs::remove_all(made_);
     fs::create_directories(made_);
-    old_dir_ = fs::current_path();
-    fs::current_path(made_);
     for (const auto& [name, seed] : {std::pair{"a", "5"}, std::pair{"b", "6"}}) {
       const Finished f = run_child(
           PERCSIM_BATCH_EXE,
@@ -79,21 +77,14 @@ class Record : public ::testing::Test {
       ASSERT_EQ(f.exit_code, 0) << f.err;
     }
   }
-  static void TearDownTestSuite() {
-    fs::current_path(old_dir_);
-    fs::remove_all(made_);
-  }
+  static void TearDownTestSuite() { fs::remove_all(made_); }
 
   void SetUp() override {
     dir_ = made_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(made_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   // A copy of run `name` in the test's directory.
   fs::path copy_of(const std::string& name, const std::string& as) {
@@ -107,7 +98,6 @@ class Record : public ::testing::Test {
   }
 
   static inline fs::path made_;
-  static inline fs::path old_dir_;
   fs::path dir_;
 };
 

@@ -24,25 +24,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<double> averages_column(int column) {
-  std::ifstream in("Sdim_av.dat");
+std::vector<double> averages_column(const fs::path& dir, int column) {
+  std::ifstream in(dir / "Sdim_av.dat");
   std::vector<double> values;
   for (std::string k, s, r2; in >> k >> s >> r2;) values.push_back(std::stod(column == 1 ? s : r2));
   return values;
 }
 
-// The record `s` lists every file of the working directory but itself,
+// The record `s` lists every file of the run's directory `dir` but itself,
 // snapshots included, each as it stands.
-void expect_record_lists_directory(const RunSummary& s) {
+void expect_record_lists_directory(const RunSummary& s, const fs::path& dir) {
   std::vector<std::string> in_directory;
-  for (const auto& entry : fs::directory_iterator("."))
+  for (const auto& entry : fs::directory_iterator(dir))
     if (entry.path().filename() != kSummaryFileName)
       in_directory.push_back(entry.path().filename().string());
   std::sort(in_directory.begin(), in_directory.end());
   std::vector<std::string> listed;
   for (const RecordedFile& f : s.files) {
     listed.push_back(f.name);
-    EXPECT_EQ(f, record_file(".", f.name));
+    EXPECT_EQ(f, record_file(dir, f.name));
   }
   EXPECT_EQ(listed, in_directory);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "kanc0.bmp"), listed.end());
@@ -78,7 +78,7 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   form->Main_Processes_BattonClick();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
 
-  const RunSummary s = read_summary(kSummaryFileName);
+  const RunSummary s = read_summary(out(kSummaryFileName));
   EXPECT_EQ(s.program_name, "percsim");
   EXPECT_FALSE(s.program_version.empty());
   ASSERT_EQ(s.edits.size(), kEditParameters.size());
@@ -125,22 +125,22 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
   EXPECT_GT(*s.exponents.d_w, 1);
   // The record lists every file of the directory but itself, snapshots
   // included, each as it stands.
-  expect_record_lists_directory(s);
+  expect_record_lists_directory(s, dir_);
   EXPECT_EQ(s.run_id.size(), 32u);
-  EXPECT_NO_THROW(read_verified_summary("."));
+  EXPECT_NO_THROW(read_verified_summary(dir_));
 
   // Three clusters of two statistics of ten walks; with equal walks on every
   // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
-  const ClusterWalkStats walks = read_clusters_csv(kClustersFileName);
+  const ClusterWalkStats walks = read_clusters_csv(out(kClustersFileName));
   ASSERT_EQ(walks.clusters.size(), 3u);
   EXPECT_EQ(walks.steps, 40u);
   for (const ClusterMeans& c : walks.clusters) {
     ASSERT_EQ(c.statistics.size(), 2u);
     EXPECT_EQ(c.statistics[1].walks, 10u);
   }
-  const StepStatistics stats = read_stats_csv(kStatsFileName);
-  const std::vector<double> S_av = averages_column(1);
-  const std::vector<double> R2_av = averages_column(2);
+  const StepStatistics stats = read_stats_csv(out(kStatsFileName));
+  const std::vector<double> S_av = averages_column(dir_, 1);
+  const std::vector<double> R2_av = averages_column(dir_, 2);
   ASSERT_EQ(stats.rows.size(), 40u);
   ASSERT_EQ(S_av.size(), 40u);
   for (std::size_t s_index = 0; s_index < 40; ++s_index) {
@@ -153,15 +153,15 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
 TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
   small_run();
   confirm_all();
-  fs::create_directory("Sdim_av.dat");  // a directory cannot be opened as the file
+  fs::create_directory(out("Sdim_av.dat"));  // a directory cannot be opened as the file
   EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_NE(w.errors[0].find("Sdim_av.dat"), std::string::npos);
 
   // What the walks gave is kept, but nothing vouches for the directory.
-  EXPECT_FALSE(fs::exists(kSummaryFileName));
-  EXPECT_EQ(read_clusters_csv(kClustersFileName).walks(), 60u);
-  EXPECT_THROW(read_verified_summary("."), RecordRefused);
+  EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
+  EXPECT_EQ(read_clusters_csv(out(kClustersFileName)).walks(), 60u);
+  EXPECT_THROW(read_verified_summary(dir_), RecordRefused);
 }
 
 // The attempts' images are written when the run is over: one that cannot be
@@ -175,12 +175,12 @@ TEST_F(ResultRuns, AnImageThatCannotBeWrittenAtTheEndFailsTheRun) {
   } cases[] = {{"finished", 0}, {"stopped in the first attempt", 800}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
     w.errors.clear();
     make_form();
     small_run();
     confirm_all();
-    fs::create_directory("kanc0.bmp");  // a directory cannot be replaced by the file
+    fs::create_directory(out("kanc0.bmp"));  // a directory cannot be replaced by the file
     int pictures = 0;
     w.on_picture = [&] {
       if (++pictures == c.stop_at_picture) form->stop_request().request();
@@ -189,11 +189,11 @@ TEST_F(ResultRuns, AnImageThatCannotBeWrittenAtTheEndFailsTheRun) {
     w.on_picture = nullptr;
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_NE(w.errors[0].find("kanc0.bmp"), std::string::npos) << w.errors[0];
-    EXPECT_FALSE(fs::exists(kSummaryFileName));
-    EXPECT_FALSE(fs::exists("kanc0.bmp.part"));
-    EXPECT_TRUE(fs::exists("kanc1.bmp"));
-    EXPECT_TRUE(fs::exists(kClustersFileName));
-    EXPECT_THROW(read_verified_summary("."), RecordRefused);
+    EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
+    EXPECT_FALSE(fs::exists(out("kanc0.bmp.part")));
+    EXPECT_TRUE(fs::exists(out("kanc1.bmp")));
+    EXPECT_TRUE(fs::exists(out(kClustersFileName)));
+    EXPECT_THROW(read_verified_summary(dir_), RecordRefused);
   }
 }
 
@@ -206,14 +206,14 @@ TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
   confirm_all();
   EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::failed);
   ASSERT_EQ(w.errors.size(), 1u);
-  const RunSummary s = read_verified_summary(".");
+  const RunSummary s = read_verified_summary(dir_);
   EXPECT_EQ(s.outcome, "failed");
   EXPECT_EQ(s.failure, w.errors[0]);  // the reason, as the window told it
   EXPECT_EQ(s.seed, std::nullopt);
   EXPECT_EQ(s.clock, "real");
   // The run failed in the walks of its first attempt: the images it kept
   // until then are written all the same, and listed.
-  expect_record_lists_directory(s);
+  expect_record_lists_directory(s, dir_);
 }
 
 }  // namespace

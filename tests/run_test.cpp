@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const std::string& name) {
+std::string read_file(const fs::path& name) {
   std::ifstream f(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
@@ -114,7 +114,7 @@ TEST_F(Runs, DescriptionOfARunWithHoles) {
   };
   std::string bytes;
   for (const auto& line : expected) bytes += utf8_to_cp1251(line) + "\r\n";
-  EXPECT_EQ(read_file("Descript.txt"), bytes);
+  EXPECT_EQ(read_file(out("Descript.txt")), bytes);
   EXPECT_EQ(p.H_c_max, to_real48(0.388));
   // The bounds belong to the accepted source lattice.
   EXPECT_EQ(p.kol_adz_full, 40000 - p.kol_hole * 100);
@@ -127,7 +127,7 @@ TEST_F(Runs, AveragesFileAndImages) {
   confirm_all();
   start();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
-  const std::vector<std::string> lines = crlf_lines(read_file("Sdim_av.dat"));
+  const std::vector<std::string> lines = crlf_lines(read_file(out("Sdim_av.dat")));
   ASSERT_EQ(lines.size(), 40u);
   const std::regex format(R"((\d+)    ( *\d+\.\d{3})    ( *\d+\.\d{3}))");
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -147,13 +147,13 @@ TEST_F(Runs, AveragesFileAndImages) {
 
   for (const char* name : {"kanc0.bmp", "kanc1.bmp", "Matrix.bmp", "MaxClust.bmp", "All.bmp"}) {
     SCOPED_TRACE(name);
-    const Bmp b = read_bmp(name);
+    const Bmp b = read_bmp(out(name));
     ASSERT_TRUE(b.loaded());
     EXPECT_EQ(b.width(), 61);
     EXPECT_EQ(b.height(), 61);
   }
   bool pkanc = false;
-  for (const auto& entry : fs::directory_iterator(".")) {
+  for (const auto& entry : fs::directory_iterator(dir_)) {
     const std::string n = entry.path().filename().string();
     if (n.rfind("Pkanc", 0) == 0) {
       pkanc = true;
@@ -167,7 +167,7 @@ TEST_F(Runs, AveragesFileAndImages) {
     for (int j = 1; j <= 60; ++j)
       if (form->pKlast_map.at(i, j) == 1) marked.emplace_back(i, j);
   EXPECT_FALSE(marked.empty());
-  auto red = red_pixels(read_bmp("MaxClust.bmp"));
+  auto red = red_pixels(read_bmp(out("MaxClust.bmp")));
   std::sort(red.begin(), red.end());
   EXPECT_EQ(red, marked);
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
@@ -181,15 +181,15 @@ TEST_F(Runs, NoSourceLatticeInTheFirstRun) {
   confirm_all();
   start();
   ASSERT_TRUE(w.errors.empty()) << w.errors.front();
-  const std::vector<std::string> lines = crlf_lines(read_file("Sdim_av.dat"));
+  const std::vector<std::string> lines = crlf_lines(read_file(out("Sdim_av.dat")));
   EXPECT_EQ(lines,
             (std::vector<std::string>{"1       0.000       0.000", "2       0.000       0.000",
                                       "3       0.000       0.000"}));
-  const std::string descript = read_file("Descript.txt");
+  const std::string descript = read_file(out("Descript.txt"));
   EXPECT_NE(descript.find(utf8_to_cp1251("  зроблена   _-1_  ")), std::string::npos);
   for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"})
-    EXPECT_TRUE(fs::exists(name)) << name;
-  EXPECT_FALSE(fs::exists("kanc0.bmp"));
+    EXPECT_TRUE(fs::exists(out(name))) << name;
+  EXPECT_FALSE(fs::exists(out("kanc0.bmp")));
 }
 
 TEST_F(Runs, NoClusterWantedBuildsEverySourceLattice) {
@@ -302,10 +302,10 @@ TEST_F(Runs, BuildLimitHalts) {
     EXPECT_TRUE(w.errors.empty());
     EXPECT_FALSE(form->running());
     // The opening line is on disk before the halt.
-    const std::string descript = read_file("Descript.txt");
+    const std::string descript = read_file(out("Descript.txt"));
     EXPECT_EQ(descript, utf8_to_cp1251(" Пачатак працы у\" = 14:05:09") + "\r\n");
     // So is the summary, with what the run had done.
-    const std::string summary = read_file("summary.json");
+    const std::string summary = read_file(out("summary.json"));
     EXPECT_NE(summary.find("\"outcome\": \"halted\""), std::string::npos) << summary;
     form->Button7Click();
   }
@@ -314,11 +314,11 @@ TEST_F(Runs, BuildLimitHalts) {
 TEST_F(Runs, AnUnwritableDirectoryIsAnErrorMessage) {
   confirm_all();
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  std::FILE* probe = std::fopen("probe", "w");
+  std::FILE* probe = std::fopen(out("probe").c_str(), "w");
   if (probe != nullptr) {  // running as a user that ignores permissions
     std::fclose(probe);
     fs::permissions(dir_, fs::perms::owner_all);
-    fs::create_directory("Descript.txt");  // a directory cannot be opened as the file
+    fs::create_directory(out("Descript.txt"));  // a directory cannot be opened as the file
   }
   start();
   fs::permissions(dir_, fs::perms::owner_all);
@@ -338,8 +338,8 @@ TEST_F(Runs, ASecondRunReplacesTheFilesOfTheFirst) {
   confirm_all();
   start();
   ASSERT_TRUE(w.errors.empty());
-  EXPECT_EQ(read_file("Sdim_av.dat"), "1       0.000       0.000\r\n");
-  EXPECT_EQ(crlf_lines(read_file("Descript.txt")).size(), 26u);
+  EXPECT_EQ(read_file(out("Sdim_av.dat")), "1       0.000       0.000\r\n");
+  EXPECT_EQ(crlf_lines(read_file(out("Descript.txt"))).size(), 26u);
 }
 
 }  // namespace
@@ -367,7 +367,7 @@ TEST_F(Steering, AStopInTheWalksKeepsTheMeansOfTheWholeWalksOnly) {
   walks_run("3");
   confirm_all();
   ASSERT_EQ(start().how, Ended::finished);
-  const std::string three_walks = read_file("Sdim_av.dat");
+  const std::string three_walks = read_file(out("Sdim_av.dat"));
 
   make_form();
   walks_run("10");
@@ -379,11 +379,11 @@ TEST_F(Steering, AStopInTheWalksKeepsTheMeansOfTheWholeWalksOnly) {
   w.on_text = nullptr;
   EXPECT_TRUE(w.errors.empty());
   EXPECT_EQ(form->excitation.agul_kol_uzb, 3);
-  EXPECT_EQ(read_file("Sdim_av.dat"), three_walks);
+  EXPECT_EQ(read_file(out("Sdim_av.dat")), three_walks);
   // The run ended as a finished one does: the report, the final images.
-  EXPECT_GE(crlf_lines(read_file("Descript.txt")).size(), 20u);
+  EXPECT_GE(crlf_lines(read_file(out("Descript.txt"))).size(), 20u);
   for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"})
-    EXPECT_EQ(read_bmp(name).width(), 61) << name;
+    EXPECT_EQ(read_bmp(out(name)).width(), 61) << name;
   EXPECT_FALSE(form->running());
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
@@ -403,9 +403,9 @@ TEST_F(Steering, AStopDuringTheAttemptsOrThePlacementsEndsTheRunWithItsFiles) {
     EXPECT_EQ(start().how, Ended::stopped);
     w.on_text = nullptr;
     EXPECT_TRUE(w.errors.empty());
-    EXPECT_EQ(crlf_lines(read_file("Sdim_av.dat")).size(), 40u);
-    EXPECT_GE(crlf_lines(read_file("Descript.txt")).size(), 20u);
-    EXPECT_EQ(read_bmp("All.bmp").width(), 61);
+    EXPECT_EQ(crlf_lines(read_file(out("Sdim_av.dat"))).size(), 40u);
+    EXPECT_GE(crlf_lines(read_file(out("Descript.txt"))).size(), 20u);
+    EXPECT_EQ(read_bmp(out("All.bmp")).width(), 61);
   }
 }
 
@@ -426,7 +426,7 @@ TEST_F(Steering, TheAttemptsImagesAreWrittenWhenTheRunIsOverHoweverItEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
     make_form();
     walks_run("3");
     set(Control::d_krok_iEdit, c.d_krok);
@@ -435,7 +435,7 @@ TEST_F(Steering, TheAttemptsImagesAreWrittenWhenTheRunIsOverHoweverItEnds) {
     bool images_before_the_end = false;
     form->on_attempt = [&](const AttemptRecord&) {
       ++attempts;
-      for (const auto& entry : fs::directory_iterator("."))
+      for (const auto& entry : fs::directory_iterator(dir_))
         if (entry.path().extension() == ".bmp") images_before_the_end = true;
     };
     int pictures = 0;
@@ -446,19 +446,19 @@ TEST_F(Steering, TheAttemptsImagesAreWrittenWhenTheRunIsOverHoweverItEnds) {
     EXPECT_EQ(start().how, c.how);
     w.on_picture = nullptr;
     EXPECT_FALSE(images_before_the_end);
-    ASSERT_TRUE(fs::exists("kanc0.bmp"));
+    ASSERT_TRUE(fs::exists(out("kanc0.bmp")));
     std::vector<std::string> images;
-    for (const auto& entry : fs::directory_iterator("."))
+    for (const auto& entry : fs::directory_iterator(dir_))
       if (entry.path().extension() == ".bmp") images.push_back(entry.path().filename().string());
-    const std::string summary = read_file("summary.json");
+    const std::string summary = read_file(out("summary.json"));
     for (const std::string& image : images)
       EXPECT_NE(summary.find("\"" + image + "\""), std::string::npos) << image;
     if (c.how == Ended::stopped) {
       // About 500 activations of 3600 elements: kanc13 is the last image the
       // attempt saved, and it never ended.
       EXPECT_EQ(attempts, 0);
-      EXPECT_EQ(read_bmp("kanc13.bmp").width(), 61);
-      EXPECT_FALSE(fs::exists("kanc14.bmp"));
+      EXPECT_EQ(read_bmp(out("kanc13.bmp")).width(), 61);
+      EXPECT_FALSE(fs::exists(out("kanc14.bmp")));
       for (const std::string& image : images) EXPECT_NE(image.rfind("Pkanc", 0), 0u) << image;
     }
   }
@@ -472,11 +472,11 @@ TEST_F(Steering, AStopBeforeTheFirstSourceLatticeLeavesTheBoundsUnreported) {
   form->stop_request().request();
   EXPECT_EQ(start().how, Ended::stopped);
   EXPECT_TRUE(w.errors.empty()) << w.errors.front();
-  const std::vector<std::string> lines = crlf_lines(read_file("Descript.txt"));
+  const std::vector<std::string> lines = crlf_lines(read_file(out("Descript.txt")));
   ASSERT_GE(lines.size(), 26u);
   EXPECT_EQ(lines[15], utf8_to_cp1251(descript_text::kMinConc));
   EXPECT_EQ(lines[16], utf8_to_cp1251(descript_text::kMaxConc));
-  EXPECT_EQ(crlf_lines(read_file("Sdim_av.dat")).size(), 40u);
+  EXPECT_EQ(crlf_lines(read_file(out("Sdim_av.dat"))).size(), 40u);
 }
 
 TEST_F(Steering, AStopWakesAPauseAtOnce) {
@@ -484,6 +484,7 @@ TEST_F(Steering, AStopWakesAPauseAtOnce) {
   RunEnvironment env;
   env.utc_clock = [this] { return clock_ms; };
   env.pause.pause_of_40000 = std::chrono::hours(1);
+  env.output_dir = dir_;
   form = std::make_unique<TForm1>(w, env);
   walks_run("2");
   confirm_all();

@@ -242,7 +242,7 @@ TEST_F(Panels, CheckingElementsOutsideTheLatticeAreRefused) {
   form->Uzb_ButtonClick();
   form->Main_Processes_BattonClick();  // refused: nothing is written
   EXPECT_EQ(w.errors.size(), 2u);
-  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
   // As after a run, the panels are to be confirmed again.
   EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
 }
@@ -303,7 +303,7 @@ TEST_F(Panels, AConcentrationWindowNoClusterCanMeetIsRefusedAtItsPanel) {
     form->Uzb_ButtonClick();
     EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
     EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
-    EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
   }
   // The edges of the window are allowed: 0 .. 1, and just enough elements to
   // touch all four edges.
@@ -415,6 +415,7 @@ TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
   env.utc_clock = [this] { return clock_ms; };
   env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
   env.memory_available = [&available] { return std::optional<std::uint64_t>(available); };
+  env.output_dir = dir_;
   form = std::make_unique<TForm1>(w, env);
   // 10 x 20 clusters x 1000 statistics x 1000 steps x 16 bytes: 3.2 GB (3062
   // MiB), a little more for the statistics' records, and a fifth more for the
@@ -440,7 +441,7 @@ TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
   available = 1'000'000;
   EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
   EXPECT_EQ(w.errors.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
   // Without a reading nothing is refused.
   env.memory_available = [] { return std::optional<std::uint64_t>(); };
@@ -513,7 +514,7 @@ TEST_F(Panels, ARefusedEntryKeepsTheStartDisabledUntilItsPanelIsConfirmed) {
     }
     EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
     EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
-    EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
     // Confirmed again with a valid value, the chain opens the start.
     set(c.edit, c.good);
@@ -576,7 +577,7 @@ TEST_F(Panels, AnEditChangedAfterItsPanelWasConfirmedUnconfirmsThatPanel) {
   // The start itself refuses a panel left unconfirmed.
   form->edit_changed(Control::NaxN_UzbEdit);
   EXPECT_EQ(form->Main_Processes_BattonClick().how, Ended::refused);
-  EXPECT_FALSE(std::filesystem::exists("Descript.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
   // An edit of a panel not confirmed yet, or a control no panel reads, changes nothing.
   make_form();

@@ -119,13 +119,8 @@ class Sweep : public ::testing::Test {
          "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   // Writes the run into dir_/name and returns the directory.
   std::string write_run(const std::string& name, const SyntheticRun& r) {
@@ -163,7 +158,6 @@ class Sweep : public ::testing::Test {
   }
 
   fs::path dir_;
-  fs::path old_dir_;
 };
 
 // The rows of a CSV text without its header.

@@ -4,12 +4,23 @@
 // ў partly written as у followed by a straight double quote, and some Latin
 // letters standing in for Cyrillic ones of the same shape. Constants named
 // after a control hold that control's caption or initial text. The captions
-// of the panels and their edits are below the window
-// (runapi/EditCaptions.h), where the core's messages can name a field by them.
-
-#include "runapi/EditCaptions.h"
+// and initial texts of the panels' edits are rows of the parameter table
+// (runapi/EditParameters.h), where the core's messages can name a field by
+// them.
 
 namespace captions {
+
+// The titles of the five panels.
+inline constexpr char kGroupBox2[] = "лянейныя памеры";
+inline constexpr char kGroupBox5[] = "уласцівасці падсістэм з пасіўных адзінак";
+inline constexpr char kGroupBox8[] = "накладаемыя на  перкаляцыю у\"мовы";
+inline constexpr char kRuhS_GroupBox[] = "уласцівасці  руху праграмы";
+inline constexpr char kGroupBox9[] = "уласцівасці эксітонных прасэсаў";
+
+// The bounds of the percolation conditions and the unit of Xc and dXc.
+inline constexpr char kAd[] = "ад";
+inline constexpr char kDa[] = "да";
+inline constexpr char kTimes1000[] = "*1000";
 
 inline constexpr char kMin29[] = "29<";
 inline constexpr char kMax401[] = "<401";

@@ -9,8 +9,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <algorithm>
+#include <string>
+#include <string_view>
 
-#include "runapi/InitialTexts.h"
+#include "runapi/EditParameters.h"
 #include "ui/Captions.h"
 #include "ui/ColourBar.h"
 #include "ui/PaintBox.h"
@@ -43,6 +45,10 @@ class Form1Builder {
     middle_column();
     right_column();
     status_bar();
+    for (const EditParameter& e : kEditParameters)
+      if (w_.control(e.edit) == nullptr)
+        qFatal("the edit %s of the parameter table has no place in the window",
+               std::string(e.name).c_str());
     for (std::size_t k = 0; k < w_.panels.size(); ++k)
       w_.panels[k] = window_->findChild<QWidget*>(QLatin1String(kPanelGroups[k]));
     return w_;
@@ -56,6 +62,17 @@ class Form1Builder {
     widget->setObjectName(QLatin1String(control_name(c)));
     w_.controls[static_cast<std::size_t>(c)] = widget;
   }
+  // The edit of a row of the parameter table, showing the row's initial text.
+  QLineEdit* edit_of(QWidget* box, Control c, int x, int y, int width) {
+    QLineEdit* line_edit = edit(box, edit_parameter(c)->initial_text, x, y, width);
+    name_control(c, line_edit);
+    return line_edit;
+  }
+  // Line `k` of the caption of the row of an edit.
+  static QLabel* caption_line(QWidget* box, Control c, std::size_t k, int x, int y) {
+    const std::string_view line = edit_parameter(c)->caption.at(k);
+    return caption(box, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())), x, y);
+  }
   void left_column();
   void middle_column();
   void right_column();
@@ -66,45 +83,41 @@ class Form1Builder {
 };
 
 void Form1Builder::left_column() {
+  using C = Control;
   // Lattice size.
   {
     QGroupBox* box = group(window_, "GroupBox2", kGroupBox2, kLeftX, 0, kLeftWidth, 42);
     const int y = 16;
-    QLabel* side = caption(box, kSetkiL, 6, y + 3);
+    QLabel* side = caption_line(box, C::L0_Edit, 0, 6, y + 3);
     QLabel* least = caption(box, kMin29, right_of(side, 3), y + 3);
-    QLineEdit* l0 = edit(box, initial_edit_text(Control::L0_Edit), right_of(least, 2), y, 40);
+    QLineEdit* l0 = edit_of(box, C::L0_Edit, right_of(least, 2), y, 40);
     QLabel* most = caption(box, kMax401, right_of(l0, 2), y + 3);
-    QLabel* holes = caption(box, kPasiunyhSistem, right_of(most, 12), y + 3);
-    name_control(Control::L0_Edit, l0);
-    name_control(Control::h_l_Edit,
-                 edit(box, initial_edit_text(Control::h_l_Edit), right_of(holes, 3), y, 36));
-    name_control(Control::L_Button, panel_button(box, y - 1));
+    QLabel* holes = caption_line(box, C::h_l_Edit, 0, right_of(most, 12), y + 3);
+    edit_of(box, C::h_l_Edit, right_of(holes, 3), y, 36);
+    name_control(C::L_Button, panel_button(box, y - 1));
   }
-  // Holes.
+  // Holes: one caption for both edits, each with its own "ад" or "да".
   {
     QGroupBox* box = group(window_, "GroupBox5", kGroupBox5, kLeftX, 42, kLeftWidth, 66);
     const int y1 = 16;
     const int y2 = 41;
-    QLabel* conc = caption(box, kKancentracyjaSpaced, 6, y1 + 3);
-    QLabel* per_mille = caption(box, kTimes1000Spaced, right_of(conc, 0), y1 + 3);
-    QLabel* from = caption(box, kAd, right_of(per_mille, 4), y1 + 3);
-    QLineEdit* h_c0 = edit(box, initial_edit_text(Control::H_c0_Edit), right_of(from, 2), y1, 34);
-    QLabel* to = caption(box, kDa, right_of(h_c0, 6), y1 + 3);
-    QLineEdit* h_c_max =
-        edit(box, initial_edit_text(Control::H_c_maxEdit), right_of(to, 2), y1, 34);
+    QLabel* conc = caption_line(box, C::H_c0_Edit, 0, 6, y1 + 3);
+    QLabel* per_mille = caption_line(box, C::H_c0_Edit, 1, right_of(conc, 0), y1 + 3);
+    QLabel* from = caption_line(box, C::H_c0_Edit, 2, right_of(per_mille, 4), y1 + 3);
+    QLineEdit* h_c0 = edit_of(box, C::H_c0_Edit, right_of(from, 2), y1, 34);
+    QLabel* to = caption_line(box, C::H_c_maxEdit, 2, right_of(h_c0, 6), y1 + 3);
+    QLineEdit* h_c_max = edit_of(box, C::H_c_maxEdit, right_of(to, 2), y1, 34);
     QLabel* count = caption(box, kKolVyrazau, right_of(h_c_max, 10), y1 + 3);
-    name_control(Control::H_c0_Edit, h_c0);
-    name_control(Control::H_c_maxEdit, h_c_max);
-    name_control(Control::kol_hole_Label, value_label(box, kNoValue, right_of(count, 4), y1 + 2,
-                                                      box->width() - 6 - right_of(count, 4)));
+    name_control(C::kol_hole_Label, value_label(box, kNoValue, right_of(count, 4), y1 + 2,
+                                                box->width() - 6 - right_of(count, 4)));
 
     QPushButton* confirm = panel_button(box, y2 - 1);
     QLabel* arrow = caption(box, kArrow, 14, y2 + 3);
     QLabel* possible = caption(box, kMagchymyja, right_of(arrow, 6), y2 + 3);
     QLabel* conc2 = caption(box, kKancentracyja, right_of(possible, 4), y2 + 3);
     const int x = right_of(conc2, 4);
-    name_control(Control::hc1_Label, value_label(box, kNoValue, x, y2 + 2, confirm->x() - 6 - x));
-    name_control(Control::H_Button, confirm);
+    name_control(C::hc1_Label, value_label(box, kNoValue, x, y2 + 2, confirm->x() - 6 - x));
+    name_control(C::H_Button, confirm);
   }
   // Percolation conditions.
   {
@@ -113,17 +126,16 @@ void Form1Builder::left_column() {
     const int y2 = 50;
     const int head = 15;
     // Xc and dXc with their edits, one above the other.
-    const int name_width =
-        std::max(caption(box, kXc, 6, y1 + 3)->width(), caption(box, kdXc, 6, y2 + 3)->width());
+    const int name_width = std::max(caption_line(box, C::Xc_Edit, 0, 6, y1 + 3)->width(),
+                                    caption_line(box, C::dXc_Edit, 0, 6, y2 + 3)->width());
     int edit_x = 0;
     for (const int y : {y1, y2}) {
       QLabel* per_mille = caption(box, kTimes1000, 6 + name_width + 4, y + 3);
       QLabel* equals = caption(box, kEquals, right_of(per_mille, 4), y + 3);
       edit_x = right_of(equals, 4);
     }
-    name_control(Control::Xc_Edit, edit(box, initial_edit_text(Control::Xc_Edit), edit_x, y1, 40));
-    name_control(Control::dXc_Edit,
-                 edit(box, initial_edit_text(Control::dXc_Edit), edit_x, y2, 40));
+    edit_of(box, C::Xc_Edit, edit_x, y1, 40);
+    edit_of(box, C::dXc_Edit, edit_x, y2, 40);
 
     // The two columns of bounds, each with its own "ад" and "да".
     const int counts_x = edit_x + 40 + 29;
@@ -136,55 +148,43 @@ void Form1Builder::left_column() {
     caption(box, kConcCrit, concs_x, head);
     const int count_width = concs_x - counts_x - 24;
     const int conc_width = box->width() - 6 - concs_x;
-    name_control(Control::ad_kol_act_adzLabel,
-                 value_label(box, kNoValue, counts_x, y1 + 2, count_width));
-    name_control(Control::da_kol_act_adzLabel,
-                 value_label(box, kNoValue, counts_x, y2 + 2, count_width));
-    name_control(Control::ad_Conc_critLabel,
-                 value_label(box, kNoValue, concs_x, y1 + 2, conc_width));
-    name_control(Control::da_Conc_critLabel,
-                 value_label(box, kNoValue, concs_x, y2 + 2, conc_width));
+    name_control(C::ad_kol_act_adzLabel, value_label(box, kNoValue, counts_x, y1 + 2, count_width));
+    name_control(C::da_kol_act_adzLabel, value_label(box, kNoValue, counts_x, y2 + 2, count_width));
+    name_control(C::ad_Conc_critLabel, value_label(box, kNoValue, concs_x, y1 + 2, conc_width));
+    name_control(C::da_Conc_critLabel, value_label(box, kNoValue, concs_x, y2 + 2, conc_width));
 
     // The check lines: distance from the centre and length.
     const int y3 = 72;
-    QLabel* distance = caption(box, kAdlehlascAdCentra, 6, y3);
-    caption(box, kDaLinijPraverki, 6, y3 + kLinePitch);
-    QLineEdit* to_line =
-        edit(box, initial_edit_text(Control::L_to_ChLineEdit), right_of(distance, 4), y3 + 4, 34);
-    QLabel* length = caption(box, kDauzhynjaLinij, right_of(to_line, 12), y3);
-    caption(box, kPraverki, length->x(), y3 + kLinePitch);
-    name_control(Control::L_to_ChLineEdit, to_line);
-    name_control(Control::L_of_chLineEdit, edit(box, initial_edit_text(Control::L_of_chLineEdit),
-                                                right_of(length, 4), y3 + 4, 34));
-    name_control(Control::Button5, panel_button(box, y3 + 3));
+    QLabel* distance = caption_line(box, C::L_to_ChLineEdit, 0, 6, y3);
+    caption_line(box, C::L_to_ChLineEdit, 1, 6, y3 + kLinePitch);
+    QLineEdit* to_line = edit_of(box, C::L_to_ChLineEdit, right_of(distance, 4), y3 + 4, 34);
+    QLabel* length = caption_line(box, C::L_of_chLineEdit, 0, right_of(to_line, 12), y3);
+    caption_line(box, C::L_of_chLineEdit, 1, length->x(), y3 + kLinePitch);
+    edit_of(box, C::L_of_chLineEdit, right_of(length, 4), y3 + 4, 34);
+    name_control(C::Button5, panel_button(box, y3 + 3));
   }
   // Run limits.
   {
     QGroupBox* box = group(window_, "RuhS_GroupBox", kRuhS_GroupBox, kLeftX, 208, kLeftWidth, 74);
     const int y1 = 15;
     const int y2 = 44;
-    QLabel* matrices = caption(box, kKolPabudouAdroznyh, 6, y1);
-    caption(box, kBazavyhMatryc, 6, y1 + kLinePitch);
-    QLabel* clusters = caption(box, kKolAdpavjadUmovam, 6, y2);
-    caption(box, kPerkaljacKlasterau, 6, y2 + kLinePitch);
+    QLabel* matrices = caption_line(box, C::MaxN_Matrix_Edit, 0, 6, y1);
+    caption_line(box, C::MaxN_Matrix_Edit, 1, 6, y1 + kLinePitch);
+    QLabel* clusters = caption_line(box, C::kol_clustS_zad_Edit, 0, 6, y2);
+    caption_line(box, C::kol_clustS_zad_Edit, 1, 6, y2 + kLinePitch);
     const int edit1_x = std::max(right_of(matrices, 4), right_of(clusters, 4));
-    name_control(Control::MaxN_Matrix_Edit,
-                 edit(box, initial_edit_text(Control::MaxN_Matrix_Edit), edit1_x, y1 + 4, 40));
-    name_control(Control::kol_clustS_zad_Edit,
-                 edit(box, initial_edit_text(Control::kol_clustS_zad_Edit), edit1_x, y2 + 4, 40));
+    edit_of(box, C::MaxN_Matrix_Edit, edit1_x, y1 + 4, 40);
+    edit_of(box, C::kol_clustS_zad_Edit, edit1_x, y2 + 4, 40);
 
     const int column2_x = edit1_x + 40 + 12;
-    QLabel* search1 = caption(box, kMahNPoshuku, column2_x, y1);
-    caption(box, kBazMatr, column2_x, y1 + kLinePitch);
-    caption(box, kMahNPoshuku, column2_x, y2);
-    caption(box, kPKlastera, column2_x, y2 + kLinePitch);
+    QLabel* search1 = caption_line(box, C::max_try_BhM_buildEdit, 0, column2_x, y1);
+    caption_line(box, C::max_try_BhM_buildEdit, 1, column2_x, y1 + kLinePitch);
+    caption_line(box, C::max_try_pKlast_buildEdit, 0, column2_x, y2);
+    caption_line(box, C::max_try_pKlast_buildEdit, 1, column2_x, y2 + kLinePitch);
     const int edit2_x = right_of(search1, 4);
-    name_control(Control::max_try_BhM_buildEdit,
-                 edit(box, initial_edit_text(Control::max_try_BhM_buildEdit), edit2_x, y1 + 4, 46));
-    name_control(
-        Control::max_try_pKlast_buildEdit,
-        edit(box, initial_edit_text(Control::max_try_pKlast_buildEdit), edit2_x, y2 + 4, 46));
-    name_control(Control::Ruh_Button, panel_button(box, 31));
+    edit_of(box, C::max_try_BhM_buildEdit, edit2_x, y1 + 4, 46);
+    edit_of(box, C::max_try_pKlast_buildEdit, edit2_x, y2 + 4, 46);
+    name_control(C::Ruh_Button, panel_button(box, 31));
   }
   // Excitations.
   {
@@ -192,34 +192,27 @@ void Form1Builder::left_column() {
     const int y1 = 15;
     const int y2 = 37;
     const int y3 = 60;
-    QLabel* statistics = caption(box, kStatystyk, 6, y1 + 3);
-    QLabel* excitations = caption(box, kUzbudzhennjau, 6, y2 + 3);
-    QLabel* lifetime = caption(box, kMaxNKroka, 6, y3);
-    caption(box, kChasZhyccja, 6, y3 + kLinePitch);
+    QLabel* statistics = caption_line(box, C::MaxN_UsbSEdit, 0, 6, y1 + 3);
+    QLabel* excitations = caption_line(box, C::NaxN_UzbEdit, 0, 6, y2 + 3);
+    QLabel* lifetime = caption_line(box, C::MaxN_krokuEdit, 0, 6, y3);
+    caption_line(box, C::MaxN_krokuEdit, 1, 6, y3 + kLinePitch);
     QLabel* equals = caption(box, kEquals, right_of(lifetime, 3), y3 + 7);
     const int edit_x =
         std::max({right_of(statistics, 4), right_of(excitations, 4), right_of(equals, 4)});
-    name_control(Control::MaxN_UsbSEdit,
-                 edit(box, initial_edit_text(Control::MaxN_UsbSEdit), edit_x, y1, 40));
-    name_control(Control::NaxN_UzbEdit,
-                 edit(box, initial_edit_text(Control::NaxN_UzbEdit), edit_x, y2, 40));
-    name_control(Control::MaxN_krokuEdit,
-                 edit(box, initial_edit_text(Control::MaxN_krokuEdit), edit_x, y3 + 4, 40));
+    edit_of(box, C::MaxN_UsbSEdit, edit_x, y1, 40);
+    edit_of(box, C::NaxN_UzbEdit, edit_x, y2, 40);
+    edit_of(box, C::MaxN_krokuEdit, edit_x, y3 + 4, 40);
 
-    // The least distance between two excitations, along each axis.
+    // The least distance between two excitations, along each axis: the first
+    // three lines of the caption are the same for both edits.
     const int x = edit_x + 40 + 20;
-    caption(box, kNajmenshaja, x, 15);
-    caption(box, kAdlehlasc, x, 15 + kLinePitch);
-    caption(box, kMizhDvuhUzbudzh, x, 15 + 2 * kLinePitch);
+    for (int k = 0; k < 3; ++k) caption_line(box, C::d_krok_iEdit, k, x, 15 + k * kLinePitch);
     const int y4 = 15 + 3 * kLinePitch + 3;
-    QLabel* along_x = caption(box, kPaX, x, y4 + 3);
-    QLineEdit* d_i =
-        edit(box, initial_edit_text(Control::d_krok_iEdit), right_of(along_x, 3), y4, 36);
-    QLabel* along_y = caption(box, kPaU, right_of(d_i, 10), y4 + 3);
-    name_control(Control::d_krok_iEdit, d_i);
-    name_control(Control::d_krok_jEdit,
-                 edit(box, initial_edit_text(Control::d_krok_jEdit), right_of(along_y, 3), y4, 36));
-    name_control(Control::Uzb_Button, panel_button(box, y3 + 3));
+    QLabel* along_x = caption_line(box, C::d_krok_iEdit, 3, x, y4 + 3);
+    QLineEdit* d_i = edit_of(box, C::d_krok_iEdit, right_of(along_x, 3), y4, 36);
+    QLabel* along_y = caption_line(box, C::d_krok_jEdit, 3, right_of(d_i, 10), y4 + 3);
+    edit_of(box, C::d_krok_jEdit, right_of(along_y, 3), y4, 36);
+    name_control(C::Uzb_Button, panel_button(box, y3 + 3));
   }
 
   // The two check boxes and the start button.

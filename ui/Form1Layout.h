@@ -1,9 +1,10 @@
 #pragma once
-// The controls of the main window Form1 and where they stand: three columns,
-// the panels on the left, the picture and the run's verdicts in the middle,
-// the views and legends on the right, and the status bar. Every control the
-// program reads or writes is named as in the program (its object name is the
-// control's name); nothing here acts when a control is used.
+// The controls of the main window Form1 (the program's one form) and where they
+// stand: three columns, the panels on the left, the picture and the run's
+// verdicts in the middle, the views and legends on the right, and the status
+// bar. Every control the program reads or writes is named as in the program
+// (its object name is the control's name); nothing here acts when a control is
+// used.
 
 #include <array>
 #include <cstddef>

@@ -1,12 +1,12 @@
 #pragma once
-// The main window Form1: the controls of build_form1, the program behind them
-// (TForm1), and what only the window does: pressing a button calls the TForm1
-// handler of the same name, a run is started on a worker thread and followed
-// through the run bridge, the stop button and Esc stop it, and closing the
-// window during a run asks whether to stop it and close. The status bar shows
-// the walks done of those planned, the time taken and an estimate of the time
-// left, at the end how the run ended, and always where the files go and how
-// the generator is seeded.
+// The main window Form1 (the program's one form): the controls of build_form1,
+// the program behind them (TForm1), and what only the window does: pressing a
+// button calls the TForm1 handler of the same name, a run is started on a
+// worker thread and followed through the run bridge, the stop button and Esc
+// stop it, and closing the window during a run asks whether to stop it and
+// close. The status bar shows the walks done of those planned, the time taken
+// and an estimate of the time left, at the end how the run ended, and always
+// where the files go and how the generator is seeded.
 //
 // The window never ends the program itself: a run that halts ends with its
 // message and leaves the window open.

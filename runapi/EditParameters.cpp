@@ -1,5 +1,3 @@
-#include "runapi/EditCaptions.h"
-
 #include "runapi/EditParameters.h"
 
 std::string edit_caption(Control edit) {
