@@ -133,26 +133,23 @@ class GuiResultsTest : public QObject {
 
  private:
   WindowDriver d_;
-  std::optional<QTemporaryDir> dir_;
-  std::optional<WorkingDirectory> in_dir_;
+  std::optional<QTemporaryDir> dir_;  // where the runs write
 };
 
 void GuiResultsTest::init() {
   dir_.emplace();
   QVERIFY(dir_->isValid());
-  in_dir_.emplace(dir_->path());
-  d_.open();
+  d_.open(without_pause(dir_->path()));
 }
 
 void GuiResultsTest::cleanup() {
   d_.close();
-  in_dir_.reset();
   dir_.reset();
 }
 
 void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
   // A run of a few seconds: each attempt is held on screen for two pauses.
-  RunEnvironment env;
+  RunEnvironment env = without_pause(dir_->path());
   env.pause.pause_of_40000 = std::chrono::milliseconds(250);
   d_.open(env);
   d_.find<QCheckBox>("BHM_CheckBox")->setChecked(false);
@@ -202,13 +199,13 @@ void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
                                .contains(QStringLiteral("Апошні")),
                            3000);
   QCOMPARE(results->results().steps.rows.front().clusters, std::size_t{3});
-  const StepStatistics written = read_stats_csv(kStatsFileName);
+  const StepStatistics written = read_stats_csv(dir_->filePath(kStatsFileName).toStdString());
   QCOMPARE(results->results().steps.rows.size(), written.rows.size());
   for (std::size_t s = 0; s < written.rows.size(); ++s) {
     QCOMPARE(*results->results().steps.rows[s].S_mean, *written.rows[s].S_mean);
     QCOMPARE(*results->results().steps.rows[s].R2_se, *written.rows[s].R2_se);
   }
-  const RunSummary summary = read_summary(kSummaryFileName);
+  const RunSummary summary = read_summary(dir_->filePath(kSummaryFileName).toStdString());
   QCOMPARE(results->results().exponents.d_w, summary.exponents.d_w);
   QVERIFY(results->exponents_text().contains(QStringLiteral("d_w = ")));
   QVERIFY(results->exponents_text().contains(QStringLiteral("±")));
@@ -244,7 +241,7 @@ void GuiResultsTest::results_window_follows_a_run_and_shows_it_after() {
 }
 
 void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
-  const QString dir = QDir::current().filePath(QStringLiteral("earlier run"));
+  const QString dir = QDir(dir_->path()).filePath(QStringLiteral("earlier run"));
   QVERIFY(QDir().mkpath(dir));
   const std::filesystem::path run = dir.toStdString();
   write_power_law_run(run);
@@ -258,7 +255,7 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
   QVERIFY(std::abs(*results->results().exponents.d_s - 1.3) < 1e-9);
 
   // A failed run's directory shows how it ended and why.
-  const QString failed = QDir::current().filePath(QStringLiteral("failed run"));
+  const QString failed = QDir(dir_->path()).filePath(QStringLiteral("failed run"));
   QVERIFY(QDir().mkpath(failed));
   write_power_law_run(failed.toStdString(), {}, "Памылка блукання");
   QVERIFY(results->load_directory(failed));
@@ -309,9 +306,9 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
 // An exported chart is the one on the screen: the PNG at least 1600 pixels
 // wide, the SVG's texts at the size its layout was made for.
 void GuiResultsTest::saved_charts_are_large_and_their_texts_keep_their_size() {
-  write_power_law_run(std::filesystem::current_path());
+  write_power_law_run(dir_->path().toStdString());
   ResultsWindow* results = d_.window->open_results();
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  QVERIFY(results->load_directory(dir_->path()));
   auto* view = results->findChild<QChartView*>(QStringLiteral("R2_ChartView"));
   QTRY_VERIFY(view->isVisible());
   std::set<long> drawn;  // the font sizes in the chart, in pixels
@@ -366,8 +363,8 @@ void GuiResultsTest::an_empty_histogram_draws_no_axes() {
   for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(!axis->isVisible());
   QVERIFY(histogram->series().isEmpty());
 
-  write_power_law_run(std::filesystem::current_path());
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  write_power_law_run(dir_->path().toStdString());
+  QVERIFY(results->load_directory(dir_->path()));
   for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(axis->isVisible());
   QVERIFY(!histogram->series().isEmpty());
 }
@@ -376,9 +373,9 @@ void GuiResultsTest::an_empty_histogram_draws_no_axes() {
 // the fit stay as they were, and the refusal's message goes once a valid
 // range is set.
 void GuiResultsTest::a_refused_fit_range_leaves_everything_as_it_was() {
-  write_power_law_run(std::filesystem::current_path());
+  write_power_law_run(dir_->path().toStdString());
   ResultsWindow* results = d_.window->open_results();
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  QVERIFY(results->load_directory(dir_->path()));
   auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));
   auto* to = results->findChild<QSpinBox*>(QStringLiteral("FitToEdit"));
   const auto d_w = results->results().exponents.d_w;
@@ -417,9 +414,9 @@ void GuiResultsTest::a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run(
 // The local exponents of exact power laws are flat at d_s = 1.3 and d_w = 2,
 // a point for every window centre; the shading follows the fit range.
 void GuiResultsTest::the_local_slope_chart_draws_the_local_exponents_and_the_fit_range() {
-  write_power_law_run(std::filesystem::current_path());
+  write_power_law_run(dir_->path().toStdString());
   ResultsWindow* results = d_.window->open_results();
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  QVERIFY(results->load_directory(dir_->path()));
   auto* d_s = series_named<QLineSeries>(results, "SlopesChartView", "d_s_local");
   auto* d_w = series_named<QLineSeries>(results, "SlopesChartView", "d_w_local");
   QVERIFY(d_s != nullptr && d_w != nullptr);
@@ -447,17 +444,14 @@ void GuiResultsTest::the_local_slope_chart_draws_the_local_exponents_and_the_fit
            qPrintable(results->systematics_text()));
 }
 
-// A sweep over L0: merged values as filled points with error bars, a single
-// run apart, the value without a result named, the finite-size fit drawn;
-// a malformed table is refused, saying where, and changes nothing.
 // Attempts that share source lattices: the threshold's error is the
 // summary's jackknife over the lattices, not that of independent attempts.
 void GuiResultsTest::the_threshold_error_of_shared_source_lattices_is_the_summarys() {
   const std::vector<double> c = {0.58, 0.6, 0.61, 0.63, 0.59, 0.6};
   const std::vector<std::size_t> lattices = {1, 1, 2, 2, 3, 3};
-  write_power_law_run(std::filesystem::current_path(), c, {}, lattices);
+  write_power_law_run(dir_->path().toStdString(), c, {}, lattices);
   ResultsWindow* results = d_.window->open_results();
-  QVERIFY(results->load_directory(QDir::currentPath()));
+  QVERIFY(results->load_directory(dir_->path()));
   const ThresholdEstimate by_lattice = estimate_threshold(c, lattices);
   const ThresholdEstimate by_attempt = estimate_threshold(c);
   QVERIFY(*by_lattice.concentration.se != *by_attempt.concentration.se);
@@ -468,8 +462,11 @@ void GuiResultsTest::the_threshold_error_of_shared_source_lattices_is_the_summar
            qPrintable(results->threshold_text()));
 }
 
+// A sweep over L0: merged values as filled points with error bars, a single
+// run apart, the value without a result named, the finite-size fit drawn;
+// a malformed table is refused, saying where, and changes nothing.
 void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out() {
-  const QString dir = QDir::current().filePath(QStringLiteral("sweep; \"L0\""));
+  const QString dir = QDir(dir_->path()).filePath(QStringLiteral("sweep; \"L0\""));
   QVERIFY(QDir().mkpath(dir));
   std::string text =
       "directory,runs,seed,L0,h_l,outcome,clusters,walks,threshold_n,threshold_mean,"
@@ -512,7 +509,7 @@ void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out
   QVERIFY(QFile::exists(QDir(charts.path()).filePath(QStringLiteral("sweep_fss.svg"))));
 
   // Not a sweep over L0: no finite-size chart, nor is it saved.
-  const QString other = QDir::current().filePath(QStringLiteral("h_l.csv"));
+  const QString other = QDir(dir_->path()).filePath(QStringLiteral("h_l.csv"));
   write_text_file(other.toStdString(),
                   "directory,runs,seed,h_l,outcome,clusters,walks,threshold_n,threshold_mean,"
                   "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n"
@@ -523,7 +520,7 @@ void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out
   QCOMPARE(results->save_charts(charts.path()).size(), 6);
 
   // A malformed table says where and keeps what was shown.
-  const QString bad = QDir::current().filePath(QStringLiteral("bad.csv"));
+  const QString bad = QDir(dir_->path()).filePath(QStringLiteral("bad.csv"));
   write_text_file(bad.toStdString(), text + "x,1,1,60\n");
   QVERIFY(!results->load_table(bad));
   QVERIFY2(results->status_text().contains(QStringLiteral("line 8 has 4 fields")),
