@@ -2,11 +2,15 @@
 // The failures a button handler can end with. Each is raised where it happens
 // and caught at the boundary of the handler, which shows its message.
 
+#include <cerrno>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Base of every failure the program reports to the user.
 class SimError : public std::runtime_error {
@@ -38,11 +42,34 @@ class DivisionError : public SimError {
   using SimError::SimError;
 };
 
-// A file that cannot be created or written.
+// What could not be done to which file, and why: kept beside the message so
+// that each front end can say it in its own words.
+struct FileFailure {
+  enum class Action { write, read, remove };
+  Action action = Action::write;
+  std::filesystem::path file;
+  // The system's reason; empty when the library that failed gave none.
+  std::error_code reason;
+};
+
+// A file that cannot be created, written or read. The message is the
+// program's own sentence; the failure, when the file is known, says the same
+// as a value.
 class IoError : public SimError {
  public:
   using SimError::SimError;
+  IoError(const std::string& message, FileFailure failure)
+      : SimError(message), failure_(std::move(failure)) {}
+  const std::optional<FileFailure>& failure() const { return failure_; }
+
+ private:
+  std::optional<FileFailure> failure_;
 };
+
+// The reason errno holds now.
+inline std::error_code errno_reason() {
+  return std::error_code(errno, std::generic_category());
+}
 
 // A run that cannot go on for a reason of its own (for example no admissible
 // start cell for an excitation walk).

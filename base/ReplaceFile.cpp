@@ -36,6 +36,7 @@ PartFile::~PartFile() {
 }
 
 void PartFile::fail(const char* what) {
+  const std::error_code reason = errno_reason();
   const std::string why = std::strerror(errno);
   if (fd_ >= 0) {
     ::close(fd_);
@@ -43,7 +44,7 @@ void PartFile::fail(const char* what) {
     std::error_code ec;
     std::filesystem::remove(part_, ec);
   }
-  throw IoError(what + file_.string() + ": " + why);
+  throw IoError(what + file_.string() + ": " + why, {FileFailure::Action::write, file_, reason});
 }
 
 void PartFile::write_buffer() {
@@ -71,13 +72,16 @@ void PartFile::commit() {
     std::error_code ec;
     std::filesystem::remove(part_, ec);
     errno = error;
-    throw IoError("Cannot write " + file_.string() + ": " + std::strerror(error));
+    throw IoError(
+        "Cannot write " + file_.string() + ": " + std::strerror(error),
+        {FileFailure::Action::write, file_, std::error_code(error, std::generic_category())});
   }
   std::error_code renamed;
   std::filesystem::rename(part_, file_, renamed);
   if (renamed) {
     std::error_code ec;
     std::filesystem::remove(part_, ec);
-    throw IoError("Cannot write " + file_.string() + ": " + renamed.message());
+    throw IoError("Cannot write " + file_.string() + ": " + renamed.message(),
+                  {FileFailure::Action::write, file_, renamed});
   }
 }

@@ -220,5 +220,6 @@ std::string problem_text(const RunProblem& problem) {
   if (const auto* m = std::get_if<MemoryShort>(&problem)) return memory_text(*m);
   if (const auto* b = std::get_if<BoundsUnmet>(&problem)) return bounds_text(*b);
   if (const auto* w = std::get_if<WalkImpossible>(&problem)) return walk_text(*w);
+  if (const auto* f = std::get_if<FileFailed>(&problem)) return f->message;
   return "Out of memory";
 }

@@ -176,6 +176,10 @@ void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStat
 
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError("Cannot open " + path.string() + ": " + std::strerror(errno));
+  if (!in) {
+    const std::error_code reason = errno_reason();
+    throw IoError("Cannot open " + path.string() + ": " + reason.message(),
+                  {FileFailure::Action::read, path, reason});
+  }
   return read_clusters_csv(in, path.string());
 }

@@ -15,7 +15,9 @@ void remove_completion_record(const fs::path& dir) {
   for (const fs::path& f : {record, part_file_name(record)}) {
     std::error_code ec;
     fs::remove(f, ec);
-    if (ec) throw IoError("Cannot remove the previous record " + f.string() + ": " + ec.message());
+    if (ec)
+      throw IoError("Cannot remove the previous record " + f.string() + ": " + ec.message(),
+                    {FileFailure::Action::remove, f, ec});
   }
 }
 

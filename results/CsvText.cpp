@@ -38,9 +38,14 @@ std::vector<std::string_view> csv_fields(std::string_view line) {
 
 std::string read_text_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw IoError("Cannot open " + path.string() + ": " + std::strerror(errno));
+  if (!file) {
+    const std::error_code reason = errno_reason();
+    throw IoError("Cannot open " + path.string() + ": " + reason.message(),
+                  {FileFailure::Action::read, path, reason});
+  }
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw IoError("Cannot read " + path.string());
+  if (file.bad())
+    throw IoError("Cannot read " + path.string(), {FileFailure::Action::read, path, {}});
   return text;
 }
 

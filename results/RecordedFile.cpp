@@ -16,7 +16,11 @@ bool plain_file_name(const std::string& name) {
 RecordedFile record_file(const std::filesystem::path& dir, const std::string& name) {
   const std::filesystem::path path = dir / name;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError("Cannot read " + path.string() + ": " + std::strerror(errno));
+  if (!in) {
+    const std::error_code reason = errno_reason();
+    throw IoError("Cannot read " + path.string() + ": " + reason.message(),
+                  {FileFailure::Action::read, path, reason});
+  }
   RecordedFile f{name, 0, {}};
   Sha256 hash;
   std::vector<char> buffer(1 << 16);
@@ -26,7 +30,8 @@ RecordedFile record_file(const std::filesystem::path& dir, const std::string& na
     hash.update(buffer.data(), got);
     f.bytes += got;
   }
-  if (in.bad()) throw IoError("Cannot read " + path.string());
+  if (in.bad())
+    throw IoError("Cannot read " + path.string(), {FileFailure::Action::read, path, {}});
   f.sha256 = hash.hex_digest();
   return f;
 }

@@ -1,6 +1,7 @@
 #include "runapi/RunProblem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "base/NumberText.h"
@@ -219,7 +220,59 @@ std::string memory_text(const MemoryShort& m) {
          " крокаў па 16 байт і тое, што патрэбна ў канцы разліку. Зменшыце адно з іх.";
 }
 
+// The errno a reason carries: the program keeps it in the generic category,
+// the file system library in the system's (on POSIX the same numbers).
+int errno_of(const std::error_code& reason) {
+  if (reason.category() == std::generic_category() || reason.category() == std::system_category())
+    return reason.value();
+  const std::error_condition condition = reason.default_error_condition();
+  return condition.category() == std::generic_category() ? condition.value() : 0;
+}
+
+// The reasons a researcher meets, in the window's words; none for the rest.
+std::string reason_text(const std::error_code& reason) {
+  switch (errno_of(reason)) {
+    case ENOSPC:
+      return "на дыску няма месца";
+    case EDQUOT:
+      return "вычарпана квота на дыску";
+    case EACCES:
+    case EPERM:
+      return "няма дазволу на доступ";
+    case EROFS:
+      return "дыск даступны толькі для чытання";
+    case EIO:
+      return "памылка ўводу-вываду на дыску";
+    case ENOENT:
+      return "няма такога файла або каталога";
+    case EFBIG:
+      return "файл завялікі для гэтага дыска";
+    default:
+      return {};
+  }
+}
+
 }  // namespace
+
+std::string file_failure_window_text(const FileFailure& failure) {
+  const char* verb = "запісаць";
+  switch (failure.action) {
+    case FileFailure::Action::write:
+      break;
+    case FileFailure::Action::read:
+      verb = "прачытаць";
+      break;
+    case FileFailure::Action::remove:
+      verb = "выдаліць";
+      break;
+  }
+  const std::string sentence =
+      std::string("Не ўдалося ") + verb + " файл «" + failure.file.string() + "»";
+  if (!failure.reason) return sentence + ".";
+  const std::string why = reason_text(failure.reason);
+  if (!why.empty()) return sentence + ": " + why + ".";
+  return sentence + ". Сістэма паведамляе: " + failure.reason.message() + ".";
+}
 
 std::string problem_window_text(const RunProblem& problem) {
   if (const auto* c = std::get_if<CounterFull>(&problem)) return counter_text(*c);
@@ -227,6 +280,8 @@ std::string problem_window_text(const RunProblem& problem) {
   if (const auto* m = std::get_if<MemoryShort>(&problem)) return memory_text(*m);
   if (const auto* b = std::get_if<BoundsUnmet>(&problem)) return bounds_text(*b);
   if (const auto* w = std::get_if<WalkImpossible>(&problem)) return walk_text(*w);
+  if (const auto* f = std::get_if<FileFailed>(&problem))
+    return file_failure_window_text(f->failure);
   return "Не хапіла памяці: дзеянне спынена. Зменшыце памеры сеткі ці колькасць блуканняў.";
 }
 

@@ -137,11 +137,23 @@ struct MemoryShort {
   TypedEdits typed;
 };
 
-using RunProblem =
-    std::variant<CounterFull, EntryRefused, MemoryShort, BoundsUnmet, WalkImpossible, OutOfMemory>;
+// A file of the run cannot be written, read or removed (an IoError that
+// names its file). `message`: the program's own sentence for it, in English,
+// which the command-line companion says as it stands.
+struct FileFailed {
+  FileFailure failure;
+  std::string message;
+};
+
+using RunProblem = std::variant<CounterFull, EntryRefused, MemoryShort, BoundsUnmet, WalkImpossible,
+                                OutOfMemory, FileFailed>;
 
 // The text the window shows (Belarusian, naming its captions).
 std::string problem_window_text(const RunProblem& problem);
+
+// What could not be done to a file, and why, as the window says it: the
+// common reasons in Belarusian, any other by the system's own text.
+std::string file_failure_window_text(const FileFailure& failure);
 
 class ProblemError : public SimError {
  public:

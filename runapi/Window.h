@@ -41,7 +41,8 @@ class Window {
   virtual void show_information(const std::string& message) = 0;
   // The message of a failed operation.
   virtual void show_error(const std::string& message) = 0;
-  // A refusal or an end of a run the user can act on, in the window's words:
+  // A refusal or an end of a run the user can act on (a file of the run that
+  // cannot be written among them), in the window's words:
   // by default its Belarusian text. Shown as an error, and kept as a failed
   // run's reason.
   virtual std::string problem_message(const RunProblem& problem) const {

@@ -115,6 +115,11 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
   } catch (const ProblemError& e) {
     window_.show_problem(e.problem());
     return HandlerOutcome{failure, window_.problem_message(e.problem())};
+  } catch (const IoError& e) {
+    if (!e.failure()) return failed(e.what());
+    const RunProblem problem = FileFailed{*e.failure(), e.what()};
+    window_.show_problem(problem);
+    return HandlerOutcome{failure, window_.problem_message(problem)};
   } catch (const std::exception& e) {
     return failed(e.what());
   }

@@ -1,7 +1,8 @@
 // Runs in the real main window on Qt's offscreen platform: a small run, a long
 // one that is watched and stopped (stop button, Esc, closing the window), the
-// message boxes one at a time, a run that halts, the standard texts in
-// Belarusian, and the seed and directory a run is given.
+// message boxes one at a time, a run that halts, a file that cannot be
+// written, the standard texts in Belarusian, and the seed and directory a run
+// is given.
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -77,6 +78,7 @@ class GuiRunTest : public QObject {
   void one_question_at_a_time_data();
   void one_question_at_a_time();
   void a_halted_run_ends_with_its_message_and_leaves_the_window_open();
+  void a_file_that_cannot_be_written_is_told_in_belarusian();
 
   void standard_buttons_and_the_directory_dialog_speak_belarusian();
   void dialog_titles_carry_no_gauge();
@@ -386,6 +388,25 @@ void GuiRunTest::a_halted_run_ends_with_its_message_and_leaves_the_window_open()
   QVERIFY(!d_.enabled(Control::Main_Processes_Batton));
   QCOMPARE(read_summary(dir_->filePath(kSummaryFileName).toStdString()).outcome,
            std::string(kOutcomeHalted));
+}
+
+// A full disk under a result file fails the run with a box in the window's
+// words that names the file.
+void GuiRunTest::a_file_that_cannot_be_written_is_told_in_belarusian() {
+  if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full");
+  // The averages are written through this name: every byte meets a full disk.
+  QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("Sdim_av.dat.part")));
+  d_.set_a_small_run();
+  d_.ask_about_source_lattices(false);
+  d_.confirm_all_panels();
+  BoxAnswerer answerer;
+  d_.click(Control::Main_Processes_Batton);
+  d_.wait_for_the_run_to_end();
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(answerer.seen.size()), 1, 20000);
+  QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+  QCOMPARE(answerer.seen[0].text,
+           QStringLiteral("Не ўдалося запісаць файл «Sdim_av.dat»: на дыску няма месца."));
+  QVERIFY(!QFile::exists(QString::fromLatin1(kSummaryFileName)));
 }
 
 // Qt ships no Belarusian: the program's own texts stand on the standard

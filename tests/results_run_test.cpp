@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "base/ReplaceFile.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
 #include "results/StatsFile.h"
@@ -162,6 +163,22 @@ TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
   EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
   EXPECT_EQ(read_clusters_csv(out(kClustersFileName)).walks(), 60u);
   EXPECT_THROW(read_verified_summary(dir_), RecordRefused);
+}
+
+// A full disk is told in the window's words, naming the file; the window
+// keeps what it was told as the run's reason.
+TEST_F(ResultRuns, AFullDiskIsToldInTheWindowsWords) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  small_run();
+  confirm_all();
+  // The averages are written through this name: every byte meets a full disk.
+  fs::create_symlink("/dev/full", part_file_name("Sdim_av.dat"));
+  const HandlerOutcome outcome = form->Main_Processes_BattonClick();
+  EXPECT_EQ(outcome.how, Ended::failed);
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_EQ(w.errors[0], "Не ўдалося запісаць файл «Sdim_av.dat»: на дыску няма месца.");
+  EXPECT_EQ(outcome.message, w.errors[0]);
+  EXPECT_FALSE(fs::exists(kSummaryFileName));
 }
 
 // The attempts' images are written when the run is over: one that cannot be

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -476,6 +479,46 @@ TEST_F(Panels, HolesTooLargeForTheLatticeAreNamedAsTheCause) {
                                  "сістэм» = 201)"),
             std::string::npos)
       << outcome.message;
+}
+
+TEST(FileFailureText, CommonReasonsInTheWindowsWordsAnyOtherInTheSystems) {
+  using A = FileFailure::Action;
+  const auto generic = [](int e) { return std::error_code(e, std::generic_category()); };
+  const std::string run = "/дадзеныя/run 1; \"x\"/";
+  const struct {
+    A action;
+    std::error_code reason;
+    std::string text;
+  } cases[] = {
+      {A::write, generic(ENOSPC),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: на дыску няма месца."},
+      // As the file system library reports it, too.
+      {A::write, std::error_code(EDQUOT, std::system_category()),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: вычарпана квота на дыску."},
+      {A::write, generic(EACCES),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: няма дазволу на доступ."},
+      {A::write, generic(EPERM),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: няма дазволу на доступ."},
+      {A::write, generic(EROFS),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: дыск даступны толькі для чытання."},
+      {A::write, generic(EIO),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: памылка ўводу-вываду на дыску."},
+      {A::write, generic(EFBIG),
+       "Не ўдалося запісаць файл «" + run + "Descript.txt»: файл завялікі для гэтага дыска."},
+      {A::read, generic(ENOENT),
+       "Не ўдалося прачытаць файл «" + run + "Descript.txt»: няма такога файла або каталога."},
+      {A::read, {}, "Не ўдалося прачытаць файл «" + run + "Descript.txt»."},
+      {A::remove, generic(EISDIR),
+       "Не ўдалося выдаліць файл «" + run + "Descript.txt». Сістэма паведамляе: Is a directory."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FileFailure failure{c.action, run + "Descript.txt", c.reason};
+    EXPECT_EQ(file_failure_window_text(failure), c.text);
+    // The window words it; the companion says the program's own sentence.
+    const RunProblem problem = FileFailed{failure, "Cannot write it"};
+    EXPECT_EQ(problem_window_text(problem), c.text);
+  }
 }
 
 // A run starts only from what the panels show: after a refused entry the start

@@ -18,10 +18,12 @@
 #include <cmath>
 #include <exception>
 
+#include "base/Errors.h"
 #include "results/RunDirectory.h"
 #include "results/RunSummary.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
+#include "runapi/RunProblem.h"
 #include "shell/RunRecorder.h"
 #include "ui/LocalSlopeChart.h"
 #include "ui/ResultCharts.h"
@@ -46,6 +48,14 @@ QString outcome_text(const RunSummary& summary) {
                ? QStringLiteral("спынены памылкай")
                : QStringLiteral("спынены памылкай (%1)").arg(qs(summary.failure));
   return qs(outcome);
+}
+
+// Why a directory or a table could not be shown: a file that cannot be read
+// in the window's words, anything else as the reader tells it.
+QString failure_text(const std::exception& e) {
+  if (const auto* io = dynamic_cast<const IoError*>(&e); io && io->failure())
+    return qs(file_failure_window_text(*io->failure()));
+  return qs(e.what());
 }
 
 }  // namespace
@@ -324,7 +334,7 @@ bool ResultsWindow::load_directory(const QString& dir) {
     recompute();
     return true;
   } catch (const std::exception& e) {
-    status_->setText(QStringLiteral("Не атрымалася прачытаць %1: %2").arg(dir, qs(e.what())));
+    status_->setText(QStringLiteral("Не атрымалася прачытаць %1: %2").arg(dir, failure_text(e)));
     return false;
   }
 }
@@ -418,7 +428,7 @@ bool ResultsWindow::load_table(const QString& file) {
     axis_ = std::move(axis);
   } catch (const std::exception& e) {
     status_->setText(QStringLiteral("Не атрымалася паказаць табліцу серыі %1: %2")
-                         .arg(QDir::toNativeSeparators(file), qs(e.what())));
+                         .arg(QDir::toNativeSeparators(file), failure_text(e)));
     return false;
   }
   status_->clear();
