@@ -395,7 +395,9 @@ void GuiRunTest::a_halted_run_ends_with_its_message_and_leaves_the_window_open()
 void GuiRunTest::a_file_that_cannot_be_written_is_told_in_belarusian() {
   if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full");
   // The averages are written through this name: every byte meets a full disk.
-  QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("Sdim_av.dat.part")));
+  const QDir dir(dir_->path());
+  QVERIFY(
+      QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("Sdim_av.dat.part"))));
   d_.set_a_small_run();
   d_.ask_about_source_lattices(false);
   d_.confirm_all_panels();
@@ -405,8 +407,9 @@ void GuiRunTest::a_file_that_cannot_be_written_is_told_in_belarusian() {
   QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(answerer.seen.size()), 1, 20000);
   QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
   QCOMPARE(answerer.seen[0].text,
-           QStringLiteral("Не ўдалося запісаць файл «Sdim_av.dat»: на дыску няма месца."));
-  QVERIFY(!QFile::exists(QString::fromLatin1(kSummaryFileName)));
+           QStringLiteral("Не ўдалося запісаць файл «%1»: на дыску няма месца.")
+               .arg(dir.filePath(QStringLiteral("Sdim_av.dat"))));
+  QVERIFY(!dir.exists(QString::fromLatin1(kSummaryFileName)));
 }
 
 // Qt ships no Belarusian: the program's own texts stand on the standard

@@ -172,13 +172,14 @@ TEST_F(ResultRuns, AFullDiskIsToldInTheWindowsWords) {
   small_run();
   confirm_all();
   // The averages are written through this name: every byte meets a full disk.
-  fs::create_symlink("/dev/full", part_file_name("Sdim_av.dat"));
+  fs::create_symlink("/dev/full", out(part_file_name("Sdim_av.dat")));
   const HandlerOutcome outcome = form->Main_Processes_BattonClick();
   EXPECT_EQ(outcome.how, Ended::failed);
   ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_EQ(w.errors[0], "Не ўдалося запісаць файл «Sdim_av.dat»: на дыску няма месца.");
+  EXPECT_EQ(w.errors[0],
+            "Не ўдалося запісаць файл «" + out("Sdim_av.dat").string() + "»: на дыску няма месца.");
   EXPECT_EQ(outcome.message, w.errors[0]);
-  EXPECT_FALSE(fs::exists(kSummaryFileName));
+  EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
 }
 
 // The attempts' images are written when the run is over: one that cannot be
