@@ -48,7 +48,8 @@ class RandomStream {
  public:
   static constexpr std::uint64_t kNumberLimit = std::uint64_t{1} << 62;
 
-  // Throws std::out_of_range for a number of 2^62 or more.
+  // Throws std::out_of_range for a number of 2^62 or more, and for a value
+  // of StreamKind that names none of its kinds (4 would share kind 0's bits).
   RandomStream(std::uint64_t seed, StreamKind kind, std::uint64_t number)
       : key_{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)},
         number_low_(static_cast<std::uint32_t>(number)),
@@ -56,6 +57,8 @@ class RandomStream {
                               static_cast<std::uint32_t>(kind) << 30) {
     if (number >= kNumberLimit)
       throw std::out_of_range("a random stream's number must be below 2^62");
+    if (static_cast<std::uint32_t>(kind) > static_cast<std::uint32_t>(StreamKind::cluster_walks))
+      throw std::out_of_range("a random stream's kind must be one of StreamKind");
   }
 
   std::uint32_t u32() {

@@ -335,6 +335,8 @@ TEST(RandomStream, DrawsTheBlocksOfItsCounters) {
   }
   EXPECT_THROW(RandomStream(1, StreamKind::attempt, RandomStream::kNumberLimit), std::out_of_range);
   EXPECT_THROW(RandomStream(1, StreamKind::attempt, ~std::uint64_t{0}), std::out_of_range);
+  // Kind 4 would alias kind 0 in the counter's two bits.
+  EXPECT_THROW(RandomStream(1, static_cast<StreamKind>(4), 0), std::out_of_range);
 }
 
 // The same (seed, kind, number) draws the same numbers every time; changing
