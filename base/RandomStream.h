@@ -12,8 +12,8 @@
 // stream's block b (b = 0, 1, 2, ...) is
 //   (b mod 2^32, b div 2^32, number mod 2^32, number div 2^32 + kind x 2^30),
 // so the number must be below 2^62 (the constructor refuses larger ones).
-// Different triples give different (key, counter) pairs, and Philox is a
-// bijection of the counter for each key: no two streams share a block. A
+// Different triples give different (key, counter) pairs: no block of one
+// stream is drawn by another. A
 // stream has 2^64 blocks of four words, 2^66 words, before its counter would
 // come round to block 0 again (a run draws some 10^10).
 //
@@ -28,8 +28,8 @@
 //  - uniform01(): uniform in [0, 1) on the grid of 2^-53, from two words (the
 //    first gives the upper 32 of the 53 bits).
 //
-// The window, and every run within its limits, keeps its specified generator
-// (base/Random.h) untouched: these streams never feed those runs.
+// The window, and every run within its limits, keeps the program's one
+// generator (base/Random.h) as it is: these streams never feed those runs.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The cost of a draw: the window's specified generator (base/Random.h) next to
+// The cost of a draw: the window's generator (base/Random.h) next to
 // the independent streams that runs beyond its limits draw from
 // (base/RandomStream.h).
 //
@@ -28,7 +28,7 @@ void set_per_draw(benchmark::State& state, int draws_per_iteration) {
 }
 
 template <std::uint32_t N>
-void BM_SpecifiedUniform(benchmark::State& state) {
+void BM_WindowGeneratorUniform(benchmark::State& state) {
   RandomGenerator g([] { return 0u; });
   g.set_state(20240601u);
   for (auto _ : state) {
@@ -38,8 +38,8 @@ void BM_SpecifiedUniform(benchmark::State& state) {
   }
   set_per_draw(state, kDraws);
 }
-BENCHMARK(BM_SpecifiedUniform<4>);
-BENCHMARK(BM_SpecifiedUniform<400>);
+BENCHMARK(BM_WindowGeneratorUniform<4>);
+BENCHMARK(BM_WindowGeneratorUniform<400>);
 
 template <std::uint32_t N>
 void BM_StreamUniform(benchmark::State& state) {
