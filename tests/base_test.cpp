@@ -378,11 +378,13 @@ TEST(RandomStream, EachNameIsAStreamOfItsOwn) {
     for (std::size_t k = 0; k < base.size(); ++k) same_place += base[k] == other[k];
     EXPECT_LE(same_place, 1);
     // Neither stream's first four words appear anywhere in the other's start.
-    for (const auto* pair : {&base, &other}) {
-      const auto& hay = pair == &base ? other : base;
-      const auto found = std::search(hay.begin(), hay.end(), pair->begin(), pair->begin() + 4);
-      EXPECT_EQ(found, hay.end()) << "at word " << (found - hay.begin());
-    }
+    const auto start_found_in = [](const std::vector<std::uint32_t>& start,
+                                   const std::vector<std::uint32_t>& words) {
+      return std::search(words.begin(), words.end(), start.begin(), start.begin() + 4) -
+             words.begin();
+    };
+    EXPECT_EQ(start_found_in(other, base), 4096) << "the other starts within this stream";
+    EXPECT_EQ(start_found_in(base, other), 4096) << "this stream starts within the other";
   }
 }
 
