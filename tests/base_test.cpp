@@ -1,18 +1,27 @@
 // Number rules: rounding, the 6-byte real, number texts, checked integers,
-// the random generator and the code page of the run description.
+// the random generator, the independent random streams and the code page of
+// the run description.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/Checked.h"
 #include "base/Cp1251.h"
 #include "base/NumberText.h"
+#include "base/Philox.h"
 #include "base/Random.h"
 #include "base/RandomId.h"
+#include "base/RandomStream.h"
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "base/Sha256.h"
@@ -231,6 +240,257 @@ TEST(Random, ReseedInTheSameMillisecondKeepsTheState) {
   EXPECT_EQ(g.state(), 501u);
   g.reseed();  // an earlier millisecond again is a new reseed too
   EXPECT_EQ(g.state(), 500u);
+}
+
+// The published known-answer vectors of Philox4x32-10: counter and key all
+// zero, all ones, and the digits of pi. The last has a different value in
+// every word, so it also pins which word is multiplied by which constant and
+// where each key word goes.
+TEST(Philox, PublishedVectors) {
+  const struct {
+    PhiloxCounter counter;
+    PhiloxKey key;
+    PhiloxBlock expected;
+  } cases[] = {
+      {{0, 0, 0, 0}, {0, 0}, {0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}},
+      {{0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff},
+       {0xffffffff, 0xffffffff},
+       {0x408f276d, 0x41c83b0e, 0xa20bc7c6, 0x6d5451fd}},
+      {{0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344},
+       {0xa4093822, 0x299f31d0},
+       {0xd16cfe09, 0x94fdcceb, 0x5001e420, 0x24126ea1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.counter[0] << " " << c.key[0]);
+    EXPECT_EQ(philox4x32_10(c.counter, c.key), c.expected);
+  }
+}
+
+namespace {
+
+// The first `count` words of a stream.
+std::vector<std::uint32_t> stream_words(std::uint64_t seed, StreamKind kind, std::uint64_t number,
+                                        int count) {
+  RandomStream s(seed, kind, number);
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
+  for (auto& w : words) w = s.u32();
+  return words;
+}
+
+// Pearson's chi-square of counts against equal expected counts.
+double chi_square(const std::vector<std::int64_t>& counts) {
+  double total = 0;
+  for (const auto c : counts) total += static_cast<double>(c);
+  const double expected = total / static_cast<double>(counts.size());
+  double chi2 = 0;
+  for (const auto c : counts)
+    chi2 += (static_cast<double>(c) - expected) * (static_cast<double>(c) - expected) / expected;
+  return chi2;
+}
+
+// The chi-square over `cells` cells (cells - 1 degrees of freedom) that is
+// exceeded with probability 0.001.
+double chi_square_limit(std::size_t cells) {
+  const std::map<std::size_t, double> limits = {
+      {3, 13.816}, {4, 16.266}, {7, 22.458}, {10, 27.877}};
+  return limits.at(cells);
+}
+
+}  // namespace
+
+// The words of a stream are the Philox blocks at the counters its header
+// names, word 0 first, block after block; seed 0, the first kind and number 0
+// make the all-zero published vector. What every run beyond the window's
+// limits draws rests on this layout.
+TEST(RandomStream, DrawsTheBlocksOfItsCounters) {
+  EXPECT_EQ(stream_words(0, StreamKind::source_lattice, 0, 4),
+            (std::vector<std::uint32_t>{0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}));
+
+  const struct {
+    std::uint64_t seed;
+    StreamKind kind;
+    std::uint64_t number;
+  } cases[] = {
+      {1, StreamKind::source_lattice, 0},
+      {0x0123456789abcdefu, StreamKind::attempt, 0x00000002fedcba98u},
+      {~std::uint64_t{0}, StreamKind::cluster_walks, RandomStream::kNumberLimit - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", number " << c.number);
+    const PhiloxKey key = {static_cast<std::uint32_t>(c.seed),
+                           static_cast<std::uint32_t>(c.seed >> 32)};
+    const std::uint32_t c3 =
+        static_cast<std::uint32_t>(c.number >> 32) | static_cast<std::uint32_t>(c.kind) << 30;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t b = 0; b < 3; ++b)
+      for (const auto w : philox4x32_10({b, 0, static_cast<std::uint32_t>(c.number), c3}, key))
+        expected.push_back(w);
+    EXPECT_EQ(stream_words(c.seed, c.kind, c.number, 12), expected);
+
+    // uniform01 takes two words, the first as the upper 32 of its 53 bits.
+    RandomStream s(c.seed, c.kind, c.number);
+    EXPECT_EQ(s.uniform01(), std::ldexp(static_cast<double>(expected[0]), -32) +
+                                 std::ldexp(static_cast<double>(expected[1] >> 11), -53));
+    EXPECT_EQ(s.u32(), expected[2]);
+  }
+  EXPECT_THROW(RandomStream(1, StreamKind::attempt, RandomStream::kNumberLimit), std::out_of_range);
+  EXPECT_THROW(RandomStream(1, StreamKind::attempt, ~std::uint64_t{0}), std::out_of_range);
+  // Kind 4 would alias kind 0 in the counter's two bits.
+  EXPECT_THROW(RandomStream(1, static_cast<StreamKind>(4), 0), std::out_of_range);
+}
+
+// The same (seed, kind, number) draws the same numbers every time; changing
+// any one of them, in a low or a high bit, gives a stream that shares no run
+// of words with the first: not the same words, and not the same words further
+// along (as a stream whose number shifted its counter would).
+TEST(RandomStream, EachNameIsAStreamOfItsOwn) {
+  constexpr std::uint64_t kSeed = 20240611;
+  constexpr std::uint64_t kNumber = 17;
+  const auto base = stream_words(kSeed, StreamKind::attempt, kNumber, 4096);
+
+  RandomStream a(kSeed, StreamKind::attempt, kNumber), b(kSeed, StreamKind::attempt, kNumber);
+  for (int k = 0; k < 10000; ++k) {
+    ASSERT_EQ(a.uniform(static_cast<std::uint32_t>(k) + 1),
+              b.uniform(static_cast<std::uint32_t>(k) + 1));
+    ASSERT_EQ(a.uniform01(), b.uniform01());
+  }
+
+  const struct {
+    const char* change;
+    std::uint64_t seed;
+    StreamKind kind;
+    std::uint64_t number;
+  } cases[] = {
+      {"seed + 1", kSeed + 1, StreamKind::attempt, kNumber},
+      {"seed bit 40", kSeed ^ std::uint64_t{1} << 40, StreamKind::attempt, kNumber},
+      {"seed bit 63", kSeed ^ std::uint64_t{1} << 63, StreamKind::attempt, kNumber},
+      {"source lattice", kSeed, StreamKind::source_lattice, kNumber},
+      {"cluster walks", kSeed, StreamKind::cluster_walks, kNumber},
+      {"number + 1", kSeed, StreamKind::attempt, kNumber + 1},
+      {"number - 1", kSeed, StreamKind::attempt, kNumber - 1},
+      {"number bit 40", kSeed, StreamKind::attempt, kNumber ^ std::uint64_t{1} << 40},
+      {"number bit 61", kSeed, StreamKind::attempt, kNumber ^ std::uint64_t{1} << 61},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto other = stream_words(c.seed, c.kind, c.number, 4096);
+    int same_place = 0;
+    for (std::size_t k = 0; k < base.size(); ++k) same_place += base[k] == other[k];
+    EXPECT_LE(same_place, 1);
+    // Neither stream's first four words appear anywhere in the other's start.
+    const auto start_found_in = [](const std::vector<std::uint32_t>& start,
+                                   const std::vector<std::uint32_t>& words) {
+      return std::search(words.begin(), words.end(), start.begin(), start.begin() + 4) -
+             words.begin();
+    };
+    EXPECT_EQ(start_found_in(other, base), 4096) << "the other starts within this stream";
+    EXPECT_EQ(start_found_in(base, other), 4096) << "this stream starts within the other";
+  }
+}
+
+// uniform(n) is exactly uniform: chi-square over the n results for small n,
+// at the 0.1 % level with a fixed seed (the test is deterministic). For
+// n = 3 x 2^30 a quarter of the words must be rejected: drawing u mod n would
+// give the lowest third of the range half of the time, and the multiplication
+// without rejection would give multiples of 3 half of the time; both
+// partitions are tested.
+TEST(RandomStream, UniformBelowNIsUnbiased) {
+  constexpr int kDraws = 300000;
+  for (const std::uint32_t n : {3u, 4u, 7u}) {
+    SCOPED_TRACE(n);
+    RandomStream s(7, StreamKind::cluster_walks, n);
+    std::vector<std::int64_t> counts(n);
+    for (int k = 0; k < kDraws; ++k) {
+      const std::uint32_t r = s.uniform(n);
+      ASSERT_LT(r, n);
+      ++counts[r];
+    }
+    EXPECT_LT(chi_square(counts), chi_square_limit(n)) << testing::PrintToString(counts);
+  }
+
+  constexpr std::uint32_t kLarge = 3u << 30;
+  RandomStream s(7, StreamKind::cluster_walks, kLarge);
+  std::vector<std::int64_t> thirds(3), residues(3);
+  for (int k = 0; k < kDraws; ++k) {
+    const std::uint32_t r = s.uniform(kLarge);
+    ASSERT_LT(r, kLarge);
+    ++thirds[r >> 30];
+    ++residues[r % 3];
+  }
+  EXPECT_LT(chi_square(thirds), chi_square_limit(3)) << testing::PrintToString(thirds);
+  EXPECT_LT(chi_square(residues), chi_square_limit(3)) << testing::PrintToString(residues);
+
+  RandomStream edges(7, StreamKind::attempt, 0);
+  bool top_seen = false;
+  for (int k = 0; k < 1000; ++k) {
+    EXPECT_EQ(edges.uniform(0), 0u);
+    EXPECT_EQ(edges.uniform(1), 0u);
+    top_seen |= edges.uniform(0xFFFFFFFFu) >= 0xF0000000u;
+  }
+  EXPECT_TRUE(top_seen);
+}
+
+// uniform01 lies in [0, 1) on the grid of 2^-53, uses the bits below 2^-32
+// (a one-word double would not), and fills ten equal bins evenly.
+TEST(RandomStream, UniformInUnitIntervalHasFiftyThreeBits) {
+  constexpr int kDraws = 200000;
+  RandomStream s(11, StreamKind::source_lattice, 3);
+  std::vector<std::int64_t> bins(10);
+  int below_two_to_minus_32 = 0;
+  for (int k = 0; k < kDraws; ++k) {
+    const double x = s.uniform01();
+    ASSERT_GE(x, 0.0);
+    ASSERT_LT(x, 1.0);
+    const double scaled = std::ldexp(x, 53);
+    ASSERT_EQ(scaled, std::floor(scaled)) << x;
+    below_two_to_minus_32 += std::ldexp(x, 32) != std::floor(std::ldexp(x, 32));
+    ++bins[static_cast<std::size_t>(x * 10)];
+  }
+  EXPECT_GT(below_two_to_minus_32, kDraws * 99 / 100);
+  EXPECT_LT(chi_square(bins), chi_square_limit(10)) << testing::PrintToString(bins);
+}
+
+// A stream made on its own draws what it draws when made among others: the
+// streams 0..9 of each kind made in order and drawn in turn, a few draws at a
+// time, against stream 5 made first and alone, and the rest made in reverse.
+// A copy taken midway goes on as the original does.
+TEST(RandomStream, MakingAStreamOutOfOrderDrawsTheSame) {
+  constexpr std::uint64_t kSeed = 86399999;
+  constexpr int kStreams = 10, kRounds = 50;
+  const auto draw_some = [](RandomStream& s, int round, std::vector<double>& out) {
+    for (int k = 0; k <= round % 5; ++k) out.push_back(s.uniform(4));
+    out.push_back(s.uniform01());
+    out.push_back(s.u32());
+  };
+  for (const auto kind :
+       {StreamKind::source_lattice, StreamKind::attempt, StreamKind::cluster_walks}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    std::vector<RandomStream> in_order;
+    std::vector<std::vector<double>> drawn_in_order(kStreams);
+    for (int n = 0; n < kStreams; ++n) in_order.emplace_back(kSeed, kind, n);
+    for (int round = 0; round < kRounds; ++round)
+      for (int n = 0; n < kStreams; ++n) draw_some(in_order[n], round, drawn_in_order[n]);
+
+    std::vector<int> order = {5};
+    for (int n = kStreams - 1; n >= 0; --n)
+      if (n != 5) order.push_back(n);
+    for (const int n : order) {
+      RandomStream alone(kSeed, kind, static_cast<std::uint64_t>(n));
+      std::vector<double> drawn;
+      std::optional<RandomStream> copy;
+      std::vector<double> drawn_by_copy;
+      for (int round = 0; round < kRounds; ++round) {
+        if (round == kRounds / 2) {
+          copy = alone;
+          drawn_by_copy = drawn;
+        }
+        draw_some(alone, round, drawn);
+        if (copy) draw_some(*copy, round, drawn_by_copy);
+      }
+      ASSERT_EQ(drawn, drawn_in_order[static_cast<std::size_t>(n)]) << "stream " << n;
+      ASSERT_EQ(drawn_by_copy, drawn) << "copy of stream " << n;
+    }
+  }
 }
 
 TEST(Cp1251, BelarusianLettersAndAscii) {
