@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -835,6 +836,74 @@ TEST_F(Batch, AFailedRunKeepsItsReasonInTheSummary) {
   EXPECT_EQ(s.outcome, kOutcomeFailed);
   EXPECT_NE(s.failure.find("12 x 12"), std::string::npos) << s.failure;
   EXPECT_NE(f.err.find(s.failure), std::string::npos) << f.err;
+}
+
+// The memory messages name the limit that bounds the memory, in the window's
+// words and in the companion's, with the way to more of it where there is one.
+TEST(ProblemText, MemoryMessagesNameTheLimitThatBindsIt) {
+  const TypedEdits typed = {{Control::MaxN_Matrix_Edit, "10"},
+                            {Control::kol_clustS_zad_Edit, "20"},
+                            {Control::MaxN_UsbSEdit, "1000"},
+                            {Control::MaxN_krokuEdit, "1000"}};
+  const double limit = 2048.0 * 1024 * 1024;
+  const struct {
+    MemoryBound bound;
+    const char* window_short;  // of a refused estimate
+    const char* companion_short;
+    const char* window_out;  // of memory that ran out
+    const char* companion_out;
+  } cases[] = {
+      {MemoryBound::machine, "а даступна 954 МіБ (столькі вольнай памяці мае камп’ютар): ",
+       "but 954 MiB are available on this machine (MemAvailable): ",
+       "Не хапіла памяці: у камп’ютара не засталося вольнай памяці. ",
+       "Memory ran out: the machine has no more free memory. "},
+      {MemoryBound::control_group,
+       "(столькі пакідае ліміт памяці кантрольнай групы працэсу, ліміт задання, у 2048 МіБ)",
+       "under the memory limit of the process's control group (a batch job's limit) of 2048 MiB",
+       "вычарпаны ліміт памяці кантрольнай групы працэсу (ліміт задання) у 2048 МіБ",
+       "the memory limit of the process's control group (a batch job's limit) of 2048 MiB allows "
+       "no more"},
+      {MemoryBound::address_space,
+       "(столькі пакідае ліміт адраснай прасторы працэсу, ulimit -v, у 2048 МіБ)",
+       "under the address-space limit of the process (ulimit -v) of 2048 MiB",
+       "вычарпаны ліміт адраснай прасторы працэсу (ulimit -v) у 2048 МіБ",
+       "the address-space limit of the process (ulimit -v) of 2048 MiB allows no more"},
+      {MemoryBound::data_segment,
+       "(столькі пакідае ліміт сегмента даных працэсу, ulimit -d, у 2048 МіБ)",
+       "under the data-segment limit of the process (ulimit -d) of 2048 MiB",
+       "вычарпаны ліміт сегмента даных працэсу (ulimit -d) у 2048 МіБ",
+       "the data-segment limit of the process (ulimit -d) of 2048 MiB allows no more"},
+  };
+  const std::map<MemoryBound, std::pair<std::string, std::string>> raise = {
+      {MemoryBound::control_group,
+       {"папрасіце ў сістэмы заданняў больш памяці", "ask the batch system for more memory"}},
+      {MemoryBound::address_space, {"павялічце ulimit -v", "raise ulimit -v"}},
+      {MemoryBound::data_segment, {"павялічце ulimit -d", "raise ulimit -d"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.companion_short);
+    const bool machine = c.bound == MemoryBound::machine;
+    const MemoryShort shortage{3e9, 1e9, typed, c.bound, machine ? 0 : limit};
+    const OutOfMemory ran_out{
+        MemoryRoom{0, c.bound, machine ? 0 : static_cast<std::uint64_t>(limit)}};
+    const std::string texts[] = {problem_window_text(shortage), problem_text(shortage),
+                                 problem_window_text(ran_out), problem_text(ran_out)};
+    EXPECT_NE(texts[0].find(c.window_short), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find(c.companion_short), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find(c.window_out), std::string::npos) << texts[2];
+    EXPECT_NE(texts[3].find(c.companion_out), std::string::npos) << texts[3];
+    // The way to more memory, or none for the machine's own.
+    const auto way = raise.find(c.bound);
+    const bool has_way = way != raise.end();
+    const std::string window_way = has_way ? way->second.first : "павялічце";
+    const std::string companion_way = has_way ? way->second.second : "raise ";
+    for (int k = 0; k < 4; ++k) {
+      const std::string& words = k % 2 == 0 ? window_way : companion_way;
+      EXPECT_EQ(texts[k].find(words) != std::string::npos, has_way) << texts[k];
+    }
+  }
+  // Without a reading, memory ran out, and no limit is named.
+  EXPECT_EQ(problem_text(OutOfMemory{}).rfind("Memory ran out. ", 0), 0u);
+  EXPECT_EQ(problem_window_text(OutOfMemory{}).rfind("Не хапіла памяці. ", 0), 0u);
 }
 
 // What the companion says when a counter of the run is full names what ran
