@@ -201,18 +201,80 @@ std::string walk_text(const WalkImpossible& w) {
   return {};
 }
 
+// The limit that leaves the memory available, as "under ..." or "on ...".
+std::string room_text(MemoryBound bound, double limit_bytes) {
+  switch (bound) {
+    case MemoryBound::machine:
+      break;
+    case MemoryBound::control_group:
+      return "under the memory limit of the process's control group (a batch job's limit) of " +
+             mebibytes(limit_bytes) + " MiB";
+    case MemoryBound::address_space:
+      return "under the address-space limit of the process (ulimit -v) of " +
+             mebibytes(limit_bytes) + " MiB";
+    case MemoryBound::data_segment:
+      return "under the data-segment limit of the process (ulimit -d) of " +
+             mebibytes(limit_bytes) + " MiB";
+  }
+  return "on this machine (MemAvailable)";
+}
+
+// The way to more memory when a limit of the process holds it back.
+std::string raise_text(MemoryBound bound) {
+  switch (bound) {
+    case MemoryBound::address_space:
+      return ", or raise ulimit -v";
+    case MemoryBound::data_segment:
+      return ", or raise ulimit -d";
+    case MemoryBound::control_group:
+      return ", or ask the batch system for more memory";
+    case MemoryBound::machine:
+      break;
+  }
+  return "";
+}
+
 std::string memory_text(const MemoryShort& m) {
   return "The walks of this run would keep about " + mebibytes(m.needed_bytes) +
          " MiB in memory, with what the end of the run needs, but " + mebibytes(m.available_bytes) +
-         " MiB are available: " + given(m.typed, Control::MaxN_Matrix_Edit) +
-         " source lattices x " + given(m.typed, Control::kol_clustS_zad_Edit) + " clusters x " +
+         " MiB are available " + room_text(m.bound, m.limit_bytes) + ": " +
+         given(m.typed, Control::MaxN_Matrix_Edit) + " source lattices x " +
+         given(m.typed, Control::kol_clustS_zad_Edit) + " clusters x " +
          given(m.typed, Control::MaxN_UsbSEdit) + " statistics x " +
          given(m.typed, Control::MaxN_krokuEdit) +
-         " steps x 16 bytes. Lower one of them, or make several runs with other --seed values "
-         "and pool them with percsim-batch merge.";
+         " steps x 16 bytes. Lower one of them" + raise_text(m.bound) +
+         ", or make several runs with other --seed values and pool them with percsim-batch "
+         "merge.";
+}
+
+std::string out_of_memory_text(const OutOfMemory& m) {
+  return memory_ran_out_text(m.room) +
+         ". The work under way ended there. Give a smaller lattice (--L0) or fewer walks "
+         "(--MaxN_Matrix, --kol_clustS_zad, --MaxN_UsbS, --MaxN_kroku)" +
+         (m.room ? raise_text(m.room->bound) : std::string()) + ".";
 }
 
 }  // namespace
+
+std::string memory_ran_out_text(const std::optional<MemoryRoom>& room) {
+  if (!room) return "Memory ran out";
+  const std::string limit = mebibytes(static_cast<double>(room->limit));
+  switch (room->bound) {
+    case MemoryBound::machine:
+      break;
+    case MemoryBound::control_group:
+      return "Memory ran out: the memory limit of the process's control group (a batch job's "
+             "limit) of " +
+             limit + " MiB allows no more";
+    case MemoryBound::address_space:
+      return "Memory ran out: the address-space limit of the process (ulimit -v) of " + limit +
+             " MiB allows no more";
+    case MemoryBound::data_segment:
+      return "Memory ran out: the data-segment limit of the process (ulimit -d) of " + limit +
+             " MiB allows no more";
+  }
+  return "Memory ran out: the machine has no more free memory";
+}
 
 std::string problem_text(const RunProblem& problem) {
   if (const auto* c = std::get_if<CounterFull>(&problem)) return counter_text(*c);
@@ -221,5 +283,6 @@ std::string problem_text(const RunProblem& problem) {
   if (const auto* b = std::get_if<BoundsUnmet>(&problem)) return bounds_text(*b);
   if (const auto* w = std::get_if<WalkImpossible>(&problem)) return walk_text(*w);
   if (const auto* f = std::get_if<FileFailed>(&problem)) return f->message;
-  return "Out of memory";
+  if (const auto* o = std::get_if<OutOfMemory>(&problem)) return out_of_memory_text(*o);
+  return {};
 }

@@ -34,9 +34,15 @@ constexpr std::chrono::seconds kSameRequest{1};
 
 }  // namespace
 
-StopOnSignals::StopOnSignals() {
+void block_stop_signals() {
   const sigset_t set = stop_signals();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopOnSignals::StopOnSignals() {
+  // Already blocked from the start in the program; blocked here for any
+  // other user of the watcher.
+  block_stop_signals();
   watcher_ = std::thread([this] {
     const sigset_t wanted = stop_signals();
     // Looks every 50 ms whether it is still needed.

@@ -8,11 +8,15 @@
 // One that comes later ends the program at once, by the signal's own default
 // action (a run that waits for an answer on the terminal needs it).
 //
-// The watcher is made first thing in main, before any other thread and before
-// the command line is read: the signals are blocked in every thread and taken
-// by a thread of its own, so nothing is done inside a signal handler, and a
-// signal that comes before the run exists stops the run as soon as it is
-// watched. Without a run (merge, table, verify) a signal ends the program at
+// The signals are blocked before any of the program's own code runs (by a
+// constructor function of the executable, block_stop_signals), and the
+// watcher is made first thing in main, before any other thread and before
+// the command line is read: the signals stay blocked in every thread and are
+// taken by a thread of its own, so nothing is done inside a signal handler,
+// and a signal that comes before the run exists (even before main) stops the
+// run as soon as it is watched. The mask is inherited across exec: the
+// program starts no other program, and one that did would have to unblock
+// the signals in the child first. Without a run (merge, table, verify) a signal ends the program at
 // once; what they write is renamed into place, so it is never left cut. The
 // signals stay blocked after the watcher is gone, so one that comes while the
 // program ends does not cut its files short.
@@ -54,6 +58,10 @@ class StopOnSignals {
   bool done_ = false;
   std::thread watcher_;
 };
+
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and so in the
+// threads it starts from then on); they wait, pending, for StopOnSignals.
+void block_stop_signals();
 
 // Makes sure descriptors 0, 1 and 2 are open (on /dev/null where they were
 // closed), so that no file the program opens takes the place of a standard

@@ -7,11 +7,16 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <string>
+
+#include "base/MemoryAvailable.h"
 
 #include "batch/ExitCodes.h"
 #include "batch/FssCommand.h"
 #include "batch/MergeCommand.h"
+#include "batch/ProblemText.h"
 #include "batch/RunCommand.h"
 #include "batch/Signals.h"
 #include "batch/TableCommand.h"
@@ -36,10 +41,22 @@ constexpr char kFooter[] =
     "Without a subcommand the options make a run; 'merge', 'table', 'verify' and 'fss' work on the "
     "directories of runs made before (percsim-batch merge --help).";
 
+// Holds the stop signals back before any other code of the program runs: the
+// initialisers of its own objects and libraries come after this (priority
+// 101, the first a program may take), main's watcher after them; a signal
+// that comes in between waits for the watcher. Before this only the dynamic
+// loader runs (and the initialisers of the shared C and C++ libraries), and a
+// signal then ends the program as it ends any other. Here and not in the
+// library: a test program that links it keeps its own signal mask.
+__attribute__((constructor(101))) void hold_stop_signals_from_the_start() {
+  block_stop_signals();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything else, so that no stop is lost and none cuts a file short.
+  // Before anything else, so that no stop is lost and none cuts a file short;
+  // it takes over the signals held since the start.
   StopOnSignals signals;
   // A closed pipe on standard output is then a failed write, not the end.
   ::signal(SIGPIPE, SIG_IGN);
@@ -84,6 +101,15 @@ int main(int argc, char** argv) {
       return with_output_checked(verify(verify_options));
     }
     return run(options, signals);
+  } catch (const std::bad_alloc&) {
+    // Said in the program's words, naming the limit, not the library's.
+    std::optional<MemoryRoom> room;
+    try {
+      room = memory_available();
+    } catch (const std::bad_alloc&) {
+    }
+    std::cerr << memory_ran_out_text(room) << "." << std::endl;
+    return kFailed;
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return kFailed;

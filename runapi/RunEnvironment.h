@@ -36,6 +36,7 @@ struct RunEnvironment {
   // painted on it only then.
   bool picture_shown = true;
   // Checked against what the walks will keep before a run (none: not known,
-  // not checked).
-  MemoryReading memory_available = memory_available_bytes;
+  // not checked), and read again to name what ran out when an allocation
+  // fails.
+  MemoryReading memory_available = ::memory_available;
 };

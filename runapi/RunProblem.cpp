@@ -210,14 +210,75 @@ std::string walk_text(const WalkImpossible& w) {
   return {};
 }
 
+// The limit that leaves the memory available, after "даступна N МіБ".
+std::string room_text(MemoryBound bound, double limit_bytes) {
+  switch (bound) {
+    case MemoryBound::machine:
+      break;
+    case MemoryBound::control_group:
+      return " (столькі пакідае ліміт памяці кантрольнай групы працэсу, ліміт задання, у " +
+             mebibytes(limit_bytes) + " МіБ)";
+    case MemoryBound::address_space:
+      return " (столькі пакідае ліміт адраснай прасторы працэсу, ulimit -v, у " +
+             mebibytes(limit_bytes) + " МіБ)";
+    case MemoryBound::data_segment:
+      return " (столькі пакідае ліміт сегмента даных працэсу, ulimit -d, у " +
+             mebibytes(limit_bytes) + " МіБ)";
+  }
+  return " (столькі вольнай памяці мае камп’ютар)";
+}
+
+// The way to more memory when a limit of the process holds it back.
+std::string raise_text(MemoryBound bound) {
+  switch (bound) {
+    case MemoryBound::address_space:
+      return " або павялічце ulimit -v";
+    case MemoryBound::data_segment:
+      return " або павялічце ulimit -d";
+    case MemoryBound::control_group:
+      return " або папрасіце ў сістэмы заданняў больш памяці";
+    case MemoryBound::machine:
+      break;
+  }
+  return "";
+}
+
 std::string memory_text(const MemoryShort& m) {
   return "Вынікі блуканняў гэтага разліку зоймуць каля " + mebibytes(m.needed_bytes) +
-         " МіБ памяці, а даступна " + mebibytes(m.available_bytes) +
-         " МіБ: " + field(m.typed, Control::MaxN_Matrix_Edit) + " x " +
-         field(m.typed, Control::kol_clustS_zad_Edit) + " кластараў x " +
+         " МіБ памяці, а даступна " + mebibytes(m.available_bytes) + " МіБ" +
+         room_text(m.bound, m.limit_bytes) + ": " + field(m.typed, Control::MaxN_Matrix_Edit) +
+         " x " + field(m.typed, Control::kol_clustS_zad_Edit) + " кластараў x " +
          field(m.typed, Control::MaxN_UsbSEdit) + " статыстык x " +
          field(m.typed, Control::MaxN_krokuEdit) +
-         " крокаў па 16 байт і тое, што патрэбна ў канцы разліку. Зменшыце адно з іх.";
+         " крокаў па 16 байт і тое, што патрэбна ў канцы разліку. Зменшыце адно з іх" +
+         raise_text(m.bound) + ".";
+}
+
+// What ran out, when it could be read.
+std::string ran_out_text(const OutOfMemory& m) {
+  if (!m.room) return "Не хапіла памяці";
+  const std::string limit = mebibytes(static_cast<double>(m.room->limit));
+  switch (m.room->bound) {
+    case MemoryBound::machine:
+      break;
+    case MemoryBound::control_group:
+      return "Не хапіла памяці: вычарпаны ліміт памяці кантрольнай групы працэсу (ліміт задання) "
+             "у " +
+             limit + " МіБ";
+    case MemoryBound::address_space:
+      return "Не хапіла памяці: вычарпаны ліміт адраснай прасторы працэсу (ulimit -v) у " + limit +
+             " МіБ";
+    case MemoryBound::data_segment:
+      return "Не хапіла памяці: вычарпаны ліміт сегмента даных працэсу (ulimit -d) у " + limit +
+             " МіБ";
+  }
+  return "Не хапіла памяці: у камп’ютара не засталося вольнай памяці";
+}
+
+std::string out_of_memory_text(const OutOfMemory& m) {
+  return ran_out_text(m) +
+         ". Дзеянне спынена. Зменшыце памеры сеткі ці колькасць блуканняў" +
+         (m.room ? raise_text(m.room->bound) : std::string()) + ".";
 }
 
 // The errno a reason carries: the program keeps it in the generic category,
@@ -282,7 +343,8 @@ std::string problem_window_text(const RunProblem& problem) {
   if (const auto* w = std::get_if<WalkImpossible>(&problem)) return walk_text(*w);
   if (const auto* f = std::get_if<FileFailed>(&problem))
     return file_failure_window_text(f->failure);
-  return "Не хапіла памяці: дзеянне спынена. Зменшыце памеры сеткі ці колькасць блуканняў.";
+  if (const auto* o = std::get_if<OutOfMemory>(&problem)) return out_of_memory_text(*o);
+  return {};
 }
 
 std::string window_bound_text(double bound, const EntryRefused& e, char decimal_separator) {

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/MemoryAvailable.h"
 #include "runapi/Controls.h"
 
 // The counters of a run that can reach the most they hold.
@@ -119,8 +121,12 @@ struct WalkImpossible {
   std::int64_t restarts = 0;
 };
 
-// The memory ran out during an operation.
-struct OutOfMemory {};
+// The memory ran out during an operation: an allocation failed. `room`: the
+// limit that left the least memory just after it (none when it could not be
+// read), which names what ran out.
+struct OutOfMemory {
+  std::optional<MemoryRoom> room;
+};
 
 // The text of `edit` in `window` read as an integer within least..most, and
 // as a real; a ProblemError naming the edit otherwise.
@@ -130,11 +136,14 @@ double read_real(const Window& window, Control edit, char decimal_separator);
 
 // The walks would keep more memory than is available. `typed`: the edits of
 // the clusters (MaxN_Matrix, kol_clustS_zad), the statistics (MaxN_UsbS) and
-// the steps (MaxN_kroku).
+// the steps (MaxN_kroku). `bound`: the limit that leaves the memory
+// available, `limit_bytes` the limit itself (0 for the machine's memory).
 struct MemoryShort {
   double needed_bytes = 0;
   double available_bytes = 0;
   TypedEdits typed;
+  MemoryBound bound = MemoryBound::machine;
+  double limit_bytes = 0;
 };
 
 // A file of the run cannot be written, read or removed (an IoError that

@@ -11,6 +11,9 @@
 // pause: the run then skips to its end and writes its files with what it has
 // (the means of the walks completed, the counts reached).
 
+#include <algorithm>
+#include <new>
+
 #include "base/Checked.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
@@ -96,6 +99,7 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   for (const EditParameter& e : kEditParameters) edits.emplace_back(e.name, window_.text(e.edit));
   bool stopped = false;
   bool write_failed = false;
+  bool memory_ran_out = false;
   HandlerOutcome ended = guarded(
       [&] {
         try {
@@ -105,18 +109,30 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
                {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
               p.MaxN_kroku);
           if (on_run_start) on_run_start();
+          end_reserve_ = std::make_unique_for_overwrite<char[]>(end_reserve_bytes());
           stopped = run();
         } catch (const IoError&) {
           write_failed = true;
           throw;
+        } catch (const std::bad_alloc&) {
+          // The end of the run, and the message, get the memory held back.
+          end_reserve_.reset();
+          memory_ran_out = true;
+          throw;
         }
       },
       Ended::finished, Ended::failed);
+  end_reserve_.reset();
   if (ended.how == Ended::finished && stopped) ended.how = Ended::stopped;
-  return write_results(ended, write_failed);
+  return write_results(ended, write_failed, memory_ran_out);
 }
 
-HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed) {
+std::size_t TForm1::end_reserve_bytes() const {
+  return static_cast<std::size_t>(std::max(kEndReserveLeast, walk_bytes() * kEndReserveShare));
+}
+
+HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_failed,
+                                     bool memory_ran_out) {
   // However the run ended, it leaves what it has: the images of its attempts,
   // kept until now, then the result files and the observer's files. A file
   // that cannot be written makes it a failed run, told as such; what comes
@@ -133,15 +149,24 @@ HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_fai
       return;
     }
     bool written = false;
+    bool short_again = false;
     const HandlerOutcome failure = guarded(
         [&] {
-          files();
+          try {
+            files();
+          } catch (const std::bad_alloc&) {
+            // The run ended as memory ran out, which has been told; that it
+            // ran out again adds nothing.
+            if (!memory_ran_out) throw;
+            short_again = true;
+            return;
+          }
           written = true;
         },
         told.how, Ended::failed);
     if (written) return;
     write_failed = true;
-    if (told.how != Ended::failed) told = failure;
+    if (!short_again && told.how != Ended::failed) told = failure;
   };
   write_step([&] {
     snapshots_.flush(env_.output_dir,

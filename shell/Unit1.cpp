@@ -110,8 +110,9 @@ HandlerOutcome TForm1::guarded(const std::function<void()>& body, Ended success,
     window_.show_error(e.what());
     return HandlerOutcome{Ended::failed, e.what()};
   } catch (const std::bad_alloc&) {
-    window_.show_problem(OutOfMemory{});
-    return HandlerOutcome{failure, window_.problem_message(OutOfMemory{})};
+    const RunProblem problem = OutOfMemory{memory_left()};
+    window_.show_problem(problem);
+    return HandlerOutcome{failure, window_.problem_message(problem)};
   } catch (const ProblemError& e) {
     window_.show_problem(e.problem());
     return HandlerOutcome{failure, window_.problem_message(e.problem())};
@@ -361,19 +362,35 @@ TypedEdits TForm1::typed(std::initializer_list<Control> edits) const {
   return texts;
 }
 
-void TForm1::check_memory() const {
-  if (!env_.memory_available) return;
-  const std::optional<std::uint64_t> available = env_.memory_available();
-  if (!available) return;
+double TForm1::walk_bytes() const {
   const double clusters =
       static_cast<double>(p.MaxN_Matrix) * std::max<std::int32_t>(p.kol_clustS_zad, 0);
   const double statistics =
       p.NaxN_Uzb > 0 && p.MaxN_kroku > 0 ? clusters * static_cast<double>(p.MaxN_UsbS) : 0;
-  const double needed = kEndOfRunShare * WalkTally::bytes_for(statistics, p.MaxN_kroku);
-  if (needed > static_cast<double>(*available))
-    throw ProblemError(MemoryShort{needed, static_cast<double>(*available),
+  return WalkTally::bytes_for(statistics, p.MaxN_kroku);
+}
+
+void TForm1::check_memory() const {
+  if (!env_.memory_available) return;
+  const std::optional<MemoryRoom> available = env_.memory_available();
+  if (!available) return;
+  const double needed = kEndOfRunShare * walk_bytes();
+  if (needed > static_cast<double>(available->bytes))
+    throw ProblemError(MemoryShort{needed, static_cast<double>(available->bytes),
                                    typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
-                                          Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit})});
+                                          Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit}),
+                                   available->bound, static_cast<double>(available->limit)});
+}
+
+std::optional<MemoryRoom> TForm1::memory_left() const {
+  if (!env_.memory_available) return std::nullopt;
+  // Reading it takes a little memory, which the failed allocation has left
+  // free as a rule; without it the message names no limit.
+  try {
+    return env_.memory_available();
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 HandlerOutcome TForm1::Button7Click() {

@@ -169,23 +169,42 @@ class TForm1 {
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
   // The texts typed into the edits, for a message.
   TypedEdits typed(std::initializer_list<Control> edits) const;
+  // The bytes the walks of a run with the confirmed entries keep.
+  double walk_bytes() const;
   // Refuses (ProblemError) a run whose walks would keep more memory than is
   // available.
   void check_memory() const;
+  // The least memory the limits leave now, to name the one that ran out
+  // when an allocation failed; none when it cannot be read.
+  std::optional<MemoryRoom> memory_left() const;
   // What the end of a run needs, as a share of the walk data it keeps.
   static constexpr double kEndOfRunShare = 1.2;
+  // Memory held back while a run goes on, and given to its end: when an
+  // allocation fails during the run, the run can still write its files with
+  // what it has and its record. A twentieth of the walk data (the end of a
+  // run takes about a hundredth more, bench/memory_bench), and at least
+  // enough for the images of its attempts and the statistics of 65535 steps.
+  static constexpr double kEndReserveShare = 0.05;
+  static constexpr double kEndReserveLeast = 8.0 * 1024 * 1024;
+  std::size_t end_reserve_bytes() const;
 
   // Writes the images of the attempts of a run that ended as `ended`, kept
   // until it is over, then its result files and, last, its record; a run
   // whose files cannot be written has failed, whatever ended it. After a
   // write error (`write_failed`) the other files are still tried, so that
   // what can be kept is kept, but no record vouches for them.
-  HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed);
+  // `memory_ran_out`: the run ended as an allocation failed, which has been
+  // told; the end running out of memory again adds no message.
+  HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed,
+                               bool memory_ran_out);
 
   Window& window_;
   RunEnvironment env_;
   // The images of the attempts of the run in progress.
   SnapshotStore snapshots_;
+  // The memory held back for the end of the run in progress (never touched,
+  // so it takes address space but no pages).
+  std::unique_ptr<char[]> end_reserve_;
   DescriptFile descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -70,9 +71,11 @@ inline int wait_for(pid_t pid) {
 }  // namespace child_process
 
 // Runs exe with args in the working directory `dir`; its standard streams go
-// through files there.
+// through files there. `in_child`, when given, runs in the child just before
+// exec (to set a limit of the process, say).
 inline Finished run_child(const std::string& exe, const std::vector<std::string>& args,
-                          const std::filesystem::path& dir, const std::string& input = "") {
+                          const std::filesystem::path& dir, const std::string& input = "",
+                          const std::function<void()>& in_child = {}) {
   using namespace child_process;
   const std::string in = (dir / "stdin.txt").string();
   const std::string out = (dir / "stdout.txt").string();
@@ -84,6 +87,7 @@ inline Finished run_child(const std::string& exe, const std::vector<std::string>
     redirect(in.c_str(), STDIN_FILENO, O_RDONLY);
     redirect(out.c_str(), STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
     redirect(err.c_str(), STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+    if (in_child) in_child();
     exec(exe, args);
   }
   Finished f;

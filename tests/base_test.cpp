@@ -1,13 +1,17 @@
 // Number rules: rounding, the 6-byte real, number texts, checked integers,
 // the random generator, the independent random streams and the code page of
-// the run description.
+// the run description; the memory a run may still take.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +21,7 @@
 
 #include "base/Checked.h"
 #include "base/Cp1251.h"
+#include "base/MemoryAvailable.h"
 #include "base/NumberText.h"
 #include "base/Philox.h"
 #include "base/Random.h"
@@ -547,4 +552,99 @@ TEST(RandomId, ThirtyTwoHexDigitsNeverTheSame) {
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 100u);
+}
+
+TEST(MemoryAvailable, TheLeastRoomAndItsLimitAreTaken) {
+  constexpr std::uint64_t MiB = 1024 * 1024;
+  const auto readings = [](std::optional<std::uint64_t> machine,
+                           std::optional<std::uint64_t> cgroup_limit,
+                           std::optional<std::uint64_t> as_limit,
+                           std::optional<std::uint64_t> data_limit) {
+    MemoryReadings r;
+    r.mem_available = machine;
+    r.cgroup_limit = cgroup_limit;
+    r.cgroup_used = 100 * MiB;
+    r.address_space_limit = as_limit;
+    r.address_space_used = 300 * MiB;
+    r.data_limit = data_limit;
+    r.data_used = 50 * MiB;
+    return r;
+  };
+  const std::nullopt_t none = std::nullopt;
+  const struct {
+    const char* name;
+    MemoryReadings readings;
+    MemoryBound bound;
+    std::uint64_t bytes;
+    std::uint64_t limit;
+  } cases[] = {
+      {"no limit but the machine", readings(8000 * MiB, none, none, none), MemoryBound::machine,
+       8000 * MiB, 0},
+      {"the control group below the machine", readings(8000 * MiB, 1100 * MiB, none, none),
+       MemoryBound::control_group, 1000 * MiB, 1100 * MiB},
+      {"ulimit -v less what the process holds", readings(8000 * MiB, 2000 * MiB, 1000 * MiB, none),
+       MemoryBound::address_space, 700 * MiB, 1000 * MiB},
+      {"ulimit -d less the data segment", readings(8000 * MiB, none, 1000 * MiB, 400 * MiB),
+       MemoryBound::data_segment, 350 * MiB, 400 * MiB},
+      {"a limit below what is used leaves nothing", readings(8000 * MiB, none, 200 * MiB, none),
+       MemoryBound::address_space, 0, 200 * MiB},
+      {"a process limit without MemAvailable", readings(none, none, 1000 * MiB, none),
+       MemoryBound::address_space, 700 * MiB, 1000 * MiB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<MemoryRoom> room = least_room(c.readings);
+    ASSERT_TRUE(room.has_value());
+    EXPECT_EQ(room->bound, c.bound);
+    EXPECT_EQ(room->bytes, c.bytes);
+    EXPECT_EQ(room->limit, c.limit);
+  }
+  // A limit whose use could not be read says nothing; nothing read, no room.
+  MemoryReadings unread;
+  unread.address_space_limit = 10 * MiB;
+  unread.cgroup_limit = 10 * MiB;
+  EXPECT_FALSE(least_room(unread).has_value());
+}
+
+TEST(MemoryAvailable, UlimitsOfTheProcessAreRead) {
+  // In a child, whose limits end with it: a soft limit of the address space
+  // 64 MiB above what the process holds leaves about 64 MiB; one of the data
+  // segment 32 MiB above its data, about 32 MiB.
+  constexpr std::uint64_t MiB = 1024 * 1024;
+  const struct {
+    int resource;
+    MemoryBound bound;
+    std::uint64_t room;
+  } cases[] = {{RLIMIT_AS, MemoryBound::address_space, 64 * MiB},
+               {RLIMIT_DATA, MemoryBound::data_segment, 32 * MiB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound == MemoryBound::address_space ? "RLIMIT_AS" : "RLIMIT_DATA");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // What the process holds, from the same file the reading takes it from.
+      std::ifstream status("/proc/self/status");
+      std::uint64_t held_kb = 0;
+      for (std::string name; status >> name;) {
+        if (name == (c.resource == RLIMIT_AS ? "VmSize:" : "VmData:")) {
+          status >> held_kb;
+          break;
+        }
+        status.ignore(4096, '\n');
+      }
+      const rlimit limit{held_kb * 1024 + c.room, RLIM_INFINITY};
+      if (held_kb == 0 || ::setrlimit(c.resource, &limit) != 0) ::_exit(10);
+      const std::optional<MemoryRoom> room = memory_available();
+      if (!room) ::_exit(11);
+      if (room->bound != c.bound) ::_exit(12);
+      if (room->limit != limit.rlim_cur) ::_exit(13);
+      // Within 4 MiB of it: reading allocates a little.
+      if (room->bytes > c.room || room->bytes + 4 * MiB < c.room) ::_exit(14);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no limit set, 11 no room, 12 another bound, 13 "
+                                         "another limit, 14 another room";
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -469,6 +471,15 @@ class Background {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (own_group) ::setpgid(0, 0);
+      // As a shell starts a job in the foreground: the stop signals by their
+      // default action and not blocked, whatever the test was started with.
+      sigset_t stops;
+      sigemptyset(&stops);
+      for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        ::signal(number, SIG_DFL);
+        sigaddset(&stops, number);
+      }
+      ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
       child_process::enter(dir);
       ::dup2(pipe_fds[0], STDIN_FILENO);
       ::close(pipe_fds[0]);
@@ -497,6 +508,13 @@ class Background {
   Background& operator=(const Background&) = delete;
 
   void signal(int number) const { ::kill(pid_, number); }
+  // Whether the child runs the companion already, that is whether its exec
+  // is done (the system may still be loading it).
+  bool executed() const {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid_) + "/exe", error) ==
+           fs::path(PERCSIM_BATCH_EXE);
+  }
   // The signal to the companion's process group and to the companion, at
   // once, as `timeout` sends it.
   void signal_group_and_process(int number) const {
@@ -598,6 +616,53 @@ TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
     for (const auto& entry : fs::directory_iterator(dir_ / out))
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
   }
+}
+
+TEST_F(Batch, ASignalAsItStartsStopsTheRunOrEndsItBeforeItsCodeBegan) {
+  // Signalled the moment it is started, with no wait, or the moment its exec
+  // is seen done: the signal comes while the child is still the test's, while
+  // the system loads the program, or once the program's own code has begun,
+  // which holds the signals back from its first instruction. Then it stops
+  // the run, which ends with code 4 and a record that vouches for its files;
+  // before, it ends the program as it ends any, with nothing written and
+  // nothing said. Never a run that goes on, another exit code, a message or a
+  // cut file.
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int stopped = 0;
+  int ended_before = 0;
+  for (int k = 0; k < 50; ++k) {
+    const int number = signals[k % 3];
+    const bool after_exec = k % 2 == 1;
+    const std::string out = "early-" + std::to_string(k);
+    SCOPED_TRACE(out + ": signal " + std::to_string(number) +
+                 (after_exec ? " once exec is done" : " at once"));
+    // Each child writes its streams afresh, if it gets that far.
+    fs::remove(dir_ / "stdout.txt");
+    fs::remove(dir_ / "stderr.txt");
+    Background companion(kLongRun + std::vector<std::string>{"--out", out}, dir_);
+    while (after_exec && !companion.executed() &&
+           companion.wait(std::chrono::milliseconds(0)) == Background::kRunning) {
+    }
+    companion.signal(number);
+    const int code = companion.wait(std::chrono::seconds(60));
+    ASSERT_NE(code, Background::kRunning) << "the signal did not stop the run";
+    EXPECT_EQ(companion.errors(), "");
+    if (code == -number) {
+      ++ended_before;
+      EXPECT_FALSE(fs::exists(dir_ / out)) << "the program had begun: the signal must stop the run";
+      EXPECT_EQ(read_file(dir_ / "stdout.txt"), "");
+      continue;
+    }
+    ASSERT_EQ(code, 4);
+    ++stopped;
+    const Finished verified = run({"verify", out});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    EXPECT_NE(verified.out.find("a stopped run"), std::string::npos) << verified.out;
+    for (const auto& entry : fs::directory_iterator(dir_ / out))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+  std::cout << stopped << " runs stopped, " << ended_before
+            << " ended before the program's code began\n";
 }
 
 TEST_F(Batch, ASignalASecondAfterTheFirstEndsTheProgramAtOnce) {
@@ -773,6 +838,74 @@ TEST_F(Batch, AFailedRunKeepsItsReasonInTheSummary) {
   EXPECT_NE(f.err.find(s.failure), std::string::npos) << f.err;
 }
 
+// The memory messages name the limit that bounds the memory, in the window's
+// words and in the companion's, with the way to more of it where there is one.
+TEST(ProblemText, MemoryMessagesNameTheLimitThatBindsIt) {
+  const TypedEdits typed = {{Control::MaxN_Matrix_Edit, "10"},
+                            {Control::kol_clustS_zad_Edit, "20"},
+                            {Control::MaxN_UsbSEdit, "1000"},
+                            {Control::MaxN_krokuEdit, "1000"}};
+  const double limit = 2048.0 * 1024 * 1024;
+  const struct {
+    MemoryBound bound;
+    const char* window_short;  // of a refused estimate
+    const char* companion_short;
+    const char* window_out;  // of memory that ran out
+    const char* companion_out;
+  } cases[] = {
+      {MemoryBound::machine, "а даступна 954 МіБ (столькі вольнай памяці мае камп’ютар): ",
+       "but 954 MiB are available on this machine (MemAvailable): ",
+       "Не хапіла памяці: у камп’ютара не засталося вольнай памяці. ",
+       "Memory ran out: the machine has no more free memory. "},
+      {MemoryBound::control_group,
+       "(столькі пакідае ліміт памяці кантрольнай групы працэсу, ліміт задання, у 2048 МіБ)",
+       "under the memory limit of the process's control group (a batch job's limit) of 2048 MiB",
+       "вычарпаны ліміт памяці кантрольнай групы працэсу (ліміт задання) у 2048 МіБ",
+       "the memory limit of the process's control group (a batch job's limit) of 2048 MiB allows "
+       "no more"},
+      {MemoryBound::address_space,
+       "(столькі пакідае ліміт адраснай прасторы працэсу, ulimit -v, у 2048 МіБ)",
+       "under the address-space limit of the process (ulimit -v) of 2048 MiB",
+       "вычарпаны ліміт адраснай прасторы працэсу (ulimit -v) у 2048 МіБ",
+       "the address-space limit of the process (ulimit -v) of 2048 MiB allows no more"},
+      {MemoryBound::data_segment,
+       "(столькі пакідае ліміт сегмента даных працэсу, ulimit -d, у 2048 МіБ)",
+       "under the data-segment limit of the process (ulimit -d) of 2048 MiB",
+       "вычарпаны ліміт сегмента даных працэсу (ulimit -d) у 2048 МіБ",
+       "the data-segment limit of the process (ulimit -d) of 2048 MiB allows no more"},
+  };
+  const std::map<MemoryBound, std::pair<std::string, std::string>> raise = {
+      {MemoryBound::control_group,
+       {"папрасіце ў сістэмы заданняў больш памяці", "ask the batch system for more memory"}},
+      {MemoryBound::address_space, {"павялічце ulimit -v", "raise ulimit -v"}},
+      {MemoryBound::data_segment, {"павялічце ulimit -d", "raise ulimit -d"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.companion_short);
+    const bool machine = c.bound == MemoryBound::machine;
+    const MemoryShort shortage{3e9, 1e9, typed, c.bound, machine ? 0 : limit};
+    const OutOfMemory ran_out{
+        MemoryRoom{0, c.bound, machine ? 0 : static_cast<std::uint64_t>(limit)}};
+    const std::string texts[] = {problem_window_text(shortage), problem_text(shortage),
+                                 problem_window_text(ran_out), problem_text(ran_out)};
+    EXPECT_NE(texts[0].find(c.window_short), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find(c.companion_short), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find(c.window_out), std::string::npos) << texts[2];
+    EXPECT_NE(texts[3].find(c.companion_out), std::string::npos) << texts[3];
+    // The way to more memory, or none for the machine's own.
+    const auto way = raise.find(c.bound);
+    const bool has_way = way != raise.end();
+    const std::string window_way = has_way ? way->second.first : "павялічце";
+    const std::string companion_way = has_way ? way->second.second : "raise ";
+    for (int k = 0; k < 4; ++k) {
+      const std::string& words = k % 2 == 0 ? window_way : companion_way;
+      EXPECT_EQ(texts[k].find(words) != std::string::npos, has_way) << texts[k];
+    }
+  }
+  // Without a reading, memory ran out, and no limit is named.
+  EXPECT_EQ(problem_text(OutOfMemory{}).rfind("Memory ran out. ", 0), 0u);
+  EXPECT_EQ(problem_window_text(OutOfMemory{}).rfind("Не хапіла памяці. ", 0), 0u);
+}
+
 // What the companion says when a counter of the run is full names what ran
 // out and the options that matter, never the counter.
 TEST(ProblemText, CountersAreNamedByWhatRanOutAndTheOptions) {
@@ -873,3 +1006,117 @@ TEST(TerminalProgress, TheLineIsDrawnFromTheRunsProgress) {
 }
 
 }  // namespace
+
+// ---- The memory a run may take ----
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// Walks whose sums take 244 MiB (1600 statistics of 10000 steps).
+const std::vector<std::string> kLargeWalks = {"--MaxN_kroku", "10000", "--MaxN_UsbS", "1600",
+                                              "--NaxN_Uzb", "1"};
+
+// The companion with the soft limit `resource` at `bytes`, set in the child
+// before exec, as `ulimit -v` or `ulimit -d` sets it in a shell.
+Finished run_limited(const fs::path& dir, int resource, std::uint64_t bytes,
+                     const std::vector<std::string>& args) {
+  return run_child(PERCSIM_BATCH_EXE, args, dir, "", [resource, bytes] {
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    limit.rlim_cur = bytes;
+    if (::setrlimit(resource, &limit) != 0) ::_exit(124);
+  });
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The limits of the process bound the memory available as the machine's
+// memory does: a run whose walks would pass them is refused before it begins,
+// with the limit named.
+TEST_F(Batch, AProcessMemoryLimitRefusesWalksThatWouldPassIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit here";
+#endif
+  const struct {
+    const char* name;
+    int resource;
+    const char* limit;
+  } cases[] = {
+      {"ulimit -v", RLIMIT_AS, " MiB are available under the address-space limit of the process "
+                               "(ulimit -v) of 128 MiB: "},
+      {"ulimit -d", RLIMIT_DATA, " MiB are available under the data-segment limit of the process "
+                                 "(ulimit -d) of 128 MiB: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Finished f = run_limited(dir_, c.resource, 128 * kMiB, kLargeWalks + std::vector<std::string>{"--out", "r"});
+    EXPECT_EQ(f.exit_code, 2) << f.err;
+    EXPECT_NE(f.err.find("would keep about 294 MiB in memory"), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find(c.limit), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find("--MaxN_UsbS 1600 statistics x --MaxN_kroku 10000 steps"),
+              std::string::npos)
+        << f.err;
+    EXPECT_NE(f.err.find(std::string("or raise ") + c.name), std::string::npos) << f.err;
+    EXPECT_FALSE(fs::exists(dir_ / "r" / "Descript.txt")) << "the run must not have begun";
+  }
+}
+
+// Memory may run out during a run all the same: the estimate holds the walks,
+// not the lattice and the images of the attempts. The run then ends as an
+// error ends it: told once, naming the limit, with its files written with
+// what it has and its record, exit 3. Tried under limits from just above what
+// the companion holds before a run to well above what the run needs.
+TEST_F(Batch, MemoryRunningOutDuringARunIsToldOnceAndTheRunFails) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit here";
+#endif
+  // What the companion holds before a run: the limit less the room it leaves.
+  const Finished probe = run_limited(dir_, RLIMIT_AS, 256 * kMiB, kLargeWalks);
+  const std::string before = " MiB are available under the address-space limit";
+  const std::size_t at = probe.err.find(before);
+  ASSERT_NE(at, std::string::npos) << probe.err;
+  const std::size_t number = probe.err.rfind(' ', at - 1) + 1;
+  const std::uint64_t held = 256 - std::stoull(probe.err.substr(number, at - number));
+
+  // A lattice of 300 x 300 and an image of every attempt; walks of a few
+  // kilobytes.
+  const std::vector<std::string> args = {"--L0",          "300", "--MaxN_Matrix", "3",
+                                         "--kol_clustS_zad", "3", "--dXc",       "300",
+                                         "--MaxN_UsbS",   "1",   "--NaxN_Uzb",     "1",
+                                         "--MaxN_kroku",  "100", "--seed",        "5"};
+  int ran_out = 0;
+  for (std::uint64_t extra = 2; extra <= 40; extra += 2) {
+    const std::string out = "limit-" + std::to_string(extra);
+    SCOPED_TRACE(out + " MiB above what the companion holds, " + std::to_string(held) + " MiB");
+    const Finished f = run_limited(dir_, RLIMIT_AS, (held + extra) * kMiB,
+                                   args + std::vector<std::string>{"--out", out});
+    EXPECT_EQ(f.err.find("std::"), std::string::npos) << f.err;
+    if (f.exit_code == 0) continue;
+    EXPECT_EQ(occurrences(f.err, "Memory ran out"), 1u) << f.err;
+    EXPECT_NE(f.err.find("Memory ran out: the address-space limit of the process (ulimit -v) of " +
+                         std::to_string(held + extra) + " MiB allows no more."),
+              std::string::npos)
+        << f.err;
+    if (f.exit_code == 2) {
+      // Before the run, at a panel: refused, nothing written.
+      EXPECT_FALSE(fs::exists(dir_ / out / "Descript.txt"));
+      continue;
+    }
+    ASSERT_EQ(f.exit_code, 3) << f.err;
+    ++ran_out;
+    const Finished verified = run({"verify", out});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    const RunSummary s = read_summary(dir_ / out / kSummaryFileName);
+    EXPECT_EQ(s.outcome, kOutcomeFailed);
+    EXPECT_NE(f.err.find(s.failure), std::string::npos) << s.failure;
+    EXPECT_NE(f.out.find("The run failed"), std::string::npos) << f.out;
+  }
+  EXPECT_GT(ran_out, 0) << "no limit let the run begin and then ran out";
+}

@@ -417,7 +417,9 @@ TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
   RunEnvironment env;
   env.utc_clock = [this] { return clock_ms; };
   env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
-  env.memory_available = [&available] { return std::optional<std::uint64_t>(available); };
+  env.memory_available = [&available] {
+    return std::optional<MemoryRoom>(MemoryRoom{available, MemoryBound::machine, 0});
+  };
   env.output_dir = dir_;
   form = std::make_unique<TForm1>(w, env);
   // 10 x 20 clusters x 1000 statistics x 1000 steps x 16 bytes: 3.2 GB (3062
@@ -447,7 +449,7 @@ TEST_F(Panels, WalksThatWouldNotFitInMemoryAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(out("Descript.txt")));
 
   // Without a reading nothing is refused.
-  env.memory_available = [] { return std::optional<std::uint64_t>(); };
+  env.memory_available = [] { return std::optional<MemoryRoom>(); };
   form = std::make_unique<TForm1>(w, env);
   w.errors.clear();
   confirm_all();

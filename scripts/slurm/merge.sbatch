@@ -4,9 +4,13 @@
 # array of sweep.sbatch is over. scripts/slurm/submit submits it; by hand, from
 # any directory:
 #
-#   sbatch --dependency=afterany:<array job id> path/to/scripts/slurm/merge.sbatch sweep.txt
+#   sbatch --dependency=afterany:<array job id> path/to/scripts/slurm/merge.sbatch [--program PATH] sweep.txt
 #
 # A relative description is taken from the directory sbatch was called in.
+# --program PATH names the companion (percsim-batch) that merges (a relative
+# PATH is also taken from that directory); without it scripts/sweep finds it:
+# $PERCSIM_BATCH, then the one installed beside it or built in its checkout,
+# then percsim-batch on the PATH. A description never names it.
 # afterany merges whatever finished (a value with a run that did not finish is
 # reported, left unmerged and marked in the table); afterok merges only when
 # every task succeeded.
@@ -16,7 +20,26 @@
 #SBATCH --output=percsim-merge-%j.log
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: sbatch merge.sbatch SWEEP_DESCRIPTION" >&2; exit 2; }
+usage="usage: sbatch merge.sbatch [--program PATH] SWEEP_DESCRIPTION"
+# The arguments as submitted, which the job's Command ends with.
+submitted=("$@")
+# The options of scripts/sweep: --program, its path made whole from the
+# directory sbatch was called in.
+sweep_options=()
+if [[ ${1:-} == --program || ${1:-} == --program=* ]]; then
+  if [ "$1" = --program ]; then
+    [ $# -ge 2 ] || { echo "--program needs the path of the companion; $usage" >&2; exit 2; }
+    program=$2
+    shift
+  else
+    program=${1#--program=}
+  fi
+  shift
+  [ -n "$program" ] || { echo "--program names no program; $usage" >&2; exit 2; }
+  [[ $program != */* || $program == /* ]] || program=${SLURM_SUBMIT_DIR:-$PWD}/$program
+  sweep_options=(--program "$program")
+fi
+[ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 
 # ---- Where scripts/sweep is -------------------------------------------------
 # Slurm runs a copy of this file from its spool directory, so its own path
@@ -60,7 +83,7 @@ find_sweep() {
 }
 # -----------------------------------------------------------------------------
 
-sweep=$(find_sweep "$@")
+sweep=$(find_sweep "${submitted[@]}")
 description=$1
 [[ $description == /* ]] || description=${SLURM_SUBMIT_DIR:-$PWD}/$description
-exec "$sweep" merge "$description"
+exec "$sweep" "${sweep_options[@]}" merge "$description"

@@ -4,9 +4,13 @@
 # <out>/<edit>-<value>/seed-<seed>). scripts/slurm/submit submits it with the
 # array and the merge that follows; by hand, from any directory:
 #
-#   sbatch --array=0-5 path/to/scripts/slurm/sweep.sbatch sweep.txt
+#   sbatch --array=0-5 path/to/scripts/slurm/sweep.sbatch [--program PATH] sweep.txt
 #
 # A relative description is taken from the directory sbatch was called in.
+# --program PATH names the companion (percsim-batch) the run is made with (a
+# relative PATH is also taken from that directory); without it scripts/sweep
+# finds it: $PERCSIM_BATCH, then the one installed beside it or built in its
+# checkout, then percsim-batch on the PATH. A description never names it.
 # Add the cluster's own options (partition, account, time) on the sbatch line
 # or below. A task whose run has finished already does nothing, so the array
 # can be submitted again for the tasks that did not finish. A time limit or
@@ -17,7 +21,26 @@
 #SBATCH --output=percsim-sweep-%A_%a.log
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: sbatch --array=... sweep.sbatch SWEEP_DESCRIPTION" >&2; exit 2; }
+usage="usage: sbatch --array=... sweep.sbatch [--program PATH] SWEEP_DESCRIPTION"
+# The arguments as submitted, which the job's Command ends with.
+submitted=("$@")
+# The options of scripts/sweep: --program, its path made whole from the
+# directory sbatch was called in.
+sweep_options=()
+if [[ ${1:-} == --program || ${1:-} == --program=* ]]; then
+  if [ "$1" = --program ]; then
+    [ $# -ge 2 ] || { echo "--program needs the path of the companion; $usage" >&2; exit 2; }
+    program=$2
+    shift
+  else
+    program=${1#--program=}
+  fi
+  shift
+  [ -n "$program" ] || { echo "--program names no program; $usage" >&2; exit 2; }
+  [[ $program != */* || $program == /* ]] || program=${SLURM_SUBMIT_DIR:-$PWD}/$program
+  sweep_options=(--program "$program")
+fi
+[ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
 [ -n "${SLURM_ARRAY_TASK_ID:-}" ] || { echo "sweep.sbatch runs as a job array (sbatch --array)" >&2; exit 2; }
 
 # ---- Where scripts/sweep is -------------------------------------------------
@@ -62,7 +85,7 @@ find_sweep() {
 }
 # -----------------------------------------------------------------------------
 
-sweep=$(find_sweep "$@")
+sweep=$(find_sweep "${submitted[@]}")
 description=$1
 [[ $description == /* ]] || description=${SLURM_SUBMIT_DIR:-$PWD}/$description
-exec "$sweep" run "$description" "$SLURM_ARRAY_TASK_ID"
+exec "$sweep" "${sweep_options[@]}" run "$description" "$SLURM_ARRAY_TASK_ID"

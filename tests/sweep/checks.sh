@@ -50,8 +50,9 @@ only_entries() {
   [ "$got" = "$want" ] || fail "$dir holds [$(echo "$got" | tr '\n' '|')] instead of [$(echo "$want" | tr '\n' '|')]"
 }
 
-# write_sweep FILE OUT [PROGRAM]: 2 values of h_l x 3 seeds, runs of a second
-# or two; without PROGRAM the scripts find the companion themselves.
+# write_sweep FILE OUT: 2 values of h_l x 3 seeds, runs of a second or two.
+# A description names no program: the scripts find the companion themselves,
+# or take it from --program or PERCSIM_BATCH.
 write_sweep() {
   cat >"$1" <<EOF
 # hole sizes on a small lattice, three seeded runs each
@@ -63,7 +64,18 @@ options     --L0 60 --MaxN_Matrix 2 --kol_clustS_zad 2
 options     --MaxN_UsbS 2 --NaxN_Uzb 10 --MaxN_kroku 60 --images none
 out         $2
 EOF
-  [ $# -lt 3 ] || echo "program     $3" >>"$1"
+}
+
+# write_logging_program FILE PERCSIM_BATCH LOG: a companion at FILE that
+# writes each command line it is given into LOG, a line each, and runs
+# PERCSIM_BATCH with it; for the tests of --program and PERCSIM_BATCH.
+write_logging_program() {
+  {
+    echo '#!/usr/bin/env bash'
+    printf 'printf "%%s\\n" "$*" >>%q\n' "$3"
+    printf 'exec %q "$@"\n' "$2"
+  } >"$1"
+  chmod +x "$1"
 }
 
 # column FILE NAME: the values of the CSV column NAME, one a line; quoted

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sweeps through scripts/sweep-parallel, with GNU parallel on this machine:
 #  - descriptions that are refused, and ones read alike however they are typed;
+#  - a description that names a program to run: every script refuses it with
+#    exit 2 and a message, and the program never runs;
 #  - a sweep of 2 values x 3 seeds, two runs at a time, from a copy of the
 #    scripts and a description in a directory whose name a shell would act on:
 #    every task runs, nothing hidden in the path is run, no other file appears;
 #  - run directories each broken one way: the finished test refuses each, the
 #    table marks their values, and a second call makes those runs again, and
-#    only those;
+#    only those, with the companion --program names (a relative path, over
+#    PERCSIM_BATCH);
 #  - Ctrl-C and SIGTERM in the middle of a sweep: the runs stop with whole
 #    files, nothing is merged, the tasks left are counted.
 #
@@ -83,6 +86,57 @@ edit h_l\nvalues 4 6\nseeds 02\nfirst_seed 010\nout sweep#1
 edit\th_l # the hole size\n# values 8\nvalues\t4  6\nseeds 0002\nfirst_seed 00000000010\nout sweep#1 # where
 EOF
 
+# ---- A description is data: one with a `program` line, relative to the
+# description or whole, is refused by every script and job script, whatever
+# it is asked, and the program it names never runs (it would leave MARKER).
+printf '#!/bin/sh\ntouch %q\n' "$tmp/MARKER" >"$tmp/helper.sh"
+chmod +x "$tmp/helper.sh"
+checkout_scripts=$checkout/scripts
+for named in helper.sh "$tmp/helper.sh"; do
+  write_sweep "$tmp/named.txt" named
+  echo "program     $named" >>"$tmp/named.txt"
+  while IFS='|' read -r what; do
+    read -ra call <<<"$what"
+    status=0
+    PERCSIM_SWEEP=$sweep SLURM_ARRAY_TASK_ID=0 SLURM_SUBMIT_DIR=$tmp \
+      "$checkout_scripts/${call[0]}" "${call[@]:1}" "$tmp/named.txt" >"$tmp/named.out" 2>&1 || status=$?
+    [ "$status" -eq 2 ] || fail "$what with 'program $named': exit $status: $(cat "$tmp/named.out")"
+    grep -qF "line 9: 'program' is refused: a description is data and names no program to run" \
+      "$tmp/named.out" || fail "$what with 'program $named': $(cat "$tmp/named.out")"
+    grep -qF -- "--program PATH" "$tmp/named.out" || fail "$what: not told how to name the program"
+    [ ! -e "$tmp/MARKER" ] || fail "$what ran the program a description named"
+    [ ! -e "$tmp/named" ] || fail "$what made the sweep's directory"
+  done <<'EOF'
+sweep tasks
+sweep count
+sweep out
+sweep unfinished
+sweep merge
+sweep --program /bin/true merge
+sweep-parallel
+sweep-parallel --program /bin/true
+slurm/submit
+slurm/sweep.sbatch
+slurm/merge.sbatch
+EOF
+  # `run` takes the index after the description.
+  status=0
+  "$sweep" run "$tmp/named.txt" 0 >"$tmp/named.out" 2>&1 || status=$?
+  [ "$status" -eq 2 ] && grep -qF "'program' is refused" "$tmp/named.out" ||
+    fail "run with 'program $named': exit $status: $(cat "$tmp/named.out")"
+  [ ! -e "$tmp/MARKER" ] || fail "run ran the program a description named"
+done
+rm "$tmp/named.txt" "$tmp/named.out"
+# An empty or missing --program is refused too, never taken as none.
+for call in "sweep --program= count" "sweep --program" "sweep-parallel --program=" "slurm/submit --program="; do
+  read -ra call <<<"$call"
+  status=0
+  "$checkout_scripts/${call[0]}" "${call[@]:1}" "$tmp/plain.txt" >"$tmp/empty.out" 2>&1 || status=$?
+  [ "$status" -eq 2 ] && grep -qF -- "--program" "$tmp/empty.out" ||
+    fail "${call[*]}: exit $status: $(cat "$tmp/empty.out")"
+done
+rm "$tmp/empty.out"
+
 # ---- A sweep from a checkout and a description whose directory's name holds
 # everything a shell or parallel would act on, started from $tmp/run, where
 # an injected command would leave its file. The scripts find the companion in
@@ -150,10 +204,23 @@ fi
   fail "the table of a sweep with broken runs: $(cat "$out/table.csv")"
 [ -z "$(column "$out/table.csv" clusters | tr -d '\n')" ] || fail "an unmerged value has results: $(cat "$out/table.csv")"
 
-"$work/checkout/scripts/sweep-parallel" "$work/sweep.txt" -j2 >"$tmp/logs/second.out" 2>&1 ||
+# The second call with the companion named by --program, relative to the
+# working directory (through the awkward directory), over a PERCSIM_BATCH
+# that would leave a marker: every task and the merge run the one named.
+write_logging_program "$work/logging batch" "$batch" "$tmp/logs/program.log"
+PERCSIM_BATCH=$tmp/helper.sh "$work/checkout/scripts/sweep-parallel" \
+  --program "../$awkward_name/logging batch" "$work/sweep.txt" -j2 >"$tmp/logs/second.out" 2>&1 ||
   fail "sweep-parallel again: $(cat "$tmp/logs/second.out")"
 [ "$(grep -c 'finished already' "$tmp/logs/second.out")" -eq 1 ] ||
   fail "the second call did not make the five broken runs again, and only them: $(cat "$tmp/logs/second.out")"
+[ ! -e "$tmp/MARKER" ] || fail "PERCSIM_BATCH ran although --program was given"
+for seed in 1000 1001 1002 1003 1004; do
+  grep -q -- "--seed $seed --out " "$tmp/logs/program.log" || fail "the run of seed $seed was not made by --program: $(cat "$tmp/logs/program.log")"
+done
+[ "$(grep -c -- "--seed 1005 --out " "$tmp/logs/program.log")" -eq 0 ] || fail "the finished run was made again"
+grep -q '^merge ' "$tmp/logs/program.log" && grep -q '^table ' "$tmp/logs/program.log" ||
+  fail "the merge did not run --program: $(cat "$tmp/logs/program.log")"
+rm "$work/logging batch"
 check_sweep "$out" "$batch"
 no_injection "$tmp"
 

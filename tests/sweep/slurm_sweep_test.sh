@@ -9,11 +9,14 @@
 #    description in a directory whose name a shell would act on: the merged
 #    results and the table are checked, nothing hidden in the path is run and
 #    no other file appears.
-#  - A run cut after it finished is made again by a second submit, and only it;
-#    a third submit only merges.
+#  - A run cut after it finished is made again by a second submit, and only it,
+#    with the companion that submit's --program names (relative to the
+#    directory submit is called in), in the task and in the merge; a third
+#    submit only merges.
 #  - sweep.sbatch and merge.sbatch submitted by hand from a directory without
-#    a checkout, with a relative description, find the scripts and the
-#    companion themselves.
+#    a checkout, with a relative description, find the scripts themselves,
+#    and the companion (sweep.sbatch) or take it from a relative --program
+#    (merge.sbatch).
 #
 #   slurm_sweep_test.sh PERCSIM_BATCH CHECKOUT
 #
@@ -150,14 +153,22 @@ only_entries "$work" checkout sweep.txt sweep
 only_entries "$out" h_l-4 h_l-6 logs table.csv
 [ "$(find "$out/logs" -type f | wc -l)" -eq 7 ] || fail "not six task logs and a merge log: $(ls "$out/logs")"
 
-# ---- A run cut after it finished: submitted again, only its task runs.
+# ---- A run cut after it finished: submitted again, only its task runs, with
+# the companion --program names, relative to the directory submit is called
+# in; the jobs run elsewhere and get it whole.
 cut=$out/h_l-4/seed-1002
 sed -i '$d' "$cut/Sdim_clusters.csv"
-"$work/checkout/scripts/slurm/submit" "$work/sweep.txt" --time=10 >"$tmp/submit2.out" 2>&1
+write_logging_program "$work/logging batch" "$batch" "$tmp/program.log"
+"$work/checkout/scripts/slurm/submit" --program "../$awkward_name/logging batch" "$work/sweep.txt" \
+  --time=10 >"$tmp/submit2.out" 2>&1
 grep -q '^sweep tasks 2: job ' "$tmp/submit2.out" || fail "a second submit did not rerun task 2 alone: $(cat "$tmp/submit2.out")"
 grep -q "^task 2: .*Sdim_clusters.csv" "$tmp/submit2.out" || fail "submit did not say what is wrong with task 2: $(cat "$tmp/submit2.out")"
 wait_for 300 queue_empty || fail "the second sweep did not end within 300 s: $(squeue)"
 check_sweep "$out" "$batch"
+grep -q -- "--seed 1002 --out " "$tmp/program.log" && grep -q '^merge ' "$tmp/program.log" ||
+  fail "the task and the merge did not run the companion --program names: $(cat "$tmp/program.log")"
+[ "$(grep -c -- "--seed " "$tmp/program.log")" -eq 1 ] || fail "runs made again: $(cat "$tmp/program.log")"
+rm "$work/logging batch"
 
 # Submitted again with every run finished, only the merge is made.
 "$work/checkout/scripts/slurm/submit" "$work/sweep.txt" >"$tmp/submit3.out"
@@ -180,8 +191,10 @@ EOF
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
 jid=$(sbatch --parsable --array=0-1 --time=10 "$work/checkout/scripts/slurm/sweep.sbatch" "../$awkward_name/hand.txt")
+write_logging_program "$work/logging batch" "$batch" "$tmp/hand-program.log"
 sbatch --parsable --dependency="afterany:${jid%%;*}" --time=10 \
-  "$work/checkout/scripts/slurm/merge.sbatch" "../$awkward_name/hand.txt" >/dev/null
+  "$work/checkout/scripts/slurm/merge.sbatch" --program "../$awkward_name/logging batch" \
+  "../$awkward_name/hand.txt" >/dev/null
 wait_for 300 queue_empty || fail "the sweep by hand did not end within 300 s: $(squeue)"
 for f in *.log; do echo "----- $f"; cat "$f"; done >"$tmp/hand.logs"
 for seed in 1 2; do
@@ -189,6 +202,7 @@ for seed in 1 2; do
 done
 "$batch" verify "$work/hand/h_l-4/merged" >/dev/null || fail "the merge by hand: $(cat "$tmp/hand.logs")"
 [ "$(column "$work/hand/table.csv" status)" = merged ] || fail "the table by hand: $(cat "$work/hand/table.csv")"
+grep -q '^merge ' "$tmp/hand-program.log" || fail "merge.sbatch did not run --program: $(cat "$tmp/hand.logs")"
 cd "$tmp"
 no_injection "$tmp"
 echo "PASSED"
