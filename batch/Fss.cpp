@@ -141,7 +141,8 @@ FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& s
   std::map<std::int64_t, std::pair<std::vector<std::string>, PooledConcentrations>> by_side;
   std::vector<PoolInput> inputs;
   for (const auto& [dir, s] : results) {
-    // An error ended it: what it counted is not what its parameters make.
+    // An error ended it, and may lie in what it counted; merge too refuses
+    // it unless told to take it as it is.
     if (s.outcome == kOutcomeFailed)
       throw FssRefused("The run in " + dir + " did not finish (" + s.outcome +
                        "); fss does not fit a run that an error ended");
