@@ -268,8 +268,9 @@ FssResult fss_directories(const std::vector<fs::path>& directories, const fs::pa
   std::vector<TableEntry> results;
   for (const fs::path& d : directories) {
     if (d.empty())
-      throw FssRefused("A directory named \"\" (an empty argument): name the directory of a run "
-                       "or merged result");
+      throw FssRefused(
+          "A directory named \"\" (an empty argument): name the directory of a run "
+          "or merged result");
     try {
       results.emplace_back(d.string(), read_verified_summary(d));
     } catch (const SimError& e) {

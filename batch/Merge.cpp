@@ -213,8 +213,9 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
 
 RunRecord read_run_record(const fs::path& directory) {
   if (directory.empty())
-    throw MergeRefused("A directory named \"\" (an empty argument): name the directory of a run "
-                       "or merged result");
+    throw MergeRefused(
+        "A directory named \"\" (an empty argument): name the directory of a run "
+        "or merged result");
   RunRecord run;
   run.directory = fs::absolute(directory).lexically_normal().string();
   while (run.directory.size() > 1 && run.directory.back() == '/') run.directory.pop_back();

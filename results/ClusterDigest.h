@@ -34,7 +34,7 @@
 #include "base/Sha256.h"
 
 struct ClusterDigest {
-  std::string sha256;           // 64 lowercase hexadecimal digits
+  std::string sha256;            // 64 lowercase hexadecimal digits
   std::uint64_t statistics = 0;  // statistics in the cluster's rows, at least 1
 
   bool operator==(const ClusterDigest&) const = default;

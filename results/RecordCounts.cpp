@@ -24,7 +24,9 @@ std::optional<std::uint64_t> product(std::uint64_t a, std::uint64_t b) {
   return p;
 }
 
-std::string text(std::uint64_t n) { return std::to_string(n); }
+std::string text(std::uint64_t n) {
+  return std::to_string(n);
+}
 
 // The runs a record stands for: a merged result's pooled runs, else one.
 std::uint64_t runs_of(const RunSummary& s) {
@@ -39,8 +41,8 @@ std::optional<std::string> always(const RunSummary& s) {
     return "counts.source_lattices is " + text(c.source_lattices) + ", above counts.placements " +
            text(c.placements) + " (every source lattice is built from a placement)";
   if (c.accepted_clusters > c.attempts)
-    return "counts.accepted_clusters is " + text(c.accepted_clusters) +
-           ", above counts.attempts " + text(c.attempts);
+    return "counts.accepted_clusters is " + text(c.accepted_clusters) + ", above counts.attempts " +
+           text(c.attempts);
   if (c.counted_clusters > c.accepted_clusters)
     return "counts.counted_clusters is " + text(c.counted_clusters) +
            ", above counts.accepted_clusters " + text(c.accepted_clusters) +

@@ -253,8 +253,7 @@ TEST_F(Record, EveryBrokenDirectoryIsRefused) {
        [&](const fs::path& d) {
          replace_in_file(record_of(d), "\"placements\": 1", "\"placements\": 0");
        },
-       "outcome is \"halted\", but counts.placements is 0",
-       "halted"},
+       "outcome is \"halted\", but counts.placements is 0", "halted"},
       {"more clusters counted than accepted",
        [&](const fs::path& d) {
          RunSummary s = read_summary(record_of(d));
