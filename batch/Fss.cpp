@@ -13,6 +13,7 @@
 #include "base/NumberText.h"
 #include "batch/Merge.h"
 #include "batch/OutputPlace.h"
+#include "batch/PooledOnce.h"
 #include "results/CompletionRecord.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
@@ -103,6 +104,30 @@ Json optional_json(const std::optional<double>& v) {
   return v ? Json(*v) : Json(nullptr);
 }
 
+// Every number the CSV and the JSON would hold must be one: a fit that gives
+// NaN or an infinity is refused, naming what it could not form, instead of
+// writing "nan" for a threshold.
+void refuse_unless_finite(const FssResult& r) {
+  const auto check = [](double v, const std::string& what) {
+    if (!std::isfinite(v))
+      throw FssRefused("The finite-size fit gives no finite " + what + " (" + shortest_text(v) +
+                       "): the sides do not fix it; nothing was written");
+  };
+  check(r.fit.nu, "nu");
+  if (r.fit.nu_se) check(*r.fit.nu_se, "error of nu");
+  check(r.fit.p_inf, "p_inf");
+  check(r.fit.p_inf_se, "error of p_inf");
+  check(r.fit.b, "b");
+  check(r.fit.b_se, "error of b");
+  check(r.fit.chi2, "chi^2");
+  if (r.fit.chi2_per_dof) check(*r.fit.chi2_per_dof, "chi^2 per degree of freedom");
+  for (std::size_t i = 0; i < r.sides.size(); ++i) {
+    const std::string side = " at L = " + shortest_text(r.sides[i].L);
+    check(std::pow(r.sides[i].L, -1 / r.fit.nu), "L^(-1/nu)" + side);
+    check(r.fit.fitted.at(i), "fitted p(L)" + side);
+  }
+}
+
 constexpr char kMethod[] =
     "weighted least squares of the mean spanning concentration against L^(-1/nu), p(L) = p_inf + "
     "b L^(-1/nu), each side weighted by 1 / se^2; errors from the fit's covariance, not scaled "
@@ -114,26 +139,34 @@ FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& s
   if (results.empty()) throw FssRefused("No results to fit");
   const auto& [first_dir, first] = results.front();
   std::map<std::int64_t, std::pair<std::vector<std::string>, PooledConcentrations>> by_side;
-  // A run pooled twice (the same directory, a copy, or a merged result that
-  // holds it) would count its attempts twice.
-  std::map<std::string, std::string> where_run;
+  std::vector<PoolInput> inputs;
   for (const auto& [dir, s] : results) {
-    std::vector<std::string> ids;
-    for (const PooledRun& run : s.merged_runs) ids.push_back(run.run_id);
-    if (s.merged_runs.empty() && !s.run_id.empty()) ids.push_back(s.run_id);
-    for (const std::string& id : ids)
-      if (const auto [seen, fresh] = where_run.emplace(id, dir); !fresh)
-        throw FssRefused("The run " + id + " would be pooled twice: " + seen->second + " and " +
-                         dir + " hold it");
+    // An error ended it, and may lie in what it counted; merge too refuses
+    // it unless told to take it as it is.
+    if (s.outcome == kOutcomeFailed)
+      throw FssRefused("The run in " + dir + " did not finish (" + s.outcome +
+                       "); fss does not fit a run that an error ended");
     const auto [ca, cb] = without_side(first, s);
     if (const auto field = first_difference(ca, cb))
       throw FssRefused("The results differ in more than the lattice side: " +
                        difference_text(first, first_dir, s, dir, *field));
     const auto L = side_of(s);
     if (!L || *L <= 0) throw FssRefused("The summary in " + dir + " names no lattice side");
-    auto& [dirs, concentrations] = by_side[*L];
-    dirs.push_back(dir);
-    concentrations.add(s.threshold);
+    // Results on one side agree in every parameter: one seed there is one
+    // random stream.
+    inputs.push_back(PoolInput{dir, &s, *L});
+  }
+  // A run or a cluster pooled twice (the same directory, a copy, a merged
+  // result that holds it, the same seed) would count its attempts twice.
+  try {
+    check_pooled_once(inputs);
+  } catch (const PoolingRefused& e) {
+    throw FssRefused(e.what());
+  }
+  for (const PoolInput& input : inputs) {
+    auto& [dirs, concentrations] = by_side[input.group];
+    dirs.push_back(input.directory);
+    concentrations.add(input.summary->threshold);
   }
 
   FssResult r;
@@ -158,6 +191,7 @@ FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& s
   } catch (const RangeError& e) {
     throw FssRefused(e.what());
   }
+  refuse_unless_finite(r);
   return r;
 }
 
@@ -225,6 +259,7 @@ fs::path fss_json_path(const fs::path& csv) {
 
 FssResult fss_directories(const std::vector<fs::path>& directories, const fs::path& out,
                           const FssSettings& settings) {
+  if (out.empty()) throw FssRefused("--out is empty: name the CSV file to write");
   if (out.extension() == ".json")
     throw FssRefused("--out names the CSV file; the JSON goes beside it (" + out.string() +
                      " would be both)");
@@ -232,6 +267,10 @@ FssResult fss_directories(const std::vector<fs::path>& directories, const fs::pa
     if (const std::string why = table_out_refusal(file); !why.empty()) throw FssRefused(why);
   std::vector<TableEntry> results;
   for (const fs::path& d : directories) {
+    if (d.empty())
+      throw FssRefused(
+          "A directory named \"\" (an empty argument): name the directory of a run "
+          "or merged result");
     try {
       results.emplace_back(d.string(), read_verified_summary(d));
     } catch (const SimError& e) {

@@ -1,6 +1,5 @@
 #include "batch/FssCommand.h"
 
-#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -26,12 +25,20 @@ constexpr char kFssFooter[] =
     "without an error, nu not fixed by the data) or an option was; 3 the files could not be "
     "written.";
 
-// "4/3", "free" or a number above 0; none for free.
+// The values of nu a fit may be fixed at: the correlation-length exponent is
+// 4/3 in two dimensions and 1/2 above four; far outside these L^(-1/nu) is
+// the same for every side (or 0), and the fit has nothing to work with.
+constexpr double kLeastNu = 0.5;
+constexpr double kLargestNu = 5;
+
+// "4/3", "free" or a number in kLeastNu..kLargestNu; none for free.
 std::optional<double> parse_nu(const std::string& text) {
   if (text == "free") return std::nullopt;
   if (text == "4/3") return kPercolationNu;
   const double nu = parse_number(text);
-  if (!(nu > 0) || !std::isfinite(nu)) throw RangeError("--nu must be above 0, not " + text);
+  if (!(nu >= kLeastNu && nu <= kLargestNu))
+    throw RangeError("nu must lie in " + shortest_text(kLeastNu) + ".." +
+                     shortest_text(kLargestNu) + " (4/3 in two dimensions), not " + text);
   return nu;
 }
 
@@ -45,8 +52,8 @@ CLI::App* add_fss_command(CLI::App& app, FssOptions& o) {
       ->type_name("FILE")
       ->required();
   fss->add_option("--nu", o.nu,
-                  "the correlation-length exponent: a number, or 'free' to fit it (four sides "
-                  "or more)")
+                  "the correlation-length exponent: a number 0.5..5, or 'free' to fit it (four "
+                  "sides or more)")
       ->type_name("NU|free")
       ->capture_default_str()
       ->check([](const std::string& text) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/RandomId.h"
 #include "batch/OutputPlace.h"
+#include "batch/PooledOnce.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
 #include "results/ExponentSystematics.h"
@@ -90,51 +90,6 @@ std::pair<FitRange, std::string> fit_range_of(const std::vector<RunRecord>& runs
   return {common, "the runs' common range (they were fitted over " + listed + ")"};
 }
 
-// A run pooled into the result, with the input that brings it.
-struct Pooled {
-  const PooledRun* run;
-  const RunRecord* input;
-
-  std::string where() const {
-    if (input->summary.merged_runs.empty()) return input->directory;
-    return input->directory + " (which pools " + run->directory + ")";
-  }
-};
-
-std::vector<PooledRun> pooled_runs(const RunRecord& r) {
-  if (!r.summary.merged_runs.empty()) return r.summary.merged_runs;
-  if (!r.summary.merged_from.empty())
-    throw MergeRefused(r.directory + ": a merged result that does not list the runs it pools");
-  return {PooledRun{r.summary.run_id, r.summary.seed, r.directory}};
-}
-
-// Every run is pooled once: a run id seen twice (the same directory given
-// twice, a copy of it, or a merged result that holds it already) and two runs
-// of the same seed (the same random stream under the same parameters: the
-// same clusters) are refused.
-void check_pooled_once(const std::vector<RunRecord>& runs,
-                       const std::vector<std::vector<PooledRun>>& pooled) {
-  std::map<std::string, Pooled> by_id;
-  std::map<std::uint32_t, Pooled> by_seed;
-  for (std::size_t i = 0; i < runs.size(); ++i)
-    for (const PooledRun& run : pooled[i]) {
-      const Pooled here{&run, &runs[i]};
-      const auto [at, fresh] = by_id.emplace(run.run_id, here);
-      if (!fresh)
-        throw MergeRefused("The run " + run.run_id + " would be pooled twice: " +
-                           at->second.where() + " and " + here.where() +
-                           " hold it (the same run given twice, a copy of its directory, or a "
-                           "merged result that holds it already)");
-      if (!run.seed) continue;
-      const auto [seen, new_seed] = by_seed.emplace(*run.seed, here);
-      if (!new_seed)
-        throw MergeRefused(seen->second.where() + " and " + here.where() +
-                           " were made with the same seed " + std::to_string(*run.seed) +
-                           " and the same parameters: the same random stream, so the same "
-                           "clusters; make the runs with other --seed values");
-    }
-}
-
 std::uint64_t added(std::uint64_t a, std::uint64_t b, const char* what) {
   constexpr std::uint64_t kLargest = std::uint64_t{1} << 53;
   if (a > kLargest || b > kLargest - a)
@@ -184,9 +139,17 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
       throw MergeRefused("The walks in " + run.directory + " have " +
                          std::to_string(run.walks.steps) + " steps, those in " + first.directory +
                          " " + std::to_string(first.walks.steps));
-    pooled.push_back(pooled_runs(run));
   }
-  check_pooled_once(runs, pooled);
+  try {
+    std::vector<PoolInput> inputs;
+    for (const RunRecord& run : runs) {
+      pooled.push_back(pooled_runs(run.directory, run.summary));
+      inputs.push_back(PoolInput{run.directory, &run.summary, 0});
+    }
+    check_pooled_once(inputs);
+  } catch (const PoolingRefused& e) {
+    throw MergeRefused(e.what());
+  }
   const auto [range, range_note] = fit_range_of(runs, settings);
 
   MergedResult merged;
@@ -202,6 +165,8 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   s.end_utc = first.summary.end_utc;
 
   PooledConcentrations concentrations;
+  // The digests of the clusters pooled, in the order of the merged file.
+  s.cluster_digests.emplace();
   for (std::size_t i = 0; i < runs.size(); ++i) {
     RunRecord& run = runs[i];
     const RunSummary& r = run.summary;
@@ -209,6 +174,11 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
     std::move(run.walks.clusters.begin(), run.walks.clusters.end(),
               std::back_inserter(merged.walks.clusters));
     run.walks.clusters.clear();
+    if (s.cluster_digests && r.cluster_digests)
+      s.cluster_digests->insert(s.cluster_digests->end(), r.cluster_digests->begin(),
+                                r.cluster_digests->end());
+    else
+      s.cluster_digests.reset();
     concentrations.add(r.threshold);
     // The times are ISO 8601 in UTC, so their order is that of the texts.
     if (!r.start_utc.empty() && (s.start_utc.empty() || r.start_utc < s.start_utc))
@@ -242,6 +212,10 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
 }
 
 RunRecord read_run_record(const fs::path& directory) {
+  if (directory.empty())
+    throw MergeRefused(
+        "A directory named \"\" (an empty argument): name the directory of a run "
+        "or merged result");
   RunRecord run;
   run.directory = fs::absolute(directory).lexically_normal().string();
   while (run.directory.size() > 1 && run.directory.back() == '/') run.directory.pop_back();
@@ -257,6 +231,7 @@ RunRecord read_run_record(const fs::path& directory) {
 
 MergedResult merge_run_directories(const std::vector<fs::path>& directories, const fs::path& out,
                                    const MergeSettings& settings) {
+  if (out.empty()) throw MergeRefused("--out is empty: name the directory of the merged result");
   if (const std::string why = merge_out_refusal(out); !why.empty()) throw MergeRefused(why);
   std::vector<RunRecord> runs;
   for (const fs::path& d : directories) {
@@ -273,7 +248,13 @@ MergedResult merge_run_directories(const std::vector<fs::path>& directories, con
   if (ec) throw IoError("Cannot create " + out.string() + ": " + ec.message());
   // As a run does: the old record first, the record last.
   remove_completion_record(out);
-  write_clusters_csv(out / kClustersFileName, merged.walks);
+  const std::vector<ClusterDigest> written =
+      write_clusters_csv(out / kClustersFileName, merged.walks);
+  // A cluster keeps its digest when numbered on: the merged file holds the
+  // rows its runs' records vouch for.
+  if (merged.summary.cluster_digests && *merged.summary.cluster_digests != written)
+    throw InternalError("the merged clusters are not those of the runs' records");
+  merged.summary.cluster_digests = written;
   write_stats_csv(out / kStatsFileName, merged.steps);
   write_slopes_csv(out / kSlopesFileName, merged.slopes);
   write_completion_record(out, merged.summary,

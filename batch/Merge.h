@@ -73,15 +73,18 @@ std::string difference_text(const RunSummary& a, const std::string& where_a, con
                             const std::string& where_b, const std::string& field);
 
 // The merged result of the runs, the first of which gives the parameters.
-// Every run is pooled once: a run id that comes twice (directly, through a
-// copy or through a merged input's runs) and two runs of the same seed are
-// refused, naming both. Throws MergeRefused as said above.
+// Every run and every cluster is pooled once (batch/PooledOnce.h): a run id
+// that comes twice (directly, through a copy or through a merged input's
+// runs), two runs of the same seed and the same cluster's walks twice are
+// refused, naming both. The merged summary lists the digests of the clusters
+// it pools. Throws MergeRefused as said above.
 MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settings);
 
 // Reads a run or merged-result directory as read_run_directory does (its
 // record verified, Sdim_clusters.csv range-checked and agreeing with the
 // record); one that is not trusted is refused, naming the file and, for a
-// value, its line and field.
+// value, its line and field. An empty name is refused too: it names no
+// directory.
 RunRecord read_run_record(const std::filesystem::path& directory);
 
 // Reads the run directories, merges them and writes the merged result into

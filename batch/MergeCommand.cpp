@@ -1,6 +1,7 @@
 #include "batch/MergeCommand.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "base/Errors.h"
@@ -24,6 +25,19 @@ constexpr char kMergeFooter[] =
     "Exit codes: 0 merged; 2 the runs were refused (other parameters, a run that did not finish, a "
     "directory without a run's files) or an option was; 3 the result could not be written.";
 
+// A check of an option's text by its parser: what the parser refuses it for.
+template <typename Parse>
+std::function<std::string(const std::string&)> refusal_of(Parse parse) {
+  return [parse](const std::string& text) {
+    try {
+      parse(text);
+      return std::string();
+    } catch (const SimError& e) {
+      return std::string(e.what());
+    }
+  };
+}
+
 }  // namespace
 
 CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
@@ -38,12 +52,15 @@ CLI::App* add_merge_command(CLI::App& app, MergeOptions& o) {
   merge
       ->add_option("--fit-range", o.fit_range,
                    "the steps the exponents are fitted over (default: the runs' own range)")
-      ->type_name("K1:K2");
+      ->type_name("K1:K2")
+      ->check(refusal_of(parse_fit_range));
+  // Given empty, each is refused as the run refuses it, not taken for the default.
   merge
       ->add_option("--omega", o.omega,
                    "the correction exponent of the extrapolation of the local exponents "
                    "(default 0.5)")
-      ->type_name("OMEGA");
+      ->type_name("OMEGA")
+      ->check(refusal_of(parse_omega));
   return merge;
 }
 

@@ -78,22 +78,30 @@ void append_whole(std::string& out, std::uint64_t v) {
 }
 
 // The lines of the file, appended to `out`; `flush` is called after every
-// statistic so that a writer can hand the text on.
+// statistic so that a writer can hand the text on. Every cluster's rows go to
+// `digests` as they are formed.
 template <typename Flush>
-void append_lines(const ClusterWalkStats& walks, std::string& out, Flush&& flush) {
+void append_lines(const ClusterWalkStats& walks, std::string& out, ClusterDigester& digests,
+                  Flush&& flush) {
   out += kClustersHeader;
   out += '\n';
+  // A cluster without a step has no row, and so no digest.
+  if (walks.steps == 0) return;
   for (std::size_t c = 0; c < walks.clusters.size(); ++c) {
     const auto& statistics = walks.clusters[c].statistics;
+    digests.begin_cluster();
+    std::string number;
+    append_whole(number, c + 1);
+    number += ',';
     for (std::size_t m = 0; m < statistics.size(); ++m) {
-      std::string head;
-      append_whole(head, c + 1);
-      head += ',';
+      digests.begin_statistic();
+      std::string head = number;
       append_whole(head, m + 1);
       head += ',';
       append_whole(head, statistics[m].walks);
       head += ',';
       for (std::size_t s = 0; s < walks.steps; ++s) {
+        const std::size_t row = out.size() + number.size();
         out += head;
         append_whole(out, s + 1);
         out += ',';
@@ -101,6 +109,7 @@ void append_lines(const ClusterWalkStats& walks, std::string& out, Flush&& flush
         out += ',';
         append_number(out, statistics[m].R2_mean[s]);
         out += '\n';
+        digests.add(std::string_view(out).substr(row));
         if ((s & 1023) == 1023) flush();
       }
       flush();
@@ -112,18 +121,25 @@ void append_lines(const ClusterWalkStats& walks, std::string& out, Flush&& flush
 
 std::string clusters_csv_text(const ClusterWalkStats& walks) {
   std::string text;
-  append_lines(walks, text, [] {});
+  ClusterDigester digests;
+  append_lines(walks, text, digests, [] {});
   return text;
 }
 
-ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
+ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name,
+                                   std::vector<ClusterDigest>* digests_out) {
   std::string text;
   if (!std::getline(in, text) ||
       (text != kClustersHeader && text != std::string(kClustersHeader) + '\r'))
     throw ConversionError(name + " does not begin with the header " + kClustersHeader);
   ClusterWalkStats walks;
+  ClusterDigester digests;
   for (std::size_t line = 2; std::getline(in, text); ++line) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    // The row's bytes as the file holds them, for its cluster's digest: the
+    // line end was there unless the file ended first.
+    const bool line_end = !in.eof();
+    const bool carriage_return = !text.empty() && text.back() == '\r';
+    if (carriage_return) text.pop_back();
     if (text.empty()) continue;
     const Place at{name, line};
     const auto f = csv_fields(text);
@@ -135,12 +151,15 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
     const std::uint64_t k = whole_number(f[3], at, "k", 1, kLargestStep);
     if (k == 1) {
       // A new statistic, of the current cluster or of the next one.
-      if (c == walks.clusters.size() + 1 && m == 1)
+      if (c == walks.clusters.size() + 1 && m == 1) {
         walks.clusters.emplace_back();
-      else if (walks.clusters.empty() || c != walks.clusters.size() ||
-               m != walks.clusters.back().statistics.size() + 1)
+        digests.begin_cluster();
+      } else if (walks.clusters.empty() || c != walks.clusters.size() ||
+                 m != walks.clusters.back().statistics.size() + 1) {
         out_of_order(at);
+      }
       walks.clusters.back().statistics.push_back(StatisticMeans{w, {}, {}});
+      digests.begin_statistic();
     } else if (walks.clusters.empty() || c != walks.clusters.size() ||
                m != walks.clusters.back().statistics.size() ||
                w != walks.clusters.back().statistics.back().walks) {
@@ -151,6 +170,9 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
     const double steps = static_cast<double>(k);
     stat.S_mean.push_back(mean_value(f[4], at, "S_mean", 1, steps + 1));
     stat.R2_mean.push_back(mean_value(f[5], at, "R2_mean", 0, steps * steps));
+    digests.add(std::string_view(text).substr(text.find(',') + 1));
+    if (carriage_return) digests.add("\r");
+    if (line_end) digests.add("\n");
   }
   if (in.bad()) throw IoError("Cannot read " + name);
   // Every statistic has the same steps.
@@ -160,6 +182,7 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
       if (stat.S_mean.size() != walks.steps)
         throw ConversionError(name + ": the statistics do not all have the same steps");
     }
+  if (digests_out != nullptr) *digests_out = digests.finish();
   return walks;
 }
 
@@ -168,18 +191,22 @@ ClusterWalkStats clusters_from_csv_text(const std::string& text) {
   return read_clusters_csv(in, kClustersFileName);
 }
 
-void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStats& walks) {
+std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
+                                              const ClusterWalkStats& walks) {
   PartFile file(path);
-  append_lines(walks, file.buffer(), [&file] { file.append({}); });
+  ClusterDigester digests;
+  append_lines(walks, file.buffer(), digests, [&file] { file.append({}); });
   file.commit();
+  return digests.finish();
 }
 
-ClusterWalkStats read_clusters_csv(const std::filesystem::path& path) {
+ClusterWalkStats read_clusters_csv(const std::filesystem::path& path,
+                                   std::vector<ClusterDigest>* digests) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const std::error_code reason = errno_reason();
     throw IoError("Cannot open " + path.string() + ": " + reason.message(),
                   {FileFailure::Action::read, path, reason});
   }
-  return read_clusters_csv(in, path.string());
+  return read_clusters_csv(in, path.string(), digests);
 }

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <istream>
 #include <string>
+#include <vector>
 
+#include "results/ClusterDigest.h"
 #include "results/ClusterWalkStats.h"
 
 inline constexpr char kClustersFileName[] = "Sdim_clusters.csv";
@@ -21,10 +23,16 @@ std::string clusters_csv_text(const ClusterWalkStats& walks);
 // form, or a value no walk can give (a count outside 1..2^53, k outside
 // 1..65535, S_mean outside 1..k + 1, R2_mean outside 0..k^2, a number that is
 // not finite), is a ConversionError naming `name`, the line and the field.
-ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name);
+// With `digests`, the digest of every cluster's rows as the file holds them
+// (results/ClusterDigest.h).
+ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name,
+                                   std::vector<ClusterDigest>* digests = nullptr);
 ClusterWalkStats clusters_from_csv_text(const std::string& text);
 
 // The file, written beside its name and renamed into place, and read back;
-// one that cannot be written or read is an IoError.
-void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStats& walks);
-ClusterWalkStats read_clusters_csv(const std::filesystem::path& path);
+// one that cannot be written or read is an IoError. Writing returns the
+// digest of every cluster's rows, formed as they are written.
+std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
+                                              const ClusterWalkStats& walks);
+ClusterWalkStats read_clusters_csv(const std::filesystem::path& path,
+                                   std::vector<ClusterDigest>* digests = nullptr);

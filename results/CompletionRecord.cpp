@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/ReplaceFile.h"
+#include "results/RecordCounts.h"
 #include "results/RecordedFile.h"
 #include "results/SummaryFile.h"
 
@@ -48,6 +49,12 @@ RunSummary read_verified_summary(const fs::path& dir) {
   if (s.run_id.empty() || !checksums)
     throw RecordRefused(where + "no completion record (" + kSummaryFileName +
                         " of an earlier version, without checksums)");
+  // Without them the same walks could be pooled twice unseen.
+  if (!s.cluster_digests)
+    throw RecordRefused(where + "no completion record (" + kSummaryFileName +
+                        " of an earlier version, without the digests of its clusters)");
+  if (const auto why = counts_contradicting_outcome(s))
+    throw RecordRefused(where + kSummaryFileName + " contradicts itself: " + *why);
   std::set<std::string> seen;
   for (const RecordedFile& f : s.files) {
     if (!plain_file_name(f.name) || f.name == kSummaryFileName)

@@ -32,6 +32,8 @@ void remove_completion_record(const std::filesystem::path& dir);
 void write_completion_record(const std::filesystem::path& dir, RunSummary& summary,
                              std::vector<std::string> names);
 
-// Reads the record of `dir` and checks every file it lists; a RecordRefused
-// otherwise.
+// Reads the record of `dir`, checks that its counts can come from its
+// outcome (results/RecordCounts.h) and checks every file it lists; a
+// RecordRefused otherwise, also for a record of an earlier version without
+// checksums or cluster digests.
 RunSummary read_verified_summary(const std::filesystem::path& dir);

@@ -69,6 +69,23 @@ void check_walks_against_record(const ClusterWalkStats& w, const RunSummary& sum
            std::to_string(counts.walks) + " x MaxN_kroku " + std::to_string(steps));
 }
 
+void check_digests_against_record(const std::vector<ClusterDigest>& digests,
+                                  const RunSummary& summary, const std::string& file) {
+  const auto refuse = [&](const std::string& why) {
+    throw RecordRefused(file + " does not agree with its record: " + why);
+  };
+  if (!summary.cluster_digests) refuse("the record lists no digests of its clusters");
+  const std::vector<ClusterDigest>& listed = *summary.cluster_digests;
+  if (listed.size() != digests.size())
+    refuse(std::to_string(digests.size()) + " clusters, but cluster_digests lists " +
+           std::to_string(listed.size()));
+  for (std::size_t c = 0; c < digests.size(); ++c)
+    if (digests[c] != listed[c])
+      refuse("the rows of cluster " + std::to_string(c + 1) + " are not those of cluster_digests[" +
+             std::to_string(c) + "] (their SHA-256 is " + digests[c].sha256 + ", of " +
+             std::to_string(digests[c].statistics) + " statistics)");
+}
+
 RunFiles read_run_directory(const std::filesystem::path& dir) {
   RunFiles files;
   files.summary = read_verified_summary(dir);
@@ -77,8 +94,10 @@ RunFiles read_run_directory(const std::filesystem::path& dir) {
                    [](const RecordedFile& f) { return f.name == kClustersFileName; }))
     throw RecordRefused(dir.string() + ": the record lists no " + kClustersFileName);
   const std::filesystem::path clusters = dir / kClustersFileName;
-  files.walks = read_clusters_csv(clusters);
+  std::vector<ClusterDigest> digests;
+  files.walks = read_clusters_csv(clusters, &digests);
   check_walks_against_record(files.walks, *files.summary, clusters.string());
+  check_digests_against_record(digests, *files.summary, clusters.string());
   // A run that walked no cluster still knows its steps from its summary.
   if (files.walks.clusters.empty())
     for (const auto& [name, value] : files.summary->values)

@@ -5,11 +5,15 @@
 // fit range, and the walks by cluster from Sdim_clusters.csv. A directory is
 // read only when it can be trusted: its record vouches for its files, the
 // values of Sdim_clusters.csv are values walks can give, and its clusters,
-// statistics, walks and steps agree with what the record says of them.
+// statistics, walks and steps agree with what the record says of them, each
+// cluster's rows with the digest the record lists for it.
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "results/ClusterDigest.h"
 #include "results/ClusterWalkStats.h"
 #include "results/RunSummary.h"
 
@@ -29,3 +33,8 @@ RunFiles read_run_directory(const std::filesystem::path& dir);
 // RecordRefused naming `file` otherwise.
 void check_walks_against_record(const ClusterWalkStats& walks, const RunSummary& summary,
                                 const std::string& file);
+
+// Whether the digests of the clusters as `file` holds them are those the
+// record lists, one for one; a RecordRefused naming `file` otherwise.
+void check_digests_against_record(const std::vector<ClusterDigest>& digests,
+                                  const RunSummary& summary, const std::string& file);

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "results/ClusterDigest.h"
 #include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
 #include "results/RecordedFile.h"
@@ -78,6 +79,10 @@ struct RunSummary {
   ExponentSystematics systematics;
   // Every file written into the directory besides summary.json itself.
   std::vector<RecordedFile> files;
+  // The digest of every cluster's rows in Sdim_clusters.csv, in cluster order
+  // (for a merged result: of the clusters it pools); none in a summary of an
+  // earlier version.
+  std::optional<std::vector<ClusterDigest>> cluster_digests;
   // The run directories a merged result was made of, and the runs themselves
   // (through a merged input: the runs it pooled); empty for a run, whose
   // summary then has neither "merged_from" nor "merged_runs".

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 #include "base/Errors.h"
 #include "base/ReplaceFile.h"
@@ -271,6 +272,12 @@ std::string summary_json_text(const RunSummary& s) {
   for (const RecordedFile& f : s.files)
     files.push_back({{"name", f.name}, {"bytes", f.bytes}, {"sha256", f.sha256}});
   j["files"] = files;
+  if (s.cluster_digests) {
+    Json digests = Json::array();
+    for (const ClusterDigest& d : *s.cluster_digests)
+      digests.push_back({{"sha256", d.sha256}, {"statistics", d.statistics}});
+    j["cluster_digests"] = digests;
+  }
   if (!s.merged_from.empty()) j["merged_from"] = s.merged_from;
   if (!s.merged_runs.empty()) {
     Json runs = Json::array();
@@ -309,6 +316,10 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   s.start_utc = optional_text(member(j, "", "start_utc"), "start_utc").value_or("");
   s.end_utc = optional_text(member(j, "", "end_utc"), "end_utc").value_or("");
   s.outcome = text(member(j, "", "outcome"), "outcome");
+  if (s.outcome != kOutcomeFinished && s.outcome != kOutcomeHalted &&
+      s.outcome != kOutcomeStopped && s.outcome != kOutcomeFailed)
+    refuse("outcome", "is \"" + s.outcome + "\", not one of " + kOutcomeFinished + ", " +
+                          kOutcomeHalted + ", " + kOutcomeStopped + ", " + kOutcomeFailed);
   if (const auto it = j.find("failure"); it != j.end()) s.failure = text(*it, "failure");
   const Json& c = member(j, "", "counts");
   const auto count = [&](const char* key) {
@@ -326,6 +337,11 @@ RunSummary summary_from_json_text(const std::string& text_in) {
     s.threshold.concentrations.push_back(conc);
   }
   s.threshold.concentration.n = whole(member(t, "threshold", "n"), "threshold.n");
+  // n counts the concentrations its mean is taken over.
+  if (s.threshold.concentration.n != s.threshold.concentrations.size())
+    refuse("threshold.n", "is " + std::to_string(s.threshold.concentration.n) +
+                              ", but threshold.concentrations holds " +
+                              std::to_string(s.threshold.concentrations.size()));
   s.threshold.concentration.mean = optional_real(t, "threshold", "mean");
   s.threshold.concentration.sd = optional_real(t, "threshold", "sd");
   s.threshold.concentration.se = optional_real(t, "threshold", "se");
@@ -379,16 +395,35 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   const Json& files = array(member(j, "", "files"), "files");
   for (std::size_t k = 0; k < files.size(); ++k)
     s.files.push_back(file_of(files[k], "files[" + std::to_string(k) + "]"));
+  if (const auto it = j.find("cluster_digests"); it != j.end()) {
+    const Json& digests = array(*it, "cluster_digests");
+    s.cluster_digests.emplace();
+    for (std::size_t k = 0; k < digests.size(); ++k) {
+      const std::string field = "cluster_digests[" + std::to_string(k) + "]";
+      ClusterDigest d;
+      d.sha256 = text(member(digests[k], field, "sha256"), field + ".sha256");
+      if (!hex_digits(d.sha256, 64))
+        refuse(field + ".sha256", "is \"" + d.sha256 + "\", not 64 hexadecimal digits");
+      d.statistics = whole(member(digests[k], field, "statistics"), field + ".statistics");
+      if (d.statistics == 0) refuse(field + ".statistics", "is 0: a cluster in the file has one");
+      s.cluster_digests->push_back(std::move(d));
+    }
+  }
   if (const auto it = j.find("merged_from"); it != j.end())
     for (const Json& d : array(*it, "merged_from")) s.merged_from.push_back(text(d, "merged_from"));
   if (const auto it = j.find("merged_runs"); it != j.end()) {
     const Json& runs = array(*it, "merged_runs");
+    std::map<std::string, std::size_t> listed;
     for (std::size_t k = 0; k < runs.size(); ++k) {
       const std::string field = "merged_runs[" + std::to_string(k) + "]";
       s.merged_runs.push_back(
           PooledRun{run_id_of(member(runs[k], field, "run_id"), field + ".run_id"),
                     seed_of(member(runs[k], field, "seed"), field + ".seed"),
                     text(member(runs[k], field, "directory"), field + ".directory")});
+      // A merged result pools every run once.
+      if (const auto [earlier, fresh] = listed.emplace(s.merged_runs[k].run_id, k); !fresh)
+        refuse(field + ".run_id", "is " + s.merged_runs[k].run_id + ", the run of merged_runs[" +
+                                      std::to_string(earlier->second) + "] again");
     }
   }
   return s;

@@ -22,14 +22,16 @@
 //                                  "d_inf_se", "a", "chi2_per_dof"}, "d_w": {...},
 //                                  "method"} | null},
 //  "files": [{"name", "bytes", "sha256"}, ...],
+//  "cluster_digests": [{"sha256", "statistics"}, ...] (results/ClusterDigest.h),
 //  "merged_from": [...], "merged_runs": [{"run_id", "seed", "directory"}, ...]
 //  (the last two only in a merged result)}
 //
 // Reading checks every field's type and range (counts are whole numbers up
-// to 2^53, the seed 0..86399999, concentrations within (0, 1], a lattice for
-// every concentration) and names the field it refuses. The samples, lattices,
-// drift and extrapolation are not in the summaries of an earlier version and
-// are read when there.
+// to 2^53, the seed 0..86399999, the outcome one of the four, concentrations
+// within (0, 1] and as many as threshold.n says, a lattice for every
+// concentration, every run id once in merged_runs) and names the field it
+// refuses. The samples, lattices, drift, extrapolation and cluster digests are
+// not in the summaries of an earlier version and are read when there.
 
 #include <filesystem>
 #include <string>

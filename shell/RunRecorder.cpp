@@ -168,7 +168,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.exponents = fit_exponents(*walks, range);
   const LocalSlopes slopes = local_slopes(*walks);
   s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega);
-  write_clusters_csv(dir / kClustersFileName, *walks);
+  s.cluster_digests = write_clusters_csv(dir / kClustersFileName, *walks);
   file_written(kClustersFileName);
   write_stats_csv(dir / kStatsFileName, *walks);
   file_written(kStatsFileName);

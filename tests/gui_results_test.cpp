@@ -60,8 +60,8 @@ void write_power_law_run(const std::filesystem::path& run,
     }
     walks.clusters.push_back({{m}});
   }
-  write_clusters_csv(run / kClustersFileName, walks);
   RunSummary summary;
+  summary.cluster_digests = write_clusters_csv(run / kClustersFileName, walks);
   summary.threshold = lattices.empty()
                           ? estimate_threshold(std::move(concentrations))
                           : estimate_threshold(std::move(concentrations), std::move(lattices));
@@ -76,6 +76,8 @@ void write_power_law_run(const std::filesystem::path& run,
                     {"NaxN_Uzb", std::int64_t{50}},
                     {"MaxN_kroku", std::int64_t{100}}};
   summary.counts.counted_clusters = 2;
+  summary.counts.accepted_clusters = 2;
+  summary.counts.attempts = std::max<std::uint64_t>(2, summary.threshold.concentrations.size());
   summary.counts.walks = 100;
   summary.counts.steps = 100 * 100;
   summary.run_id = random_hex_id();

@@ -76,6 +76,13 @@ class Record : public ::testing::Test {
           made_);
       ASSERT_EQ(f.exit_code, 0) << f.err;
     }
+    // A run that halts at its first placement: no source lattice, no cluster.
+    const Finished h = run_child(
+        PERCSIM_BATCH_EXE,
+        kSmallRun + std::vector<std::string>{"--h_l", "10", "--H_c0", "350", "--max_try_BhM_build",
+                                             "0", "--seed", "7", "--out", "halted"},
+        made_);
+    ASSERT_EQ(h.exit_code, 1) << h.err;
   }
   static void TearDownTestSuite() { fs::remove_all(made_); }
 
@@ -120,13 +127,14 @@ TEST_F(Record, AWholeRunVerifiesWithOneLine) {
   EXPECT_TRUE(attempts);
 }
 
-// Each case breaks a copy of run a, which then goes to verify, merge (with
-// run b) and table; every one must refuse it with exit code 2 and a message
-// holding `message`.
+// Each case breaks a copy of run a (or of the halted run), which then goes to
+// verify, merge (with run b) and table; every one must refuse it with exit
+// code 2 and a message holding `message`.
 struct Broken {
   const char* name;
   std::function<void(const fs::path&)> damage;
   const char* message;
+  const char* run = "a";
 };
 
 TEST_F(Record, EveryBrokenDirectoryIsRefused) {
@@ -193,7 +201,7 @@ TEST_F(Record, EveryBrokenDirectoryIsRefused) {
        "Sdim_clusters.csv does not agree with its record: cluster 1, statistic 1 has 9 walks"},
       {"walks forged in the record",
        [&](const fs::path& d) { replace_in_file(record_of(d), "\"walks\": 40", "\"walks\": 41"); },
-       "40 walks, but counts.walks is 41"},
+       "counts.walks is 41"},
       {"a count of the wrong type",
        [&](const fs::path& d) {
          replace_in_file(record_of(d), "\"walks\": 40", "\"walks\": 40.0");
@@ -214,11 +222,80 @@ TEST_F(Record, EveryBrokenDirectoryIsRefused) {
          write_summary(record_of(d), s);
        },
        "threshold.concentrations holds 1.5, outside (0, 1]"},
+      {"an outcome that is not the program's",
+       [&](const fs::path& d) {
+         replace_in_file(record_of(d), "\"outcome\": \"finished\"", "\"outcome\": \"done\"");
+       },
+       "summary.json: outcome is \"done\", not one of finished, halted, stopped, failed"},
+      {"a halted run edited into a finished one",
+       [&](const fs::path& d) {
+         replace_in_file(record_of(d), "\"outcome\": \"halted\"", "\"outcome\": \"finished\"");
+       },
+       "summary.json contradicts itself: outcome is \"finished\", but counts.source_lattices is "
+       "0, below values.MaxN_Matrix 1",
+       "halted"},
+      {"a finished run that walked fewer clusters than it was asked for, file and record",
+       [&](const fs::path& d) {
+         // The last cluster's rows dropped, and the record made to agree.
+         std::string text = read_file(d / kClustersFileName);
+         text.erase(text.find("\n2,1,") + 1);
+         write_file(d / kClustersFileName, text);
+         RunSummary s = read_summary(record_of(d));
+         s.counts.counted_clusters = 1;
+         s.counts.walks = 20;
+         s.counts.steps = 800;
+         s.cluster_digests->pop_back();
+         write_summary(record_of(d), s);
+         forge_record(d);
+       },
+       "counts.counted_clusters is 1, below values.MaxN_Matrix 1 x values.kol_clustS_zad 2"},
+      {"a halted run with fewer placements than its limit",
+       [&](const fs::path& d) {
+         replace_in_file(record_of(d), "\"placements\": 1", "\"placements\": 0");
+       },
+       "outcome is \"halted\", but counts.placements is 0", "halted"},
+      {"more clusters counted than accepted",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         s.counts.accepted_clusters = 1;
+         write_summary(record_of(d), s);
+       },
+       "counts.counted_clusters is 2, above counts.accepted_clusters 1"},
+      {"threshold.n not the number of its concentrations",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         s.threshold.concentration.n += 1;
+         write_summary(record_of(d), s);
+       },
+       "threshold.n is "},
+      {"merged_runs listing one run twice",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         s.merged_from = {d.string(), d.string()};
+         s.merged_runs = {{s.run_id, 5, d.string()}, {s.run_id, 6, d.string()}};
+         write_summary(record_of(d), s);
+       },
+       "summary.json: merged_runs[1].run_id is "},
+      {"a cluster's digest changed in the record",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         (*s.cluster_digests)[1].sha256[0] = (*s.cluster_digests)[1].sha256[0] == 'a' ? 'b' : 'a';
+         write_summary(record_of(d), s);
+       },
+       "Sdim_clusters.csv does not agree with its record: the rows of cluster 2 are not those of "
+       "cluster_digests[1]"},
+      {"the cluster digests left out of the record",
+       [&](const fs::path& d) {
+         RunSummary s = read_summary(record_of(d));
+         s.cluster_digests.reset();
+         write_summary(record_of(d), s);
+       },
+       "without the digests of its clusters"},
   };
   copy_of("b", "b");
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path broken = copy_of("a", "broken");
+    const fs::path broken = copy_of(c.run, "broken");
     c.damage(broken);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"verify", "--finished", "broken"},
@@ -258,6 +335,16 @@ TEST_F(Record, MergePoolsEveryRunOnce) {
   ASSERT_EQ(
       batch(kSmallRun + std::vector<std::string>{"--seed", "5", "--out", "a again"}).exit_code, 0);
   const RunSummary a = read_summary(dir_ / "a" / kSummaryFileName);
+  // A copy of a whose record names another run id and seed: only its
+  // clusters' digests tell it from a new run.
+  {
+    const fs::path copy = copy_of("a", "copy of a, renamed");
+    RunSummary s = a;
+    s.run_id = "0123456789abcdef0123456789abcdef";
+    s.seed = 77;
+    write_summary(copy / kSummaryFileName, s);
+    ASSERT_EQ(batch({"verify", "--finished", "copy of a, renamed"}).exit_code, 0);
+  }
   const struct {
     const char* name;
     std::vector<std::string> runs;
@@ -273,6 +360,14 @@ TEST_F(Record, MergePoolsEveryRunOnce) {
       {"a run of the same seed as one a merged result holds",
        {"m", "a again"},
        {"/m (which pools ", "/a again", "same seed 5"}},
+      {"a copy of a run under another run id and seed",
+       {"a", "b", "copy of a, renamed"},
+       {"The same walks would be pooled twice: cluster 1 of ", "/a and cluster 1 of ",
+        "/copy of a, renamed hold rows of one SHA-256"}},
+      {"a merged result and a renamed copy of one of its runs",
+       {"m", "copy of a, renamed"},
+       {"The same walks would be pooled twice: cluster 1 of ", "/m and cluster 1 of ",
+        "/copy of a, renamed hold"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,6 +379,40 @@ TEST_F(Record, MergePoolsEveryRunOnce) {
     for (const std::string& part : c.message)
       EXPECT_NE(f.err.find(part), std::string::npos) << part << " in " << f.err;
     EXPECT_FALSE(fs::exists(dir_ / "twice"));
+  }
+  // fss pools the spanning concentrations of its results as merge pools
+  // clusters, and refuses the same run, seed or walks twice alike; and a run
+  // that an error ended.
+  {
+    const fs::path failed = copy_of("b", "failed");
+    RunSummary s = read_summary(failed / kSummaryFileName);
+    s.outcome = kOutcomeFailed;
+    s.failure = "an error";
+    write_summary(failed / kSummaryFileName, s);
+  }
+  const struct {
+    const char* name;
+    std::vector<std::string> results;
+    std::vector<std::string> message;
+  } fss_cases[] = {
+      {"the same run twice", {"a", "copy of a"}, {"pooled twice", "a and copy of a hold it"}},
+      {"two runs of the same seed", {"a", "b", "a again"}, {"a and a again", "same seed 5"}},
+      {"a copy of a run under another run id and seed",
+       {"a", "copy of a, renamed"},
+       {"The same walks would be pooled twice: cluster 1 of a and cluster 1 of copy of a, "
+        "renamed"}},
+      {"a run that failed", {"a", "failed"}, {"The run in failed did not finish (failed)"}},
+  };
+  for (const auto& c : fss_cases) {
+    SCOPED_TRACE(std::string("fss: ") + c.name);
+    std::vector<std::string> args = {"fss"};
+    args.insert(args.end(), c.results.begin(), c.results.end());
+    args.insert(args.end(), {"--out", "fss.csv"});
+    const Finished f = batch(args);
+    EXPECT_EQ(f.exit_code, 2) << f.err;
+    for (const std::string& part : c.message)
+      EXPECT_NE(f.err.find(part), std::string::npos) << part << " in " << f.err;
+    EXPECT_FALSE(fs::exists(dir_ / "fss.csv"));
   }
   // The merged result names every run it pools by directory and by id.
   const RunSummary m = read_summary(dir_ / "m" / kSummaryFileName);
@@ -324,6 +453,41 @@ TEST_F(Record, MergeFitsOverTheRangeAskedOrTheRunsCommonRangeAndSaysWhich) {
                        "--fit-range"),
             std::string::npos)
       << f.err;
+}
+
+// Options and arguments that name nothing or lie out of range are refused
+// before anything is read or written, naming the option.
+TEST_F(Record, HostileOptionsAreRefusedNamingTheOption) {
+  copy_of("a", "a");
+  copy_of("b", "b");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"fss", "a", "b", "--out", "f.csv", "--nu", "1e-300"}, "--nu: nu must lie in 0.5..5"},
+      {{"fss", "a", "b", "--out", "f.csv", "--nu", "1e308"}, "--nu: nu must lie in 0.5..5"},
+      {{"fss", "a", "b", "--out", "f.csv", "--nu", "0.4"}, "not 0.4"},
+      {{"fss", "a", "b", "--out", "f.csv", "--nu", "6"}, "not 6"},
+      {{"fss", "a", "b", "--out", ""}, "--out is empty"},
+      {{"merge", "a", "b", "--out", ""}, "--out is empty"},
+      {{"merge", "a", "", "--out", "m"}, "A directory named \"\""},
+      {{"fss", "a", "", "--out", "f.csv"}, "A directory named \"\""},
+      {{"verify", "a", ""}, "A directory named \"\""},
+      {{"table", "a", "", "--out", "t.csv"}, "A directory named \"\""},
+      {{"merge", "a", "b", "--out", "m", "--omega", ""}, "--omega: The correction exponent ''"},
+      {{"merge", "a", "b", "--out", "m", "--fit-range", ""}, "--fit-range: The fit range ''"},
+      {kSmallRun + std::vector<std::string>{"--out", "r", "--omega", ""}, "--omega"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " '" + a + "'";
+    SCOPED_TRACE(line);
+    const Finished f = batch(c.args);
+    EXPECT_EQ(f.exit_code, 2) << f.err;
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    for (const char* written : {"f.csv", "m", "t.csv", "r"})
+      EXPECT_FALSE(fs::exists(dir_ / written)) << written;
+  }
 }
 
 TEST_F(Record, NothingARunOrAMergeWroteIsOverwritten) {

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Sha256.h"
 #include "results/ClustersFile.h"
 #include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
@@ -276,6 +284,92 @@ TEST(ResultFiles, ClustersFileIsExactAndReadsBack) {
                ConversionError);
 }
 
+// The digest the record lists for a cluster is the SHA-256 of that cluster's
+// rows as the file holds them, without the cluster's number: formed while
+// writing, it is what the file gives when read, and what anyone gets from
+//   grep '^3,' Sdim_clusters.csv | cut -d, -f2- | sha256sum
+TEST(ResultFiles, ClusterDigestsAreThoseOfTheRowsAsWritten) {
+  // Twelve clusters (two-digit numbers), rows enough to be written out in
+  // several pieces, and a last cluster cut short after one statistic.
+  ClusterWalkStats w;
+  w.steps = 1500;
+  for (std::size_t c = 0; c < 12; ++c) {
+    ClusterMeans cluster;
+    for (std::size_t m = 0; m < (c == 11 ? 1u : 2u); ++m) {
+      StatisticMeans stat{10 + m, {}, {}};
+      for (std::size_t k = 1; k <= w.steps; ++k) {
+        stat.S_mean.push_back(1 + static_cast<double>(k) * (0.5 + 0.01 * static_cast<double>(c)));
+        stat.R2_mean.push_back(static_cast<double>(k) * (1.0 - 0.1 * static_cast<double>(m)));
+      }
+      cluster.statistics.push_back(std::move(stat));
+    }
+    w.clusters.push_back(std::move(cluster));
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("percsim-digests-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Removed {
+    std::filesystem::path dir;
+    ~Removed() { std::filesystem::remove_all(dir); }
+  } removed{dir};
+  const std::vector<ClusterDigest> written = write_clusters_csv(dir / kClustersFileName, w);
+  ASSERT_EQ(written.size(), 12u);
+  EXPECT_EQ(written[0].statistics, 2u);
+  EXPECT_EQ(written[11].statistics, 1u);
+
+  // From the file's text alone, cluster by cluster.
+  std::ifstream in(dir / kClustersFileName, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> rows(12);
+  for (std::size_t at = text.find('\n') + 1; at < text.size();) {
+    const std::size_t comma = text.find(',', at);
+    const std::size_t end = text.find('\n', at) + 1;
+    rows.at(std::stoul(text.substr(at, comma - at)) - 1) += text.substr(comma + 1, end - comma - 1);
+    at = end;
+  }
+  for (std::size_t c = 0; c < 12; ++c) {
+    SCOPED_TRACE(c + 1);
+    EXPECT_EQ(written[c].sha256, sha256_hex(rows[c]));
+  }
+  std::vector<ClusterDigest> read;
+  read_clusters_csv(dir / kClustersFileName, &read);
+  EXPECT_EQ(read, written);
+
+  // Numbered on in a merged file, a cluster keeps its digest.
+  ClusterWalkStats later;
+  later.steps = w.steps;
+  later.clusters.assign(w.clusters.begin() + 9, w.clusters.end());
+  const std::vector<ClusterDigest> moved = write_clusters_csv(dir / "merged.csv", later);
+  EXPECT_EQ(moved, std::vector<ClusterDigest>(written.begin() + 9, written.end()));
+
+  // One mean changed in place changes its cluster's digest as read, and only it.
+  std::string changed = text;
+  const std::size_t row = changed.find("\n5,2,11,700,");
+  ASSERT_NE(row, std::string::npos);
+  changed[changed.find(',', row + 12) - 1] ^= 1;
+  std::istringstream changed_in(changed);
+  read_clusters_csv(changed_in, kClustersFileName, &read);
+  for (std::size_t c = 0; c < 12; ++c) EXPECT_EQ(read[c] == written[c], c != 4) << c + 1;
+}
+
+// Whether equal digests mean the same walks: rows with too few steps of free
+// choice agree by chance (every cluster's first step is S = 1, R2 = 1).
+TEST(ResultFiles, ADigestIdentifiesItsClusterOnlyWithStepsEnough) {
+  const struct {
+    std::uint64_t statistics;
+    std::uint64_t steps;
+    bool identifies;
+  } cases[] = {{1, 0, false},  {1, 1, false},    {1000, 1, false}, {1, 64, false},
+               {1, 65, true},  {2, 32, false},   {2, 33, true},    {64, 2, true},
+               {63, 2, false}, {1, 65535, true}, {0, 65535, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.statistics) + " statistics of " + std::to_string(c.steps) +
+                 " steps");
+    EXPECT_EQ(digest_identifies_cluster(ClusterDigest{std::string(64, 'a'), c.statistics}, c.steps),
+              c.identifies);
+  }
+}
+
 // A line no walk can give is refused, naming the line and the field: a
 // hand-edited, forged or damaged file never reaches a merge or a table.
 TEST(ResultFiles, ClustersFileRefusesValuesNoWalkCanGive) {
@@ -350,6 +444,7 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   s.run_id = "0123456789abcdef0123456789abcdef";
   s.files = {{"Descript.txt", 1132, std::string(64, 'a')},
              {"Sdim_av.dat", 0, std::string(64, '0')}};
+  s.cluster_digests = {{{std::string(64, 'b'), 2}, {std::string(64, 'c'), 1}}};
 
   const std::string text = summary_json_text(s);
   EXPECT_EQ(text.rfind("{\n  \"program\": {\n    \"name\": \"percsim\"", 0), 0u) << text;
@@ -379,6 +474,7 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   EXPECT_EQ(back.exponents.range, s.exponents.range);
   EXPECT_EQ(back.run_id, s.run_id);
   EXPECT_EQ(back.files, s.files);
+  EXPECT_EQ(back.cluster_digests, s.cluster_digests);
   EXPECT_EQ(summary_json_text(back), text);
   EXPECT_EQ(text.find("\"failure\""), std::string::npos) << "only a failed run has a reason";
 

@@ -100,8 +100,9 @@ RunSummary summary_of(const SyntheticRun& r) {
   s.start_utc = "2026-12-15T06:00:0" + std::to_string(r.seed % 10) + ".000Z";
   s.end_utc = "2026-12-15T06:01:0" + std::to_string(r.seed % 10) + ".000Z";
   s.outcome = r.outcome;
-  s.counts.attempts = r.concentrations.size() + 1;
   s.counts.counted_clusters = r.clusters.size() + r.cut_clusters;
+  s.counts.accepted_clusters = s.counts.counted_clusters;
+  s.counts.attempts = std::max(r.concentrations.size() + 1, s.counts.accepted_clusters);
   for (const ClusterMeans& c : r.clusters) s.counts.walks += c.walks();
   s.counts.steps = s.counts.walks * kSteps;
   s.threshold = r.lattices.empty() ? estimate_threshold(r.concentrations)
@@ -129,8 +130,8 @@ class Sweep : public ::testing::Test {
     ClusterWalkStats walks;
     walks.steps = kSteps;
     walks.clusters = r.clusters;
-    write_clusters_csv(d / kClustersFileName, walks);
     RunSummary summary = summary_of(r);
+    summary.cluster_digests = write_clusters_csv(d / kClustersFileName, walks);
     write_completion_record(d, summary, {kClustersFileName});
     return d.string();
   }

@@ -1,0 +1,27 @@
+#include "results/ClusterDigest.h"
+
+#include <utility>
+
+bool digest_identifies_cluster(const ClusterDigest& d, std::uint64_t steps) {
+  if (steps < 2 || d.statistics == 0) return false;
+  // statistics x (steps - 1) >= kDigestLeastFreeSteps, without a product that could wrap.
+  return d.statistics >= (kDigestLeastFreeSteps + (steps - 1) - 1) / (steps - 1);
+}
+
+void ClusterDigester::close_cluster() {
+  if (!open_) return;
+  digests_.push_back(ClusterDigest{hash_.hex_digest(), statistics_});
+  hash_ = Sha256();
+  statistics_ = 0;
+  open_ = false;
+}
+
+void ClusterDigester::begin_cluster() {
+  close_cluster();
+  open_ = true;
+}
+
+std::vector<ClusterDigest> ClusterDigester::finish() {
+  close_cluster();
+  return std::exchange(digests_, {});
+}
