@@ -1,13 +1,11 @@
 #include "results/ClustersFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
@@ -174,12 +172,8 @@ void write_clusters_csv(const std::filesystem::path& path, const ClusterWalkStat
   file.commit();
 }
 
-ClusterWalkStats read_clusters_csv(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const std::error_code reason = errno_reason();
-    throw IoError("Cannot open " + path.string() + ": " + reason.message(),
-                  {FileFailure::Action::read, path, reason});
-  }
+ClusterWalkStats read_clusters_csv(const std::filesystem::path& path, std::uint64_t most_bytes) {
+  ReadOnlyFile file(path, most_bytes);
+  std::istream in(&file);
   return read_clusters_csv(in, path.string());
 }

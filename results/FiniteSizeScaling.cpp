@@ -65,6 +65,16 @@ LinearFit linear_fit(std::span<const SizePoint> sizes, double nu) {
 }
 
 void finish(FssFit& fit, std::span<const SizePoint> sizes, std::size_t parameters) {
+  // Sides whose L^(-1/nu) a double cannot tell apart, or errors so small or
+  // so large that their weights leave the range of a double, give no fit at
+  // all rather than one of NaN.
+  const bool finite = std::isfinite(fit.p_inf) && std::isfinite(fit.b) &&
+                      std::isfinite(fit.p_inf_se) && std::isfinite(fit.b_se) &&
+                      std::isfinite(fit.chi2) && (!fit.nu_se || std::isfinite(*fit.nu_se));
+  if (!finite)
+    throw RangeError(
+        "The finite-size fit gives no finite value over these sizes: their sides lie too close "
+        "together, or their standard errors are too small or too large, to be weighed");
   fit.dof = sizes.size() - parameters;
   if (fit.dof > 0) fit.chi2_per_dof = fit.chi2 / static_cast<double>(fit.dof);
   for (const SizePoint& p : sizes)

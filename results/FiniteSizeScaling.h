@@ -39,7 +39,9 @@ struct FssFit {
 };
 
 // The fit with nu fixed: two sizes at least, all L distinct, every se above 0;
-// anything else is a RangeError saying what is missing.
+// anything else is a RangeError saying what is missing, and so is a fit that
+// gives no finite value (sides too close together to tell apart, errors too
+// far apart to weigh).
 FssFit fit_finite_size(std::span<const SizePoint> sizes, double nu);
 
 // The fit with nu fitted too: four sizes at least. A chi^2 that is smallest

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
@@ -71,5 +72,5 @@ void write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& 
 }
 
 StepStatistics read_stats_csv(const std::filesystem::path& path, ErrorSource se_from) {
-  return stats_from_csv_text(read_text_file(path), se_from);
+  return stats_from_csv_text(read_regular_file(path, kLargestStatsBytes), se_from);
 }
