@@ -28,14 +28,21 @@ struct Place {
   }
 };
 
+// A field as a message shows it: a line of the file may be as long as the
+// file, a message is not.
+std::string shown(std::string_view text) {
+  if (text.size() <= 40) return std::string(text);
+  return "a text of " + std::to_string(text.size()) + " bytes";
+}
+
 std::uint64_t whole_number(std::string_view text, const Place& at, const char* field,
                            std::uint64_t least, std::uint64_t most) {
   std::uint64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    at.refuse(field, "'" + std::string(text) + "' is not a whole number");
+    at.refuse(field, "'" + shown(text) + "' is not a whole number");
   if (v < least || v > most)
-    at.refuse(field, std::string(text) + " is outside " + std::to_string(least) + ".." +
+    at.refuse(field, shown(text) + " is outside " + std::to_string(least) + ".." +
                          std::to_string(most));
   return v;
 }
@@ -47,9 +54,9 @@ double mean_value(std::string_view text, const Place& at, const char* field, dou
   double v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    at.refuse(field, "'" + std::string(text) + "' is not a number");
+    at.refuse(field, "'" + shown(text) + "' is not a number");
   if (!std::isfinite(v) || v < least || v > most)
-    at.refuse(field, std::string(text) + " is outside " + shortest_text(least) + ".." +
+    at.refuse(field, shown(text) + " is outside " + shortest_text(least) + ".." +
                          shortest_text(most));
   return v;
 }

@@ -54,6 +54,8 @@ RunSummary read_verified_summary(const fs::path& dir) {
     if (is_missing(e))
       throw RecordRefused(where + "no completion record (" + kSummaryFileName +
                           " is missing: the run has not ended, or ended without its files whole)");
+    if (e.failure() && e.failure()->reason == std::errc::not_a_directory)
+      throw RecordRefused(where + "not a directory");
     throw RecordRefused(where + e.what());
   }
   RunSummary s;

@@ -1,6 +1,7 @@
 #include "results/SweepTableFile.h"
 
 #include <algorithm>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -329,7 +330,12 @@ std::vector<SizePoint> size_points(const SweepTable& table, const SweepAxis& axi
   return sizes;
 }
 
-AxisRange padded_range(const std::vector<double>& values, double margin) {
+AxisRange padded_range(const std::vector<double>& all, double margin) {
+  // A value beyond the doubles (a point plus an error of 1e308) has no place
+  // on an axis.
+  std::vector<double> values;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(values),
+               [](double v) { return std::isfinite(v); });
   if (values.empty()) return {};
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
   double span = *high - *low;

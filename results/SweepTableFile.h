@@ -118,7 +118,8 @@ std::vector<SizePoint> size_points(const SweepTable& table, const SweepAxis& axi
 
 // An axis range holding every value with a margin of `margin` of its span on
 // either side; a single value (or values all alike) gets a span of its own
-// size's thousandth, or 1 at 0. No value gives 0..1.
+// size's thousandth, or 1 at 0. No value gives 0..1. Values that are not
+// finite are left out.
 struct AxisRange {
   double low = 0;
   double high = 1;
