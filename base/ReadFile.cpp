@@ -68,8 +68,8 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, std::uint64_t most
   size_ = static_cast<std::uint64_t>(st.st_size);
   if (size_ > most_bytes) {
     ::close(fd_);
-    throw FileRefused(path.string() + " is " + size_text(size_) + ", more than such a file can be (" +
-                      size_text(most_bytes) + ")");
+    throw FileRefused(path.string() + " is " + size_text(size_) +
+                      ", more than such a file can be (" + size_text(most_bytes) + ")");
   }
   // Reading a regular file never waits; the flag only kept the open from it.
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

@@ -42,8 +42,8 @@ std::uint64_t whole_number(std::string_view text, const Place& at, const char* f
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     at.refuse(field, "'" + shown(text) + "' is not a whole number");
   if (v < least || v > most)
-    at.refuse(field, shown(text) + " is outside " + std::to_string(least) + ".." +
-                         std::to_string(most));
+    at.refuse(field,
+              shown(text) + " is outside " + std::to_string(least) + ".." + std::to_string(most));
   return v;
 }
 
@@ -56,8 +56,8 @@ double mean_value(std::string_view text, const Place& at, const char* field, dou
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     at.refuse(field, "'" + shown(text) + "' is not a number");
   if (!std::isfinite(v) || v < least || v > most)
-    at.refuse(field, shown(text) + " is outside " + shortest_text(least) + ".." +
-                         shortest_text(most));
+    at.refuse(field,
+              shown(text) + " is outside " + shortest_text(least) + ".." + shortest_text(most));
   return v;
 }
 

@@ -70,14 +70,15 @@ Json parse_json_text(std::string_view text, const JsonLimits& limits, const std:
   } catch (const nlohmann::json::parse_error& e) {
     // e.byte counts from 1 and is one past the end when the text ended.
     const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    const std::string what =
-        at >= text.size() ? "it ends too early"
-                          : "unexpected " + byte_text(static_cast<unsigned char>(text[at]));
+    const std::string what = at >= text.size()
+                                 ? "it ends too early"
+                                 : "unexpected " + byte_text(static_cast<unsigned char>(text[at]));
     throw ConversionError(name + " is not JSON: " + what + " at " + place_text(text, at));
   } catch (const nlohmann::json::exception&) {
     // The only other failure of parsing: a number beyond the range of a double.
-    throw ConversionError(name + " is not JSON the program writes: it holds a number too large "
-                                 "for any value of it");
+    throw ConversionError(name +
+                          " is not JSON the program writes: it holds a number too large "
+                          "for any value of it");
   }
 }
 

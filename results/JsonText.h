@@ -23,9 +23,9 @@
 #include <string_view>
 
 struct JsonLimits {
-  std::size_t deepest = 0;        // arrays and objects within each other
-  std::size_t most_values = 0;    // values in arrays and objects, all together
-  std::size_t longest_text = 0;   // bytes of one text (a key or a string), as written
+  std::size_t deepest = 0;       // arrays and objects within each other
+  std::size_t most_values = 0;   // values in arrays and objects, all together
+  std::size_t longest_text = 0;  // bytes of one text (a key or a string), as written
 };
 
 // The value of `text`, named `name` in messages; a ConversionError saying

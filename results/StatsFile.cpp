@@ -38,11 +38,11 @@ StepStatistics stats_from_csv_text(const std::string& text, ErrorSource se_from)
       std::size_t v = 0;
       const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
       if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        throw ConversionError(std::string(kStatsFileName) + ", line " + std::to_string(n + 1) +
-                              ": " +
-                              (t.size() <= 40 ? "'" + std::string(t) + "'"
-                                              : "a text of " + std::to_string(t.size()) + " bytes") +
-                              " is not a whole number");
+        throw ConversionError(
+            std::string(kStatsFileName) + ", line " + std::to_string(n + 1) + ": " +
+            (t.size() <= 40 ? "'" + std::string(t) + "'"
+                            : "a text of " + std::to_string(t.size()) + " bytes") +
+            " is not a whole number");
       return v;
     };
     if (f.size() != 6)

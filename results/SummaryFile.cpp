@@ -61,7 +61,8 @@ std::uint64_t whole(const Json& v, const std::string& field,
                     std::uint64_t largest = kLargestCount) {
   if (!v.is_number_integer() ||
       (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0))
-    refuse(field, "is " + json_value_text(v) + ", not a whole number 0.." + std::to_string(largest));
+    refuse(field,
+           "is " + json_value_text(v) + ", not a whole number 0.." + std::to_string(largest));
   const std::uint64_t n = v.get<std::uint64_t>();
   if (n > largest) refuse(field, "is " + json_value_text(v) + ", above " + std::to_string(largest));
   return n;
@@ -101,7 +102,8 @@ std::optional<std::uint32_t> seed_of(const Json& v, const std::string& field) {
 
 std::string run_id_of(const Json& v, const std::string& field) {
   const std::string id = text(v, field);
-  if (!hex_digits(id, 32)) refuse(field, "is " + json_value_text(v) + ", not 32 hexadecimal digits");
+  if (!hex_digits(id, 32))
+    refuse(field, "is " + json_value_text(v) + ", not 32 hexadecimal digits");
   return id;
 }
 
@@ -124,8 +126,7 @@ RecordedFile file_of(const Json& v, const std::string& field) {
   f.bytes = whole(member(v, field, "bytes"), field + ".bytes", UINT64_MAX);
   f.sha256 = text(member(v, field, "sha256"), field + ".sha256");
   if (!hex_digits(f.sha256, 64))
-    refuse(field + ".sha256",
-           "is " + json_value_text(f.sha256) + ", not 64 hexadecimal digits");
+    refuse(field + ".sha256", "is " + json_value_text(f.sha256) + ", not 64 hexadecimal digits");
   return f;
 }
 

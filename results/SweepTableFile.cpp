@@ -1,10 +1,10 @@
 #include "results/SweepTableFile.h"
 
 #include <algorithm>
-#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "base/Errors.h"
@@ -136,8 +136,8 @@ struct RowReader {
 
   // A number that must be finite and lie within [least, most] (above least
   // when `open_below`); empty where the table has none.
-  std::optional<double> number(std::string_view name, double least, double most,
-                               bool open_below, const char* range) const {
+  std::optional<double> number(std::string_view name, double least, double most, bool open_below,
+                               const char* range) const {
     std::optional<double> v;
     try {
       v = parse_optional_number(field(name));

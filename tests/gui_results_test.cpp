@@ -555,16 +555,18 @@ void GuiResultsTest::a_sweep_that_allows_no_fit_or_a_file_that_is_no_table_says_
   auto* fss_view = results->findChild<QChartView*>(QStringLiteral("FssChartView"));
   QTRY_VERIFY(fss_view->isVisible());
   const QString title = fss_view->chart()->title();
-  QVERIFY2(title.contains(QStringLiteral("падгонка немагчымая (падгонка не дае канечнага значэння")),
-           qPrintable(title));
+  QVERIFY2(
+      title.contains(QStringLiteral("падгонка немагчымая (падгонка не дае канечнага значэння")),
+      qPrintable(title));
   QVERIFY(series_named<QLineSeries>(results, "FssChartView", "fss_line") == nullptr);
   QVERIFY(series_named<QScatterSeries>(results, "FssChartView", "p_inf") == nullptr);
 
   const QString fifo = QDir(dir_->path()).filePath(QStringLiteral("fifo.csv"));
   QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
   QVERIFY(!results->load_table(fifo));
-  QVERIFY2(results->status_text().contains(fifo + QStringLiteral(" is not a regular file (a FIFO)")),
-           qPrintable(results->status_text()));
+  QVERIFY2(
+      results->status_text().contains(fifo + QStringLiteral(" is not a regular file (a FIFO)")),
+      qPrintable(results->status_text()));
 
   // A run directory whose clusters file is a link to its own copy elsewhere.
   const std::filesystem::path run = (dir_->path() + QStringLiteral("/run")).toStdString();

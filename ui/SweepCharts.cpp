@@ -134,7 +134,8 @@ QString no_fit_text(const FssNoFit& r) {
     case FssNoFit::Why::side_not_positive:
       return QStringLiteral("памер сеткі L = %1 не большы за нуль").arg(side);
     case FssNoFit::Why::no_error:
-      return QStringLiteral("у парога пры L = %1 няма стандартнай хібнасці больш за нуль").arg(side);
+      return QStringLiteral("у парога пры L = %1 няма стандартнай хібнасці больш за нуль")
+          .arg(side);
     case FssNoFit::Why::side_twice:
       return QStringLiteral("памер сеткі L = %1 сустракаецца двойчы").arg(side);
     case FssNoFit::Why::not_finite:
