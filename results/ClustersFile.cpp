@@ -1,13 +1,11 @@
 #include "results/ClustersFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
@@ -30,15 +28,22 @@ struct Place {
   }
 };
 
+// A field as a message shows it: a line of the file may be as long as the
+// file, a message is not.
+std::string shown(std::string_view text) {
+  if (text.size() <= 40) return std::string(text);
+  return "a text of " + std::to_string(text.size()) + " bytes";
+}
+
 std::uint64_t whole_number(std::string_view text, const Place& at, const char* field,
                            std::uint64_t least, std::uint64_t most) {
   std::uint64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    at.refuse(field, "'" + std::string(text) + "' is not a whole number");
+    at.refuse(field, "'" + shown(text) + "' is not a whole number");
   if (v < least || v > most)
-    at.refuse(field, std::string(text) + " is outside " + std::to_string(least) + ".." +
-                         std::to_string(most));
+    at.refuse(field,
+              shown(text) + " is outside " + std::to_string(least) + ".." + std::to_string(most));
   return v;
 }
 
@@ -49,10 +54,10 @@ double mean_value(std::string_view text, const Place& at, const char* field, dou
   double v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    at.refuse(field, "'" + std::string(text) + "' is not a number");
+    at.refuse(field, "'" + shown(text) + "' is not a number");
   if (!std::isfinite(v) || v < least || v > most)
-    at.refuse(field, std::string(text) + " is outside " + shortest_text(least) + ".." +
-                         shortest_text(most));
+    at.refuse(field,
+              shown(text) + " is outside " + shortest_text(least) + ".." + shortest_text(most));
   return v;
 }
 
@@ -200,13 +205,9 @@ std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
   return digests.finish();
 }
 
-ClusterWalkStats read_clusters_csv(const std::filesystem::path& path,
+ClusterWalkStats read_clusters_csv(const std::filesystem::path& path, std::uint64_t most_bytes,
                                    std::vector<ClusterDigest>* digests) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const std::error_code reason = errno_reason();
-    throw IoError("Cannot open " + path.string() + ": " + reason.message(),
-                  {FileFailure::Action::read, path, reason});
-  }
+  ReadOnlyFile file(path, most_bytes);
+  std::istream in(&file);
   return read_clusters_csv(in, path.string(), digests);
 }

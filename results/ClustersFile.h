@@ -6,6 +6,7 @@
 // (1..MaxN_kroku): the whole walks of that statistic and the means of S and R2
 // over them at step k, each in the shortest form that reads back exactly.
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -31,8 +32,12 @@ ClusterWalkStats clusters_from_csv_text(const std::string& text);
 
 // The file, written beside its name and renamed into place, and read back;
 // one that cannot be written or read is an IoError. Writing returns the
-// digest of every cluster's rows, formed as they are written.
+// digest of every cluster's rows, formed as they are written. The file is read
+// only when it is a regular file of at most `most_bytes` (base/ReadFile.h): its
+// size as the directory's record lists it. Nothing else bounds it: a run's
+// file grows with its clusters, statistics and steps, none of which has a
+// limit of its own that would make a bound of use.
 std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
                                               const ClusterWalkStats& walks);
-ClusterWalkStats read_clusters_csv(const std::filesystem::path& path,
+ClusterWalkStats read_clusters_csv(const std::filesystem::path& path, std::uint64_t most_bytes,
                                    std::vector<ClusterDigest>* digests = nullptr);

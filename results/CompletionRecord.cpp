@@ -1,10 +1,13 @@
 #include "results/CompletionRecord.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
+#include "results/JsonText.h"
 #include "results/RecordCounts.h"
 #include "results/RecordedFile.h"
 #include "results/SummaryFile.h"
@@ -31,16 +34,34 @@ void write_completion_record(const fs::path& dir, RunSummary& summary,
   replace_file(dir / kSummaryFileName, summary_json_text(summary));
 }
 
+namespace {
+
+bool is_missing(const IoError& e) {
+  return e.failure() && e.failure()->reason == std::errc::no_such_file_or_directory;
+}
+
+}  // namespace
+
 RunSummary read_verified_summary(const fs::path& dir) {
   const std::string where = dir.string() + ": ";
   const fs::path record = dir / kSummaryFileName;
-  std::error_code ec;
-  if (!fs::exists(record, ec))
-    throw RecordRefused(where + "no completion record (" + kSummaryFileName +
-                        " is missing: the run has not ended, or ended without its files whole)");
+  std::string text;
+  try {
+    text = read_regular_file(record, kLargestSummaryBytes);
+  } catch (const FileRefused& e) {
+    // A link, a FIFO, a directory, a file too large: named as it is.
+    throw RecordRefused(e.what());
+  } catch (const IoError& e) {
+    if (is_missing(e))
+      throw RecordRefused(where + "no completion record (" + kSummaryFileName +
+                          " is missing: the run has not ended, or ended without its files whole)");
+    if (e.failure() && e.failure()->reason == std::errc::not_a_directory)
+      throw RecordRefused(where + "not a directory");
+    throw RecordRefused(where + e.what());
+  }
   RunSummary s;
   try {
-    s = read_summary(record);
+    s = summary_from_json_text(text);
   } catch (const SimError& e) {
     throw RecordRefused(where + "not a completion record: " + e.what());
   }
@@ -58,25 +79,33 @@ RunSummary read_verified_summary(const fs::path& dir) {
   std::set<std::string> seen;
   for (const RecordedFile& f : s.files) {
     if (!plain_file_name(f.name) || f.name == kSummaryFileName)
-      throw RecordRefused(where + kSummaryFileName + " lists \"" + f.name +
+      throw RecordRefused(where + kSummaryFileName + " lists \"" + short_name(f.name) +
                           "\", which is not a file of the directory it may vouch for");
     if (!seen.insert(f.name).second)
-      throw RecordRefused(where + kSummaryFileName + " lists " + f.name + " twice");
-    const fs::path path = dir / f.name;
-    if (!fs::exists(path, ec)) throw RecordRefused(where + f.name + " is missing");
-    if (!fs::is_regular_file(path, ec))
-      throw RecordRefused(where + f.name + " is not a regular file");
+      throw RecordRefused(where + kSummaryFileName + " lists " + short_name(f.name) + " twice");
+    // Opened without following a link: a file of the record that is a link
+    // would vouch for whatever it points to, inside the directory or not.
+    std::optional<ReadOnlyFile> file;
+    try {
+      file.emplace(dir / f.name, kAnySize);
+    } catch (const FileRefused& e) {
+      throw RecordRefused(e.what());
+    } catch (const IoError& e) {
+      if (is_missing(e)) throw RecordRefused(where + f.name + " is missing");
+      throw RecordRefused(where + e.what());
+    }
+    // The size first: a file of another size is not read at all.
+    if (file->size() != f.bytes)
+      throw RecordRefused(where + f.name + " changed or cut after the run (" +
+                          std::to_string(f.bytes) + " bytes recorded, " +
+                          std::to_string(file->size()) + " found)");
     RecordedFile found;
     try {
-      found = record_file(dir, f.name);
+      found = record_file(*file, f.name);
     } catch (const IoError& e) {
       throw RecordRefused(where + e.what());
     }
-    if (found.bytes != f.bytes)
-      throw RecordRefused(where + f.name + " changed or cut after the run (" +
-                          std::to_string(f.bytes) + " bytes recorded, " +
-                          std::to_string(found.bytes) + " found)");
-    if (found.sha256 != f.sha256)
+    if (found.bytes != f.bytes || found.sha256 != f.sha256)
       throw RecordRefused(where + f.name +
                           " changed or cut after the run (its SHA-256 is not the one recorded)");
   }

@@ -1,11 +1,5 @@
 #include "results/CsvText.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
-#include "base/Errors.h"
 #include "base/ReplaceFile.h"
 
 std::vector<std::string_view> text_lines(std::string_view text) {
@@ -34,19 +28,6 @@ std::vector<std::string_view> csv_fields(std::string_view line) {
     fields.push_back(line.substr(start, comma - start));
     start = comma + 1;
   }
-}
-
-std::string read_text_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    const std::error_code reason = errno_reason();
-    throw IoError("Cannot open " + path.string() + ": " + reason.message(),
-                  {FileFailure::Action::read, path, reason});
-  }
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad())
-    throw IoError("Cannot read " + path.string(), {FileFailure::Action::read, path, {}});
-  return text;
 }
 
 void write_text_file(const std::filesystem::path& path, const std::string& text) {

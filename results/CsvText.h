@@ -11,7 +11,6 @@
 std::vector<std::string_view> text_lines(std::string_view text);
 std::vector<std::string_view> csv_fields(std::string_view line);
 
-// A whole file as bytes, and a text written beside the file and renamed into
-// its place; failures are IoErrors naming the file.
-std::string read_text_file(const std::filesystem::path& path);
+// A text written beside the file and renamed into its place; failures are
+// IoErrors naming the file. (Files are read through base/ReadFile.h.)
 void write_text_file(const std::filesystem::path& path, const std::string& text);

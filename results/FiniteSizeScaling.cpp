@@ -10,19 +10,25 @@
 namespace {
 
 void check_sizes(std::span<const SizePoint> sizes, std::size_t least) {
+  using Why = FssNoFit::Why;
   if (sizes.size() < least)
-    throw RangeError("The finite-size fit needs results at " + std::to_string(least) +
-                     " lattice sides at least, not " + std::to_string(sizes.size()));
+    throw FssImpossible("The finite-size fit needs results at " + std::to_string(least) +
+                            " lattice sides at least, not " + std::to_string(sizes.size()),
+                        {Why::too_few_sides, least, sizes.size(), 0});
   std::set<double> sides;
   for (const SizePoint& p : sizes) {
-    if (!(p.L > 0)) throw RangeError("A lattice side of the finite-size fit is not positive");
+    if (!(p.L > 0))
+      throw FssImpossible("A lattice side of the finite-size fit is not positive",
+                          {Why::side_not_positive, 0, 0, p.L});
     if (!(p.se > 0) || !std::isfinite(p.se) || !std::isfinite(p.mean))
-      throw RangeError("The threshold at L = " + std::to_string(static_cast<long long>(p.L)) +
-                       " has no standard error above 0 (two spanning concentrations at least "
-                       "are needed)");
+      throw FssImpossible("The threshold at L = " + std::to_string(static_cast<long long>(p.L)) +
+                              " has no standard error above 0 (two spanning concentrations at "
+                              "least are needed)",
+                          {Why::no_error, 0, 0, p.L});
     if (!sides.insert(p.L).second)
-      throw RangeError("The lattice side L = " + std::to_string(static_cast<long long>(p.L)) +
-                       " comes twice in the finite-size fit");
+      throw FssImpossible("The lattice side L = " + std::to_string(static_cast<long long>(p.L)) +
+                              " comes twice in the finite-size fit",
+                          {Why::side_twice, 0, 0, p.L});
   }
 }
 
@@ -65,6 +71,17 @@ LinearFit linear_fit(std::span<const SizePoint> sizes, double nu) {
 }
 
 void finish(FssFit& fit, std::span<const SizePoint> sizes, std::size_t parameters) {
+  // Sides whose L^(-1/nu) a double cannot tell apart, or errors so small or
+  // so large that their weights leave the range of a double, give no fit at
+  // all rather than one of NaN.
+  const bool finite = std::isfinite(fit.p_inf) && std::isfinite(fit.b) &&
+                      std::isfinite(fit.p_inf_se) && std::isfinite(fit.b_se) &&
+                      std::isfinite(fit.chi2) && (!fit.nu_se || std::isfinite(*fit.nu_se));
+  if (!finite)
+    throw FssImpossible(
+        "The finite-size fit gives no finite value over these sizes: their sides lie too close "
+        "together, or their standard errors are too small or too large, to be weighed",
+        {FssNoFit::Why::not_finite, 0, 0, 0});
   fit.dof = sizes.size() - parameters;
   if (fit.dof > 0) fit.chi2_per_dof = fit.chi2 / static_cast<double>(fit.dof);
   for (const SizePoint& p : sizes)

@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+#include "base/Errors.h"
+
 inline constexpr double kPercolationNu = 4.0 / 3.0;
 
 // The results at one lattice side.
@@ -38,8 +40,36 @@ struct FssFit {
   std::vector<double> fitted;  // p(L) of the fit at each size, in the order given
 };
 
+// Why the sizes allow no fit, as a value, for a front end to say in its own
+// words (the exception's message says it in English).
+struct FssNoFit {
+  enum class Why {
+    too_few_sides,      // `given` sides, `needed` at least
+    side_not_positive,  // a side L of 0 or below
+    no_error,           // the threshold at `side` has no standard error above 0
+    side_twice,         // `side` comes twice
+    not_finite,         // the arithmetic leaves the range of a double
+  };
+  Why why = Why::too_few_sides;
+  std::size_t needed = 0;
+  std::size_t given = 0;
+  double side = 0;
+};
+
+class FssImpossible : public RangeError {
+ public:
+  FssImpossible(const std::string& message, FssNoFit reason)
+      : RangeError(message), reason_(reason) {}
+  const FssNoFit& reason() const { return reason_; }
+
+ private:
+  FssNoFit reason_;
+};
+
 // The fit with nu fixed: two sizes at least, all L distinct, every se above 0;
-// anything else is a RangeError saying what is missing.
+// anything else is an FssImpossible saying what is missing, and so is a fit
+// that gives no finite value (sides too close together to tell apart, errors
+// too far apart to weigh).
 FssFit fit_finite_size(std::span<const SizePoint> sizes, double nu);
 
 // The fit with nu fitted too: four sizes at least. A chi^2 that is smallest

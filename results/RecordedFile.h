@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/ReadFile.h"
+
 struct RecordedFile {
   std::string name;
   std::uint64_t bytes = 0;
@@ -20,6 +22,10 @@ struct RecordedFile {
 // leads out of the directory ("", ".", "..", a name with '/' or NUL).
 bool plain_file_name(const std::string& name);
 
-// The entry of dir/name as the file stands now; an IoError naming the file
-// when it cannot be read.
+// The entry of dir/name as the file stands now, read as base/ReadFile.h
+// reads (a link or what is not a regular file is a FileRefused); an IoError
+// naming the file when it cannot be read.
 RecordedFile record_file(const std::filesystem::path& dir, const std::string& name);
+
+// The entry of an open file as it stands now, named `name`.
+RecordedFile record_file(ReadOnlyFile& file, const std::string& name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
 #include "results/SummaryFile.h"
@@ -90,12 +91,19 @@ RunFiles read_run_directory(const std::filesystem::path& dir) {
   RunFiles files;
   files.summary = read_verified_summary(dir);
   const auto& listed = files.summary->files;
-  if (std::none_of(listed.begin(), listed.end(),
-                   [](const RecordedFile& f) { return f.name == kClustersFileName; }))
+  const auto entry = std::find_if(listed.begin(), listed.end(), [](const RecordedFile& f) {
+    return f.name == kClustersFileName;
+  });
+  if (entry == listed.end())
     throw RecordRefused(dir.string() + ": the record lists no " + kClustersFileName);
   const std::filesystem::path clusters = dir / kClustersFileName;
+  // No more than the record vouched for, even if the file was replaced since.
   std::vector<ClusterDigest> digests;
-  files.walks = read_clusters_csv(clusters, &digests);
+  try {
+    files.walks = read_clusters_csv(clusters, entry->bytes, &digests);
+  } catch (const FileRefused& e) {
+    throw RecordRefused(e.what());
+  }
   check_walks_against_record(files.walks, *files.summary, clusters.string());
   check_digests_against_record(digests, *files.summary, clusters.string());
   // A run that walked no cluster still knows its steps from its summary.

@@ -24,6 +24,9 @@ struct RunFiles {
 
 // A directory that cannot be trusted is a RecordRefused or a ConversionError
 // naming the file (and for a value of Sdim_clusters.csv its line and field).
+// Its files are read only as regular files of their own (base/ReadFile.h): a
+// record, or a file it lists, that is a symbolic link, a FIFO, a device or a
+// directory is refused, naming it and what it is.
 RunFiles read_run_directory(const std::filesystem::path& dir);
 
 // Whether the walks agree with the summary that records them: walks of

@@ -25,6 +25,9 @@ double parse_number(std::string_view text) {
   const char* last = first + text.size();
   const auto [end, ec] = std::from_chars(first, last, v);
   if (text.empty() || ec != std::errc() || end != last)
-    throw ConversionError("'" + std::string(text) + "' is not a number");
+    throw ConversionError((text.size() <= 40
+                               ? "'" + std::string(text) + "'"
+                               : "a text of " + std::to_string(text.size()) + " bytes") +
+                          " is not a number");
   return v;
 }

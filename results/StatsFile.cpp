@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
@@ -37,8 +38,11 @@ StepStatistics stats_from_csv_text(const std::string& text, ErrorSource se_from)
       std::size_t v = 0;
       const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
       if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        throw ConversionError(std::string(kStatsFileName) + ", line " + std::to_string(n + 1) +
-                              ": '" + std::string(t) + "' is not a whole number");
+        throw ConversionError(
+            std::string(kStatsFileName) + ", line " + std::to_string(n + 1) + ": " +
+            (t.size() <= 40 ? "'" + std::string(t) + "'"
+                            : "a text of " + std::to_string(t.size()) + " bytes") +
+            " is not a whole number");
       return v;
     };
     if (f.size() != 6)
@@ -71,5 +75,5 @@ void write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& 
 }
 
 StepStatistics read_stats_csv(const std::filesystem::path& path, ErrorSource se_from) {
-  return stats_from_csv_text(read_text_file(path), se_from);
+  return stats_from_csv_text(read_regular_file(path, kLargestStatsBytes), se_from);
 }

@@ -4,7 +4,13 @@
 // then one line per step: the means over clusters and their standard errors
 // (StepStatistics), in the shortest form that reads back exactly; an empty
 // field where a value cannot be formed.
+//
+// A run or merge has at most 65 535 steps (MaxN_kroku is 16-bit), and a line
+// is at most 123 bytes (k, a count of clusters up to 2^53 and four numbers of
+// at most 24 characters): 8 MB. kLargestStatsBytes, 16 MiB, is what is read
+// at most, from a regular file only (base/ReadFile.h).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +18,7 @@
 
 inline constexpr char kStatsFileName[] = "Sdim_stats.csv";
 inline constexpr char kStatsHeader[] = "k,clusters,S_mean,S_se,R2_mean,R2_se";
+inline constexpr std::uint64_t kLargestStatsBytes = std::uint64_t{16} << 20;
 
 std::string stats_csv_text(const StepStatistics& stats);
 // The rows back; the file does not hold se_from (summary.json does), so the

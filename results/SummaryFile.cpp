@@ -7,8 +7,9 @@
 #include <map>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
-#include "results/CsvText.h"
+#include "results/JsonText.h"
 #include "results/StudentT.h"
 
 namespace {
@@ -37,12 +38,17 @@ Json seed_json(const std::optional<std::uint32_t>& seed) {
 // by hand or by another tool is refused with a reason instead of being read
 // as something else.
 [[noreturn]] void refuse(const std::string& field, const std::string& why) {
-  throw ConversionError(std::string(kSummaryFileName) + ": " + field + " " + why);
+  throw ConversionError(std::string(kSummaryFileName) + ": " + short_name(field) + " " + why);
 }
 
 const Json& member(const Json& j, const std::string& path, const char* key) {
   const std::string field = path.empty() ? key : path + "." + key;
-  if (!j.is_object()) refuse(path, "is not an object");
+  if (!j.is_object()) {
+    if (path.empty())
+      throw ConversionError(std::string(kSummaryFileName) + ": the top level is " +
+                            json_value_text(j) + ", not an object");
+    refuse(path, "is " + json_value_text(j) + ", not an object");
+  }
   const auto it = j.find(key);
   if (it == j.end()) refuse(field, "is missing");
   return *it;
@@ -56,14 +62,15 @@ std::uint64_t whole(const Json& v, const std::string& field,
                     std::uint64_t largest = kLargestCount) {
   if (!v.is_number_integer() ||
       (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0))
-    refuse(field, "is " + v.dump() + ", not a whole number 0.." + std::to_string(largest));
+    refuse(field,
+           "is " + json_value_text(v) + ", not a whole number 0.." + std::to_string(largest));
   const std::uint64_t n = v.get<std::uint64_t>();
-  if (n > largest) refuse(field, "is " + v.dump() + ", above " + std::to_string(largest));
+  if (n > largest) refuse(field, "is " + json_value_text(v) + ", above " + std::to_string(largest));
   return n;
 }
 
 double real(const Json& v, const std::string& field) {
-  if (!v.is_number()) refuse(field, "is " + v.dump() + ", not a number");
+  if (!v.is_number()) refuse(field, "is " + json_value_text(v) + ", not a number");
   const double d = v.get<double>();
   if (!std::isfinite(d)) refuse(field, "is not a finite number");
   return d;
@@ -76,7 +83,7 @@ std::optional<double> optional_real(const Json& j, const std::string& path, cons
 }
 
 std::string text(const Json& v, const std::string& field) {
-  if (!v.is_string()) refuse(field, "is " + v.dump() + ", not a text");
+  if (!v.is_string()) refuse(field, "is " + json_value_text(v) + ", not a text");
   return v.get<std::string>();
 }
 
@@ -96,7 +103,8 @@ std::optional<std::uint32_t> seed_of(const Json& v, const std::string& field) {
 
 std::string run_id_of(const Json& v, const std::string& field) {
   const std::string id = text(v, field);
-  if (!hex_digits(id, 32)) refuse(field, "is \"" + id + "\", not 32 hexadecimal digits");
+  if (!hex_digits(id, 32))
+    refuse(field, "is " + json_value_text(v) + ", not 32 hexadecimal digits");
   return id;
 }
 
@@ -105,7 +113,7 @@ SummaryNumber read_number(const Json& v, const std::string& field) {
   if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
   if (v.is_number_unsigned()) {
     if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-      refuse(field, "is " + v.dump() + ", too large");
+      refuse(field, "is " + json_value_text(v) + ", too large");
     return static_cast<std::int64_t>(v.get<std::uint64_t>());
   }
   return real(v, field);
@@ -119,12 +127,12 @@ RecordedFile file_of(const Json& v, const std::string& field) {
   f.bytes = whole(member(v, field, "bytes"), field + ".bytes", UINT64_MAX);
   f.sha256 = text(member(v, field, "sha256"), field + ".sha256");
   if (!hex_digits(f.sha256, 64))
-    refuse(field + ".sha256", "is \"" + f.sha256 + "\", not 64 hexadecimal digits");
+    refuse(field + ".sha256", "is " + json_value_text(f.sha256) + ", not 64 hexadecimal digits");
   return f;
 }
 
 const Json& array(const Json& v, const std::string& field) {
-  if (!v.is_array()) refuse(field, "is " + v.dump() + ", not a list");
+  if (!v.is_array()) refuse(field, "is " + json_value_text(v) + ", not a list");
   return v;
 }
 
@@ -291,12 +299,8 @@ std::string summary_json_text(const RunSummary& s) {
 
 RunSummary summary_from_json_text(const std::string& text_in) {
   RunSummary s;
-  Json j;
-  try {
-    j = Json::parse(text_in);
-  } catch (const nlohmann::json::exception& e) {
-    throw ConversionError(std::string(kSummaryFileName) + " is not JSON: " + e.what());
-  }
+  const Json j = parse_json_text(
+      text_in, {kDeepestSummary, kMostSummaryValues, kLongestSummaryText}, kSummaryFileName);
   const Json& program = member(j, "", "program");
   s.program_name = text(member(program, "program", "name"), "program.name");
   s.program_version = text(member(program, "program", "version"), "program.version");
@@ -308,7 +312,7 @@ RunSummary summary_from_json_text(const std::string& text_in) {
     s.values.emplace_back(name, read_number(value, "values." + name));
   for (const auto& [name, value] : member(j, "", "check_boxes").items()) {
     if (!value.is_boolean())
-      refuse("check_boxes." + name, "is " + value.dump() + ", not true or false");
+      refuse("check_boxes." + name, "is " + json_value_text(value) + ", not true or false");
     s.check_boxes.emplace_back(name, value.get<bool>());
   }
   s.seed = seed_of(member(j, "", "seed"), "seed");
@@ -333,7 +337,7 @@ RunSummary summary_from_json_text(const std::string& text_in) {
        array(member(t, "threshold", "concentrations"), "threshold.concentrations")) {
     const double conc = real(v, "threshold.concentrations");
     if (!(conc > 0 && conc <= 1))
-      refuse("threshold.concentrations", "holds " + v.dump() + ", outside (0, 1]");
+      refuse("threshold.concentrations", "holds " + json_value_text(v) + ", outside (0, 1]");
     s.threshold.concentrations.push_back(conc);
   }
   s.threshold.concentration.n = whole(member(t, "threshold", "n"), "threshold.n");
@@ -434,5 +438,5 @@ void write_summary(const std::filesystem::path& path, const RunSummary& summary)
 }
 
 RunSummary read_summary(const std::filesystem::path& path) {
-  return summary_from_json_text(read_text_file(path));
+  return summary_from_json_text(read_regular_file(path, kLargestSummaryBytes));
 }

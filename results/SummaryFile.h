@@ -32,7 +32,35 @@
 // concentration, every run id once in merged_runs) and names the field it
 // refuses. The samples, lattices, drift, extrapolation and cluster digests are
 // not in the summaries of an earlier version and are read when there.
+//
+// What is read at most. The text is read only from a regular file (no link,
+// no FIFO, no device: base/ReadFile.h) and parsed only within the limits
+// below (results/JsonText.h); anything larger is refused before it is parsed,
+// so that no file put in a summary's place can hang a reader, exhaust its
+// memory or take it down. The limits are what the program itself writes, with
+// room to spare:
+// - A run makes at most 65 535 attempts (its attempt counter is 16-bit), and
+//   lists one spanning concentration and one source lattice for each: as
+//   written, with their indent, at most 54 bytes an attempt (a concentration
+//   of 17 digits with an exponent, a lattice number up to 2^53), 3.5 MB in
+//   all; the rest of a run's summary (edits, values, exponents, about a
+//   thousand images listed at most) stays below 1 MB.
+// - A merge lists the concentrations and lattices of all its runs, and names
+//   and ids of the runs. A summary holds at most kMostSummaryAttempts of them
+//   (2^21: 32 runs of the most attempts a run can make, or 180 times the
+//   11 500 attempts that give a lattice side's threshold to four digits),
+//   113 MB at the most, which leaves 15 MB for the names of the runs: hence
+//   kLargestSummaryBytes, 128 MiB.
+// - Values: two an attempt, and 2^20 for everything else (five for each run a
+//   merge names, for 200 000 runs).
+// - Nesting: a summary nests 4 deep (exponents.extrapolation.d_s.d_inf);
+//   kDeepestSummary is twice that.
+// - Texts: the longest a summary holds is an edit as typed on the companion's
+//   command line, at most 128 KiB (the system's limit for one argument), six
+//   times that when every byte is written escaped: kLongestSummaryText, 1 MiB.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -40,9 +68,18 @@
 
 inline constexpr char kSummaryFileName[] = "summary.json";
 
+inline constexpr std::size_t kMostSummaryAttempts = std::size_t{1} << 21;
+inline constexpr std::uint64_t kLargestSummaryBytes = std::uint64_t{128} << 20;
+inline constexpr std::size_t kMostSummaryValues = 2 * kMostSummaryAttempts + (std::size_t{1} << 20);
+inline constexpr std::size_t kDeepestSummary = 8;
+inline constexpr std::size_t kLongestSummaryText = std::size_t{1} << 20;
+
 std::string summary_json_text(const RunSummary& summary);
-// A text of another form is a ConversionError saying what is wrong.
+// A text of another form is a ConversionError saying what is wrong, naming
+// the field (or the line and column of a text that is not JSON).
 RunSummary summary_from_json_text(const std::string& text);
 
 void write_summary(const std::filesystem::path& path, const RunSummary& summary);
+// A file that is not a regular file or larger than kLargestSummaryBytes is a
+// FileRefused naming it, one that cannot be read an IoError.
 RunSummary read_summary(const std::filesystem::path& path);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 
 #include "base/Errors.h"
+#include "base/ReadFile.h"
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
 
@@ -15,68 +19,80 @@ struct Record {
   std::vector<std::string> fields;
 };
 
-// The records of a CSV text: fields separated by commas, a field in double
-// quotes may hold commas, line ends and doubled quotes. A CR before a line's
-// LF is dropped; a last line without LF counts.
-std::vector<Record> csv_records(std::string_view text) {
-  std::vector<Record> records;
-  std::size_t line = 1;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    Record r{line, {}};
+// The records of a CSV text, one at a time: fields separated by commas, a
+// field in double quotes may hold commas, line ends and doubled quotes. A CR
+// before a line's LF is dropped; a last line without LF counts; a blank line
+// is no record.
+class CsvRecords {
+ public:
+  explicit CsvRecords(std::string_view text) : text_(text) {}
+
+  // The next record into `r`; false at the end of the text.
+  bool next(Record& r) {
+    while (i_ < text_.size()) {
+      read_one(r);
+      if (!(r.fields.size() == 1 && r.fields.front().empty())) return true;
+    }
+    return false;
+  }
+
+ private:
+  void read_one(Record& r) {
+    r.line = line_;
+    r.fields.clear();
     std::string field;
-    bool in_record = true;
-    while (in_record) {
-      if (i < text.size() && text[i] == '"') {
-        const std::size_t opened = line;
-        ++i;
+    for (;;) {
+      if (i_ < text_.size() && text_[i_] == '"') {
+        const std::size_t opened = line_;
+        ++i_;
         for (;;) {
-          if (i >= text.size())
+          if (i_ >= text_.size())
             throw ConversionError("line " + std::to_string(opened) +
                                   ": a quoted field is never closed");
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
+          if (text_[i_] == '"') {
+            if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
               field += '"';
-              i += 2;
+              i_ += 2;
               continue;
             }
-            ++i;
+            ++i_;
             break;
           }
-          if (text[i] == '\n') ++line;
-          field += text[i++];
+          if (text_[i_] == '\n') ++line_;
+          field += text_[i_++];
         }
-        if (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-            !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-          throw ConversionError("line " + std::to_string(line) +
+        if (i_ < text_.size() && text_[i_] != ',' && text_[i_] != '\n' &&
+            !(text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n'))
+          throw ConversionError("line " + std::to_string(line_) +
                                 ": text follows a quoted field before its comma");
       }
-      while (i < text.size() && text[i] != ',' && text[i] != '\n') {
-        if (text[i] == '"')
-          throw ConversionError("line " + std::to_string(line) +
+      while (i_ < text_.size() && text_[i_] != ',' && text_[i_] != '\n') {
+        if (text_[i_] == '"')
+          throw ConversionError("line " + std::to_string(line_) +
                                 ": a quote inside a field that does not begin with one");
-        field += text[i++];
+        field += text_[i_++];
       }
-      if (i < text.size() && text[i] == ',') {
+      if (i_ < text_.size() && text_[i_] == ',') {
         r.fields.push_back(std::move(field));
         field.clear();
-        ++i;
+        ++i_;
         continue;
       }
       // The end of the line or of the text.
       if (!field.empty() && field.back() == '\r') field.pop_back();
       r.fields.push_back(std::move(field));
-      in_record = false;
-      if (i < text.size()) {
-        ++i;
-        ++line;
+      if (i_ < text_.size()) {
+        ++i_;
+        ++line_;
       }
+      return;
     }
-    // A blank line (a last LF, or an empty line) is no row.
-    if (!(r.fields.size() == 1 && r.fields.front().empty())) records.push_back(std::move(r));
   }
-  return records;
-}
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  std::size_t line_ = 1;
+};
 
 std::string columns_text(std::span<const std::string_view> names) {
   std::string text;
@@ -93,10 +109,70 @@ bool is_numeric_column(const std::vector<std::optional<double>>& values,
 
 }  // namespace
 
+namespace {
+
+// The checks of a row's fields, each refusing with the line and the column.
+struct RowReader {
+  const Record& r;
+  std::size_t first_result;
+
+  std::size_t column_of(std::string_view name) const {
+    return first_result + static_cast<std::size_t>(std::find(kSweepTableResultColumns.begin(),
+                                                             kSweepTableResultColumns.end(), name) -
+                                                   kSweepTableResultColumns.begin());
+  }
+  const std::string& field(std::string_view name) const { return r.fields[column_of(name)]; }
+
+  [[noreturn]] void refuse(std::string_view name, const std::string& why) const {
+    throw ConversionError("line " + std::to_string(r.line) + ", column " + std::string(name) +
+                          ": " + why);
+  }
+
+  // A field as a message may show it.
+  static std::string shown(const std::string& f) {
+    return f.size() <= 40 ? "'" + f + "'" : "a text of " + std::to_string(f.size()) + " bytes";
+  }
+  std::string shown(std::string_view name) const { return shown(field(name)); }
+
+  // A number that must be finite and lie within [least, most] (above least
+  // when `open_below`); empty where the table has none.
+  std::optional<double> number(std::string_view name, double least, double most, bool open_below,
+                               const char* range) const {
+    std::optional<double> v;
+    try {
+      v = parse_optional_number(field(name));
+    } catch (const ConversionError&) {
+      refuse(name, shown(name) + " is not a number");
+    }
+    if (!v) return v;
+    if (!std::isfinite(*v)) refuse(name, shown(name) + " is not a finite number");
+    if ((open_below ? !(*v > least) : !(*v >= least)) || *v > most)
+      refuse(name, shown(name) + " is outside " + range);
+    return v;
+  }
+
+  // A count, a seed or a step: a whole number 0..most, or empty.
+  void whole(std::size_t column, std::string_view name, std::uint64_t most) const {
+    const std::string& f = r.fields[column];
+    if (f.empty()) return;
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (ec != std::errc() || end != f.data() + f.size() || v > most)
+      refuse(name, shown(f) + " is not a whole number 0.." + std::to_string(most));
+  }
+};
+
+constexpr double kHuge = std::numeric_limits<double>::max();
+// Counts stay exact in a double, as in the summaries they come from.
+constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
+
+}  // namespace
+
 SweepTable sweep_table_from_text(std::string_view text) {
-  const std::vector<Record> records = csv_records(text);
-  if (records.empty()) throw ConversionError("the table is empty: it has no header line");
-  const std::vector<std::string>& header = records.front().fields;
+  CsvRecords records(text);
+  Record head;
+  if (!records.next(head)) throw ConversionError("the table is empty: it has no header line");
+  const std::vector<std::string>& header = head.fields;
   const std::size_t lead = kSweepTableLeadColumns.size();
   const std::size_t trail = kSweepTableResultColumns.size();
   const auto header_is = [&](std::size_t at, std::span<const std::string_view> names) {
@@ -113,47 +189,46 @@ SweepTable sweep_table_from_text(std::string_view text) {
   table.edit_names.assign(header.begin() + static_cast<std::ptrdiff_t>(lead),
                           header.end() - static_cast<std::ptrdiff_t>(trail));
   const std::size_t first_result = header.size() - trail;
-  const auto column_of = [&](std::string_view name) {
-    return first_result + static_cast<std::size_t>(std::find(kSweepTableResultColumns.begin(),
-                                                             kSweepTableResultColumns.end(), name) -
-                                                   kSweepTableResultColumns.begin());
-  };
-  for (std::size_t n = 1; n < records.size(); ++n) {
-    const Record& r = records[n];
+  Record r;
+  while (records.next(r)) {
     const std::string where = "line " + std::to_string(r.line);
+    if (table.rows.size() == kMostSweepTableRows)
+      throw ConversionError(where + ": more than " + std::to_string(kMostSweepTableRows) +
+                            " rows, more than a sweep table holds");
     if (r.fields.size() != header.size())
       throw ConversionError(where + " has " + std::to_string(r.fields.size()) +
                             " fields, the header " + std::to_string(header.size()));
+    const RowReader at{r, first_result};
+    // The counts, the seed and the fit range are checked though not drawn: a
+    // row that holds what no run can give is not one `table` wrote.
+    at.whole(1, "runs", kLargestCount);
+    at.whole(2, "seed", 86399999);
+    for (const char* count : {"clusters", "walks", "threshold_n"})
+      at.whole(at.column_of(count), count, kLargestCount);
+    for (const char* step : {"fit_from", "fit_to"}) at.whole(at.column_of(step), step, 65535);
     SweepTableRow row;
     row.line = r.line;
     row.directory = r.fields[0];
     row.edits.assign(r.fields.begin() + static_cast<std::ptrdiff_t>(lead),
                      r.fields.begin() + static_cast<std::ptrdiff_t>(first_result));
-    row.status = r.fields[column_of("status")];
-    const auto number = [&](std::string_view name) {
-      const std::string& field = r.fields[column_of(name)];
-      try {
-        const std::optional<double> v = parse_optional_number(field);
-        if (v && !std::isfinite(*v)) throw ConversionError("'" + field + "' is not finite");
-        return v;
-      } catch (const ConversionError& e) {
-        throw ConversionError(where + ", column " + std::string(name) + ": " + e.what());
-      }
-    };
-    row.threshold_mean = number("threshold_mean");
-    row.threshold_se = number("threshold_se");
-    row.d_s = number("d_s");
-    row.d_s_se = number("d_s_se");
-    row.d_w = number("d_w");
-    row.d_w_se = number("d_w_se");
+    row.status = at.field("status");
+    // A mean spanning concentration is a fraction of a lattice's elements;
+    // errors are never below 0; exponents are any finite numbers.
+    row.threshold_mean = at.number("threshold_mean", 0, 1, true, "(0, 1]");
+    row.threshold_se = at.number("threshold_se", 0, kHuge, false, "0 and above");
+    row.d_s = at.number("d_s", -kHuge, kHuge, false, "the finite numbers");
+    row.d_s_se = at.number("d_s_se", 0, kHuge, false, "0 and above");
+    row.d_w = at.number("d_w", -kHuge, kHuge, false, "the finite numbers");
+    row.d_w_se = at.number("d_w_se", 0, kHuge, false, "0 and above");
     table.rows.push_back(std::move(row));
   }
   return table;
 }
 
 SweepTable read_sweep_table(const std::filesystem::path& path) {
+  const std::string text = read_regular_file(path, kLargestSweepTableBytes);
   try {
-    return sweep_table_from_text(read_text_file(path));
+    return sweep_table_from_text(text);
   } catch (const ConversionError& e) {
     throw ConversionError(path.string() + ": " + e.what());
   }
@@ -255,7 +330,12 @@ std::vector<SizePoint> size_points(const SweepTable& table, const SweepAxis& axi
   return sizes;
 }
 
-AxisRange padded_range(const std::vector<double>& values, double margin) {
+AxisRange padded_range(const std::vector<double>& all, double margin) {
+  // A value beyond the doubles (a point plus an error of 1e308) has no place
+  // on an axis.
+  std::vector<double> values;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(values),
+               [](double v) { return std::isfinite(v); });
   if (values.empty()) return {};
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
   double span = *high - *low;

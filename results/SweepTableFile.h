@@ -7,7 +7,20 @@
 // A field may be quoted as CSV quotes it (a directory holding a comma, a quote
 // or a line end). A table of another form is a ConversionError naming the line
 // and what is wrong: a header without the table's columns, a row with another
-// number of fields, a quote left open, a result that is not a number.
+// number of fields, a quote left open; and naming the column too, a value no
+// result can have: a threshold outside (0, 1], an error below 0, a number that
+// is not finite, a count, seed or step that is not a whole number in its range.
+//
+// What is read at most: a table has a row for each directory named on the
+// command line of `table` (or value of a sweep), which the window draws a
+// point each. A row is a few hundred bytes (its directory, the edits as typed,
+// thirteen results of at most 24 characters), at most a few KiB with a long
+// directory. A table is read only from a regular file (base/ReadFile.h) of at
+// most kLargestSweepTableBytes, 64 MiB, and of at most kMostSweepTableRows
+// rows, 100 000: a sweep of 100 000 values, or 100 sweeps of 1000 values with
+// their runs listed one by one, far beyond what a chart can show apart; the
+// limits keep a file of millions of empty rows from taking the window's
+// memory.
 //
 // Then the arithmetic of the charts: which edit the rows differ in (the swept
 // one), the points of each quantity against it, and for a sweep over the
@@ -15,6 +28,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +38,8 @@
 #include "results/FiniteSizeScaling.h"
 
 inline constexpr char kSweepTableFileName[] = "table.csv";
+inline constexpr std::uint64_t kLargestSweepTableBytes = std::uint64_t{64} << 20;
+inline constexpr std::size_t kMostSweepTableRows = 100000;
 // The status of a row that holds a merged result.
 inline constexpr char kSweepRowMerged[] = "merged";
 
@@ -53,7 +69,8 @@ struct SweepTable {
 };
 
 SweepTable sweep_table_from_text(std::string_view text);
-// Also an IoError when the file cannot be read.
+// Also a FileRefused when it is not a regular file or too large, an IoError
+// when it cannot be read.
 SweepTable read_sweep_table(const std::filesystem::path& path);
 
 // The number an edit was typed as: surrounding spaces allowed, a decimal comma
@@ -101,7 +118,8 @@ std::vector<SizePoint> size_points(const SweepTable& table, const SweepAxis& axi
 
 // An axis range holding every value with a margin of `margin` of its span on
 // either side; a single value (or values all alike) gets a span of its own
-// size's thousandth, or 1 at 0. No value gives 0..1.
+// size's thousandth, or 1 at 0. No value gives 0..1. Values that are not
+// finite are left out.
 struct AxisRange {
   double low = 0;
   double high = 1;

@@ -4,19 +4,24 @@
 // standard output and error captured in files of that directory, LC_ALL=C so
 // that numbers and dates follow the C locale. Only the child changes
 // directory: the test process's working directory is shared by all its
-// threads.
+// threads. A child given a time limit is killed when it runs past it (a
+// reader that hangs on a FIFO), so that the test fails instead of hanging.
 
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Finished {
@@ -68,6 +73,27 @@ inline int wait_for(pid_t pid) {
   return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
 }
 
+// As wait_for, but kills the child once `limit` has passed (a limit of 0:
+// none); it then reports SIGKILL.
+inline int wait_for(pid_t pid, std::chrono::milliseconds limit) {
+  if (limit.count() <= 0) return wait_for(pid);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+    }
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      return wait_for(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 }  // namespace child_process
 
 // Runs exe with args in the working directory `dir`; its standard streams go
@@ -75,7 +101,8 @@ inline int wait_for(pid_t pid) {
 // exec (to set a limit of the process, say).
 inline Finished run_child(const std::string& exe, const std::vector<std::string>& args,
                           const std::filesystem::path& dir, const std::string& input = "",
-                          const std::function<void()>& in_child = {}) {
+                          const std::function<void()>& in_child = {},
+                          std::chrono::milliseconds limit = {}) {
   using namespace child_process;
   const std::string in = (dir / "stdin.txt").string();
   const std::string out = (dir / "stdout.txt").string();
@@ -91,7 +118,7 @@ inline Finished run_child(const std::string& exe, const std::vector<std::string>
     exec(exe, args);
   }
   Finished f;
-  f.exit_code = wait_for(pid);
+  f.exit_code = wait_for(pid, limit);
   f.out = read_file(out);
   f.err = read_file(err);
   return f;

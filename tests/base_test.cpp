@@ -1,9 +1,13 @@
 // Number rules: rounding, the 6-byte real, number texts, checked integers,
 // the random generator, the independent random streams and the code page of
-// the run description; the memory a run may still take.
+// the run description; the memory a run may still take; and how a file
+// someone else may have put in place is read.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +15,10 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +34,7 @@
 #include "base/Random.h"
 #include "base/RandomId.h"
 #include "base/RandomStream.h"
+#include "base/ReadFile.h"
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "base/Sha256.h"
@@ -647,4 +655,89 @@ TEST(MemoryAvailable, UlimitsOfTheProcessAreRead) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no limit set, 11 no room, 12 another bound, 13 "
                                          "another limit, 14 another room";
   }
+}
+
+// Only a regular file of its own is read, up to the limit given and never
+// beyond the size it had when opened; anything else is refused at once,
+// naming the file and what it is, without waiting on a FIFO or reading a
+// device that never ends.
+TEST(ReadFile, OnlyARegularFileWithinItsLimit) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("percsim-read-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "f";
+  const auto write = [](const fs::path& at, const std::string& text) {
+    std::ofstream(at, std::ios::binary) << text;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* message;  // nothing: read
+  } cases[] = {
+      {"a regular file", [&] { write(file, "abc\ndef"); }, nullptr},
+      {"one at its limit", [&] { write(file, std::string(8, 'x')); }, nullptr},
+      {"one above its limit", [&] { write(file, std::string(9, 'x')); },
+       "f is 9 bytes, more than such a file can be (8 bytes)"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       "f is not a regular file (a FIFO)"},
+      {"a link to a regular file",
+       [&] {
+         write(dir / "target", "abc");
+         fs::create_symlink(dir / "target", file);
+       },
+       "f is not a regular file (a symbolic link)"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+       "f is not a regular file (a symbolic link)"},
+      {"a link to nothing", [&] { fs::create_symlink(dir / "nothing", file); },
+       "f is not a regular file (a symbolic link)"},
+      {"a directory", [&] { fs::create_directory(file); }, "f is not a regular file (a directory)"},
+      {"a socket",
+       [&] {
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(file.string().size(), sizeof address.sun_path);
+         file.string().copy(address.sun_path, file.string().size());
+         ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(s);
+       },
+       "f is not a regular file (a socket)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    fs::remove_all(dir / "target");
+    c.make();
+    try {
+      const std::string text = read_regular_file(file, 8);
+      EXPECT_EQ(c.message, nullptr) << "read " << text.size() << " bytes";
+    } catch (const FileRefused& e) {
+      ASSERT_NE(c.message, nullptr) << e.what();
+      EXPECT_EQ(e.what(), file.parent_path().string() + "/" + c.message);
+    }
+  }
+
+  // Missing: an IoError with the system's reason, for the front ends' words.
+  fs::remove_all(file);
+  try {
+    read_regular_file(file, 8);
+    ADD_FAILURE() << "read";
+  } catch (const IoError& e) {
+    ASSERT_TRUE(e.failure());
+    EXPECT_EQ(e.failure()->reason, std::errc::no_such_file_or_directory);
+  }
+
+  // A file that grows after it was opened is read as it was: its lines
+  // through a stream, up to the size found.
+  write(file, "one\ntwo\n");
+  ReadOnlyFile open(file, 100);
+  EXPECT_EQ(open.size(), 8u);
+  write(file, "one\ntwo\nthree and more than the limit allows, after the open\n");
+  std::istream in(&open);
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  fs::remove_all(dir);
 }

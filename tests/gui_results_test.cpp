@@ -25,6 +25,8 @@
 #include <optional>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "GuiDriver.h"
 #include "base/RandomId.h"
 #include "results/ClustersFile.h"
@@ -132,6 +134,7 @@ class GuiResultsTest : public QObject {
   void the_local_slope_chart_draws_the_local_exponents_and_the_fit_range();
   void the_threshold_error_of_shared_source_lattices_is_the_summarys();
   void a_sweep_table_shows_its_charts_and_names_what_it_leaves_out();
+  void a_sweep_that_allows_no_fit_or_a_file_that_is_no_table_says_why();
 
  private:
   WindowDriver d_;
@@ -534,6 +537,49 @@ void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out
   results->show_live();
   QVERIFY(!results->showing_table());
   QVERIFY(results->findChild<QChartView*>(QStringLiteral("SlopesChartView"))->isVisible());
+}
+
+// Rows that allow no finite-size fit: the chart's title says why in the
+// window's words and draws no line; a FIFO or a link where the table should
+// be is refused at once, naming it, and a run directory whose clusters file
+// is a link is not shown.
+void GuiResultsTest::a_sweep_that_allows_no_fit_or_a_file_that_is_no_table_says_why() {
+  const QString table = QDir(dir_->path()).filePath(QStringLiteral("table.csv"));
+  std::string text =
+      "directory,runs,seed,L0,outcome,clusters,walks,threshold_n,threshold_mean,"
+      "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n";
+  for (const int L : {50, 100})
+    text += "m" + std::to_string(L) + ",3,," + std::to_string(L) +
+            ",finished,30,300,90,0.6,1e-300,1.25,0.01,2.8,0.05,10,100,merged\n";
+  write_text_file(table.toStdString(), text);
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_table(table));
+  auto* fss_view = results->findChild<QChartView*>(QStringLiteral("FssChartView"));
+  QTRY_VERIFY(fss_view->isVisible());
+  const QString title = fss_view->chart()->title();
+  QVERIFY2(
+      title.contains(QStringLiteral("падгонка немагчымая (падгонка не дае канечнага значэння")),
+      qPrintable(title));
+  QVERIFY(series_named<QLineSeries>(results, "FssChartView", "fss_line") == nullptr);
+  QVERIFY(series_named<QScatterSeries>(results, "FssChartView", "p_inf") == nullptr);
+
+  const QString fifo = QDir(dir_->path()).filePath(QStringLiteral("fifo.csv"));
+  QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+  QVERIFY(!results->load_table(fifo));
+  QVERIFY2(
+      results->status_text().contains(fifo + QStringLiteral(" is not a regular file (a FIFO)")),
+      qPrintable(results->status_text()));
+
+  // A run directory whose clusters file is a link to its own copy elsewhere.
+  const std::filesystem::path run = (dir_->path() + QStringLiteral("/run")).toStdString();
+  std::filesystem::create_directories(run);
+  write_power_law_run(run, {0.58, 0.6}, {}, {});
+  std::filesystem::rename(run / kClustersFileName, run.parent_path() / "elsewhere.csv");
+  std::filesystem::create_symlink(run.parent_path() / "elsewhere.csv", run / kClustersFileName);
+  QVERIFY(!results->load_directory(QString::fromStdString(run.string())));
+  QVERIFY2(results->status_text().contains(QStringLiteral("Sdim_clusters.csv is not a regular "
+                                                          "file (a symbolic link)")),
+           qPrintable(results->status_text()));
 }
 
 QTEST_MAIN(GuiResultsTest)

@@ -5,7 +5,10 @@
 // "finished" test), by `merge` and by `table`.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <functional>
@@ -310,6 +313,115 @@ TEST_F(Record, EveryBrokenDirectoryIsRefused) {
       EXPECT_FALSE(fs::exists(dir_ / "table.csv"));
     }
     fs::remove_all(broken);
+  }
+}
+
+// Files that no run writes, put where a reader expects a run's: each must be
+// refused by verify, merge, table and fss with exit code 2 and a message
+// naming the file and what is wrong, without the reader hanging (a FIFO),
+// reading without end (/dev/zero), following a link out of the directory or
+// crashing (a value nested 100 000 deep). A reader that hangs is killed by
+// the time limit and fails the test.
+TEST_F(Record, EveryHostileFileIsRefusedNamingIt) {
+  const auto record_of = [](const fs::path& d) { return d / kSummaryFileName; };
+  const auto fifo_at = [](const fs::path& file) {
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  };
+  const auto link_at = [](const fs::path& file, const fs::path& to) {
+    fs::remove(file);
+    fs::create_symlink(to, file);
+  };
+  const auto directory_at = [](const fs::path& file) {
+    fs::remove(file);
+    fs::create_directory(file);
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const Broken cases[] = {
+      {"a value nested 100 000 deep",
+       [&](const fs::path& d) { write_file(record_of(d), "{\"program\": " + deep + "}"); },
+       "summary.json is not one the program writes: lists and objects nested deeper than"},
+      {"an array of more values than any summary holds",
+       [&](const fs::path& d) {
+         std::string text = "{\"threshold\": [0";
+         for (std::size_t n = 0; n < kMostSummaryValues; ++n) text += ",0";
+         write_file(record_of(d), text + "]}");
+       },
+       "summary.json is not one the program writes: more than"},
+      {"a text longer than any a summary holds",
+       [&](const fs::path& d) {
+         write_file(record_of(d), "{\"program\": {\"name\": \"" +
+                                      std::string(kLongestSummaryText + 1, 'x') + "\"}}");
+       },
+       "summary.json is not one the program writes: a text longer than"},
+      {"a summary larger than any the program writes",
+       [&](const fs::path& d) {
+         write_file(record_of(d), "{\"program\": [");
+         fs::resize_file(record_of(d), kLargestSummaryBytes + 1);  // sparse: nothing written
+       },
+       "summary.json is 134217729 bytes (128 MiB), more than such a file can be"},
+      {"a FIFO in place of the record", [&](const fs::path& d) { fifo_at(record_of(d)); },
+       "summary.json is not a regular file (a FIFO)"},
+      {"a FIFO in place of the clusters file",
+       [&](const fs::path& d) { fifo_at(d / kClustersFileName); },
+       "Sdim_clusters.csv is not a regular file (a FIFO)"},
+      {"the record a link to /dev/zero",
+       [&](const fs::path& d) { link_at(record_of(d), "/dev/zero"); },
+       "summary.json is not a regular file (a symbolic link)"},
+      {"the clusters file a link to /dev/zero",
+       [&](const fs::path& d) { link_at(d / kClustersFileName, "/dev/zero"); },
+       "Sdim_clusters.csv is not a regular file (a symbolic link)"},
+      {"the record a link to its own copy outside the directory",
+       [&](const fs::path& d) {
+         fs::copy_file(record_of(d), dir_ / "record outside");
+         link_at(record_of(d), dir_ / "record outside");
+       },
+       "summary.json is not a regular file (a symbolic link)"},
+      {"the clusters file a link to its own copy outside the directory, size and checksum alike",
+       [&](const fs::path& d) {
+         fs::copy_file(d / kClustersFileName, dir_ / "clusters outside");
+         link_at(d / kClustersFileName, dir_ / "clusters outside");
+       },
+       "Sdim_clusters.csv is not a regular file (a symbolic link)"},
+      {"a directory in place of the record", [&](const fs::path& d) { directory_at(record_of(d)); },
+       "summary.json is not a regular file (a directory)"},
+      {"a directory in place of the clusters file",
+       [&](const fs::path& d) { directory_at(d / kClustersFileName); },
+       "Sdim_clusters.csv is not a regular file (a directory)"},
+      {"a record that is a list", [&](const fs::path& d) { write_file(record_of(d), "[1, 2]"); },
+       "summary.json: the top level is a list of 2 values, not an object"},
+      {"a record that is not JSON",
+       [&](const fs::path& d) { write_file(record_of(d), "{\n  \"program\": nothing\n}"); },
+       "summary.json is not JSON: unexpected 'o' at line 2, column 15"},
+      {"a record cut short",
+       [&](const fs::path& d) { write_file(record_of(d), "{\n  \"program\": {"); },
+       "summary.json is not JSON: it ends too early at line 2, column 15"},
+  };
+  copy_of("b", "b");
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path broken = copy_of("a", "broken");
+    c.damage(broken);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"verify", "--finished", "broken"},
+          std::vector<std::string>{"merge", "broken", "b", "--out", "merged"},
+          std::vector<std::string>{"table", "b", "broken", "--out", "table.csv"},
+          std::vector<std::string>{"fss", "broken", "b", "--out", "fss.csv"}}) {
+      SCOPED_TRACE(args.front());
+      const Finished f = run_child(PERCSIM_BATCH_EXE, args, dir_, "", {}, std::chrono::seconds(120));
+      EXPECT_EQ(f.exit_code, 2) << f.err;
+      EXPECT_NE(f.err.find("broken"), std::string::npos) << f.err;
+      EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+      // A message of the program's own, not a library's, and of a few lines.
+      EXPECT_EQ(f.err.find("json.exception"), std::string::npos) << f.err;
+      EXPECT_EQ(f.err.find("basic_filebuf"), std::string::npos) << f.err;
+      EXPECT_LT(f.err.size(), 2000u);
+      EXPECT_FALSE(fs::exists(dir_ / "merged" / kSummaryFileName));
+      EXPECT_FALSE(fs::exists(dir_ / "table.csv"));
+      EXPECT_FALSE(fs::exists(dir_ / "fss.csv"));
+    }
+    fs::remove_all(broken);
+    for (const char* outside : {"record outside", "clusters outside"}) fs::remove(dir_ / outside);
   }
 }
 

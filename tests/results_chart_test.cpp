@@ -3,12 +3,16 @@
 // back with the points of its charts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "base/Errors.h"
 #include "results/ChartSteps.h"
 #include "results/Histogram.h"
@@ -199,7 +203,31 @@ TEST(SweepTable, AMalformedTableIsRefusedNamingWhereAndWhy) {
       {"a word for a number", header + "d,1,1,60,finished,1,1,1,0.6,,1.3,,abc,,1,10,run\n",
        "line 2, column d_w: 'abc' is not a number"},
       {"not finite", header + "d,1,1,60,finished,1,1,1,inf,,1.3,,2.8,,1,10,run\n",
-       "column threshold_mean"},
+       "line 2, column threshold_mean: 'inf' is not a finite number"},
+      {"a threshold above 1", header + "d,1,1,60,finished,1,1,1,1.5,,1.3,,2.8,,1,10,run\n",
+       "line 2, column threshold_mean: '1.5' is outside (0, 1]"},
+      {"a threshold of 0", header + "d,1,1,60,finished,1,1,1,0,,1.3,,2.8,,1,10,run\n",
+       "line 2, column threshold_mean: '0' is outside (0, 1]"},
+      {"a negative error", header + "d,1,1,60,finished,1,1,1,0.6,-0.01,1.3,,2.8,,1,10,run\n",
+       "line 2, column threshold_se: '-0.01' is outside 0 and above"},
+      {"an error not a number", header + "d,1,1,60,finished,1,1,1,0.6,,1.3,nan,2.8,,1,10,run\n",
+       "line 2, column d_s_se: 'nan' is not a finite number"},
+      {"an exponent beyond a double",
+       header + "d,1,1,60,finished,1,1,1,0.6,,1.3,,1e999,,1,10,run\n",
+       "line 2, column d_w: '1e999' is not a number"},
+      {"an infinite exponent", header + "d,1,1,60,finished,1,1,1,0.6,,-inf,,2.8,,1,10,run\n",
+       "line 2, column d_s: '-inf' is not a finite number"},
+      {"a negative count", header + "d,1,1,60,finished,1,-5,1,0.6,,1.3,,2.8,,1,10,run\n",
+       "line 2, column walks: '-5' is not a whole number 0..9007199254740992"},
+      {"a negative number of runs", header + "d,-1,1,60,finished,1,1,1,0.6,,1.3,,2.8,,1,10,run\n",
+       "line 2, column runs: '-1' is not a whole number"},
+      {"a seed no run has", header + "d,1,86400000,60,finished,1,1,1,0.6,,1.3,,2.8,,1,10,run\n",
+       "line 2, column seed: '86400000' is not a whole number 0..86399999"},
+      {"a step beyond a walk", header + "d,1,1,60,finished,1,1,1,0.6,,1.3,,2.8,,1,70000,run\n",
+       "line 2, column fit_to: '70000' is not a whole number 0..65535"},
+      {"a long field in a message",
+       header + "d,1,1,60,finished,1,1,1," + std::string(5000, '9') + ",,1.3,,2.8,,1,10,run\n",
+       "line 2, column threshold_mean: a text of 5000 bytes is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +245,88 @@ TEST(SweepTable, AMalformedTableIsRefusedNamingWhereAndWhy) {
   EXPECT_EQ(t.rows[0].directory, "a\r\nb \"q\"");
   EXPECT_EQ(t.rows[0].status, "run");
   EXPECT_EQ(t.rows[1].line, 4u);
+}
+
+// The window opens a table the user chose: whatever stands under its name is
+// read only as a regular file of a table's size, and refused naming it.
+TEST(SweepTable, TheWindowReadsOnlyARegularFileOfATablesSize) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("percsim-table-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path table = dir / "table.csv";
+  const std::string header =
+      "directory,runs,seed,L0,outcome,clusters,walks,threshold_n,threshold_mean,"
+      "threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status\n";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* message;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(table.c_str(), 0644), 0); },
+       "table.csv is not a regular file (a FIFO)"},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", table); },
+       "table.csv is not a regular file (a symbolic link)"},
+      {"a directory", [&] { std::filesystem::create_directory(table); },
+       "table.csv is not a regular file (a directory)"},
+      {"larger than a table can be",
+       [&] {
+         write_file(table, header);
+         std::filesystem::resize_file(table, kLargestSweepTableBytes + 1);
+       },
+       "table.csv is 67108865 bytes (64 MiB), more than such a file can be"},
+      {"more rows than a table holds",
+       [&] {
+         std::string text = header;
+         const std::string row = "d,,,1,,,,,,,,,,,,,x\n";
+         for (std::size_t n = 0; n <= kMostSweepTableRows; ++n) text += row;
+         write_file(table, text);
+       },
+       "line 100002: more than 100000 rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(table);
+    c.make();
+    try {
+      read_sweep_table(table);
+      ADD_FAILURE() << "accepted";
+    } catch (const SimError& e) {
+      EXPECT_NE(std::string(e.what()).find(table.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(table);
+  write_file(table, l0_table());
+  EXPECT_EQ(read_sweep_table(table).rows.size(), 6u);
+  std::filesystem::remove_all(dir);
+}
+
+// The window's finite-size chart on rows that allow no fit: a reason, never a
+// line through NaN.
+TEST(SweepTable, RowsThatAllowNoFiniteSizeFitSaySo) {
+  const struct {
+    const char* name;
+    std::vector<SizePoint> sizes;
+    const char* message;
+  } cases[] = {
+      {"errors too small to weigh", {{50, 0.60, 1e-300}, {100, 0.59, 1e-300}}, "no finite value"},
+      {"errors too large to weigh", {{50, 0.60, 1e300}, {100, 0.59, 1e300}}, "no finite value"},
+      {"sides a double cannot tell apart",
+       {{1e300, 0.60, 0.01}, {2e300, 0.59, 0.01}},
+       "no finite value"},
+      {"one side", {{50, 0.60, 0.01}}, "2 lattice sides at least"},
+      {"no error", {{50, 0.60, 0}, {100, 0.59, 0.01}}, "no standard error above 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const FssFit fit = fit_finite_size(c.sizes, kPercolationNu);
+      ADD_FAILURE() << "fitted p_inf = " << fit.p_inf;
+    } catch (const RangeError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(PaddedRange, HoldsEveryValueWithAMarginAndNeverCollapses) {

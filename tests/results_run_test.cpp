@@ -132,7 +132,7 @@ TEST_F(ResultRuns, SummaryOfASeededRun) {
 
   // Three clusters of two statistics of ten walks; with equal walks on every
   // cluster the mean over clusters is the mean over all walks of Sdim_av.dat.
-  const ClusterWalkStats walks = read_clusters_csv(out(kClustersFileName));
+  const ClusterWalkStats walks = read_clusters_csv(out(kClustersFileName), kAnySize);
   ASSERT_EQ(walks.clusters.size(), 3u);
   EXPECT_EQ(walks.steps, 40u);
   for (const ClusterMeans& c : walks.clusters) {
@@ -161,7 +161,7 @@ TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
 
   // What the walks gave is kept, but nothing vouches for the directory.
   EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
-  EXPECT_EQ(read_clusters_csv(out(kClustersFileName)).walks(), 60u);
+  EXPECT_EQ(read_clusters_csv(out(kClustersFileName), kAnySize).walks(), 60u);
   EXPECT_THROW(read_verified_summary(dir_), RecordRefused);
 }
 

@@ -332,7 +332,7 @@ TEST(ResultFiles, ClusterDigestsAreThoseOfTheRowsAsWritten) {
     EXPECT_EQ(written[c].sha256, sha256_hex(rows[c]));
   }
   std::vector<ClusterDigest> read;
-  read_clusters_csv(dir / kClustersFileName, &read);
+  read_clusters_csv(dir / kClustersFileName, kAnySize, &read);
   EXPECT_EQ(read, written);
 
   // Numbered on in a merged file, a cluster keeps its digest.

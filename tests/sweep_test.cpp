@@ -192,7 +192,7 @@ TEST_F(Sweep, AMergeIsOneRunOfAllTheRunsClusters) {
 
   // The mean over the six clusters of each cluster's mean over all its walks,
   // and the standard error of that mean, by hand.
-  const ClusterWalkStats all = read_clusters_csv(merged / kClustersFileName);
+  const ClusterWalkStats all = read_clusters_csv(merged / kClustersFileName, kAnySize);
   const StepStatistics stats = read_stats_csv(merged / kStatsFileName);
   ASSERT_EQ(stats.rows.size(), kSteps);
   for (std::size_t s : {std::size_t{0}, std::size_t{9}, kSteps - 1}) {

@@ -123,6 +123,29 @@ void draw_points(Drawn& out, const std::vector<SweepPoint>& pts, double cap, boo
     delete runs;
 }
 
+// Why the rows allow no finite-size fit, in the window's words.
+QString no_fit_text(const FssNoFit& r) {
+  const QString side = QString::number(r.side, 'g', 10);
+  switch (r.why) {
+    case FssNoFit::Why::too_few_sides:
+      return QStringLiteral("патрэбны парогі з хібнасцю хаця б на %1 памерах сеткі, ёсць на %2")
+          .arg(r.needed)
+          .arg(r.given);
+    case FssNoFit::Why::side_not_positive:
+      return QStringLiteral("памер сеткі L = %1 не большы за нуль").arg(side);
+    case FssNoFit::Why::no_error:
+      return QStringLiteral("у парога пры L = %1 няма стандартнай хібнасці больш за нуль")
+          .arg(side);
+    case FssNoFit::Why::side_twice:
+      return QStringLiteral("памер сеткі L = %1 сустракаецца двойчы").arg(side);
+    case FssNoFit::Why::not_finite:
+      return QStringLiteral(
+          "падгонка не дае канечнага значэння: памеры сеткі занадта блізкія ці хібнасці занадта "
+          "малыя або вялікія");
+  }
+  return {};
+}
+
 // The cap of an error bar: a small part of the x axis.
 double cap_width(const SweepInput& input) {
   std::vector<double> xs;
@@ -203,6 +226,8 @@ void FiniteSizeChart::draw(const SweepInput& input) {
   QString why;
   try {
     fit_ = fit_finite_size(sizes, kPercolationNu);
+  } catch (const FssImpossible& e) {
+    why = no_fit_text(e.reason());
   } catch (const std::exception& e) {
     why = qs(e.what());
   }
@@ -210,9 +235,13 @@ void FiniteSizeChart::draw(const SweepInput& input) {
                         ? QStringLiteral("Канечны памер сеткі: p(L) = p∞ + b·L^(-1/ν)")
                         : QStringLiteral("Канечны памер сеткі: падгонка немагчымая (%1)").arg(why));
 
-  // The points at x = L^(-1/nu), drawn as in the other charts.
-  std::vector<SweepPoint> pts = sweep_points(input.table, input.axis, SweepQuantity::threshold);
-  for (SweepPoint& p : pts) p.x = std::pow(p.x, -1 / kPercolationNu);
+  // The points at x = L^(-1/nu), drawn as in the other charts; a side of 0
+  // or below has no such x and is not drawn (the title says why no fit).
+  std::vector<SweepPoint> pts;
+  for (SweepPoint p : sweep_points(input.table, input.axis, SweepQuantity::threshold)) {
+    p.x = std::pow(p.x, -1 / kPercolationNu);
+    if (std::isfinite(p.x)) pts.push_back(p);
+  }
   std::vector<double> xs{0};
   for (const SweepPoint& p : pts) xs.push_back(p.x);
   const AxisRange xr{0, padded_range(xs).high};
