@@ -98,7 +98,7 @@ std::variant<OutputLock, std::string> claim_output_dir(const std::string& out, b
     remove_stale_twins(dir);
     return std::move(*lock);
   } catch (const IoError& e) {
-    return named + e.what();
+    return (given ? named : std::string()) + e.what();
   }
 }
 

@@ -157,8 +157,9 @@ int run(const RunOptions& o, StopOnSignals& signals) {
               << "\": a file the run itself writes there; choose another name." << std::endl;
     return kRejected;
   }
-  if (const std::string why = file_target_refusal("--attempts", o.attempts);
-      !o.attempts.empty() && !why.empty()) {
+  if (const std::string why =
+          o.attempts.empty() ? std::string() : file_target_refusal("--attempts", o.attempts);
+      !why.empty()) {
     std::cerr << why << std::endl;
     return kRejected;
   }

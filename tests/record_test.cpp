@@ -453,6 +453,13 @@ TEST_F(Record, NothingIsWrittenThroughWhatStandsWhereTheCompanionWrites) {
          return true;
        },
        true, Outcome::refused, Outcome::refused},
+      {"a link at the directory's lock file",
+       [](const fs::path& d, const fs::path& v) {
+         fs::create_directory(d);
+         fs::create_symlink(v / "victim", d / ".percsim.lock");
+         return true;
+       },
+       true, Outcome::refused, Outcome::refused},
       {"a link to another directory at the directory's name",
        [](const fs::path& d, const fs::path& v) {
          fs::create_directory_symlink(v, d);
