@@ -8,43 +8,114 @@
 #include <system_error>
 
 #include "base/Errors.h"
+#include "base/RandomId.h"
 
-std::filesystem::path part_file_name(const std::filesystem::path& file) {
-  std::filesystem::path part = file;
-  part += ".part";
-  return part;
+namespace {
+
+constexpr std::string_view kTwinMark = ".part";
+constexpr std::size_t kTwinDigits = 8;
+// Tries at a twin's name before giving up: a name already taken is either
+// chance (one in four billion) or someone planting names, who cannot know
+// the next one drawn.
+constexpr int kTwinTries = 16;
+
+bool lower_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-void replace_file(const std::filesystem::path& file, std::string_view bytes) {
-  PartFile f(file);
+}  // namespace
+
+std::string_view twin_target(std::string_view name) {
+  const std::size_t tail = kTwinMark.size() + 1 + kTwinDigits;
+  if (name.size() > tail) {
+    const std::string_view end = name.substr(name.size() - tail);
+    bool digits = end.substr(0, kTwinMark.size()) == kTwinMark && end[kTwinMark.size()] == '-';
+    for (const char c : end.substr(kTwinMark.size() + 1)) digits = digits && lower_hex(c);
+    if (digits) return name.substr(0, name.size() - tail);
+  }
+  if (name.size() > kTwinMark.size() && name.ends_with(kTwinMark))
+    return name.substr(0, name.size() - kTwinMark.size());
+  return {};
+}
+
+void replace_file(const std::filesystem::path& file, std::string_view bytes,
+                  Durability durability) {
+  PartFile f(file, durability);
   f.append(bytes);
   f.commit();
 }
 
-PartFile::PartFile(std::filesystem::path file)
-    : file_(std::move(file)), part_(part_file_name(file_)) {
-  fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail("Cannot create ");
+void flush_written_files(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+  const auto failed = [](const std::filesystem::path& what, int error) {
+    const std::error_code reason(error, std::generic_category());
+    throw IoError("Cannot write " + what.string() + ": " + std::strerror(error),
+                  {FileFailure::Action::write, what, reason});
+  };
+  const int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) failed(dir, errno);
+  // Their bytes went on their way to the disk when each was put in place;
+  // waiting for them now mostly finds them there.
+  for (const std::string& name : names) {
+    const int fd =
+        ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error != 0) {
+      ::close(dir_fd);
+      failed(dir / name, error);
+    }
+  }
+  const int error = ::fsync(dir_fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(dir_fd);
+  if (error != 0) failed(dir, error);
+}
+
+PartFile::PartFile(std::filesystem::path file, Durability durability)
+    : file_(std::move(file)), durability_(durability) {
+  name_ = file_.filename().string();
+  if (name_.empty() || name_ == "." || name_ == "..") fail("Cannot create ", EISDIR);
+  const std::filesystem::path dir = file_.parent_path();
+  dir_fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0) fail("Cannot create ", errno);
+  for (int tries = 1;; ++tries) {
+    std::string digits;
+    try {
+      digits = random_hex_id().substr(0, kTwinDigits);
+    } catch (...) {
+      discard();
+      throw;
+    }
+    std::string twin = name_ + std::string(kTwinMark) + '-' + digits;
+    // Exclusive and without following a link: only a file this call makes
+    // is ever written.
+    fd_ = ::openat(dir_fd_, twin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0666);
+    if (fd_ >= 0) {
+      twin_name_ = std::move(twin);
+      twin_ = dir / twin_name_;
+      break;
+    }
+    if (errno != EEXIST || tries == kTwinTries) fail("Cannot create ", errno);
+  }
   buffer_.reserve(kChunk + 4096);
 }
 
-PartFile::~PartFile() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  std::error_code ec;
-  std::filesystem::remove(part_, ec);
+PartFile::~PartFile() { discard(); }
+
+void PartFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!twin_name_.empty()) ::unlinkat(dir_fd_, twin_name_.c_str(), 0);
+  twin_name_.clear();
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+  dir_fd_ = -1;
 }
 
-void PartFile::fail(const char* what) {
-  const std::error_code reason = errno_reason();
-  const std::string why = std::strerror(errno);
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-    std::error_code ec;
-    std::filesystem::remove(part_, ec);
-  }
-  throw IoError(what + file_.string() + ": " + why, {FileFailure::Action::write, file_, reason});
+void PartFile::fail(const char* what, int error) {
+  discard();
+  const std::error_code reason(error, std::generic_category());
+  throw IoError(what + file_.string() + ": " + std::strerror(error),
+                {FileFailure::Action::write, file_, reason});
 }
 
 void PartFile::write_buffer() {
@@ -53,10 +124,7 @@ void PartFile::write_buffer() {
   while (left > 0) {
     const ssize_t n = ::write(fd_, data, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      fail("Cannot write ");
-    }
+    if (n <= 0) fail("Cannot write ", n == 0 ? ENOSPC : errno);
     data += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -65,23 +133,20 @@ void PartFile::write_buffer() {
 
 void PartFile::commit() {
   write_buffer();
+  const bool at_once = durability_ == Durability::at_once;
+  // The bytes reach the disk before the name does: after a crash the name
+  // leads to the whole new file or to the previous one. A file system that
+  // keeps nothing to flush says EINVAL.
+  if (at_once && ::fsync(fd_) != 0 && errno != EINVAL) fail("Cannot write ", errno);
+  // Else the bytes set out for the disk now, while the batch goes on.
+  if (!at_once) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
-    const int error = errno;
-    std::error_code ec;
-    std::filesystem::remove(part_, ec);
-    errno = error;
-    throw IoError(
-        "Cannot write " + file_.string() + ": " + std::strerror(error),
-        {FileFailure::Action::write, file_, std::error_code(error, std::generic_category())});
-  }
-  std::error_code renamed;
-  std::filesystem::rename(part_, file_, renamed);
-  if (renamed) {
-    std::error_code ec;
-    std::filesystem::remove(part_, ec);
-    throw IoError("Cannot write " + file_.string() + ": " + renamed.message(),
-                  {FileFailure::Action::write, file_, renamed});
-  }
+  if (::close(fd) != 0) fail("Cannot write ", errno);
+  if (::renameat(dir_fd_, twin_name_.c_str(), dir_fd_, name_.c_str()) != 0)
+    fail("Cannot write ", errno);
+  twin_name_.clear();
+  // The rename itself is on disk once the directory is.
+  if (at_once && ::fsync(dir_fd_) != 0 && errno != EINVAL) fail("Cannot write ", errno);
+  discard();
 }

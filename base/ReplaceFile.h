@@ -1,27 +1,57 @@
 #pragma once
-// Writing a file of the run so that it is never seen half written: the bytes
-// go to a file beside it (its name followed by ".part"), which is renamed into
-// place once they are all on disk. An interruption or a full disk leaves the
-// previous file whole.
+// Writing a file of the run so that it is never seen half written, never
+// written through a name someone else put in its way, and on disk before
+// anything vouches for it.
+//
+// The bytes go to a twin of the file created anew in the file's own directory
+// (its name followed by ".part-" and eight random hexadecimal digits), created
+// exclusively and without following a link: whatever stands under that name
+// (a link planted there, a FIFO, a file) makes the creation fail, and another
+// name is drawn. The twin is flushed to disk, then renamed over the file's
+// name, which replaces whatever stands there (a link or a FIFO is replaced,
+// never written through, a directory makes it fail), and the directory is
+// flushed, so that the new name is on disk too. An interruption or a full disk
+// leaves the previous file whole and removes the twin; only a process killed
+// while writing leaves its twin behind.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The name a file is written under before it is renamed into place.
-std::filesystem::path part_file_name(const std::filesystem::path& file);
+// The name of the file whose twin `name` is (a file name without a
+// directory): "Sdim_av.dat" for "Sdim_av.dat.part-0a1b2c3d", and for
+// "Sdim_av.dat.part", the one earlier versions of the program wrote under.
+// Empty when `name` is no twin.
+std::string_view twin_target(std::string_view name);
+
+// When a file written is on disk.
+enum class Durability {
+  // When it is in place: flushed before the rename, its directory after.
+  at_once,
+  // Once flush_written_files() is called for it: for a batch of many files,
+  // which are put on disk together far sooner than one by one.
+  with_batch,
+};
 
 // Replaces `file` by `bytes`. A file that cannot be written is an
 // input/output error that names `file`; the previous one is then left as it was.
-void replace_file(const std::filesystem::path& file, std::string_view bytes);
+void replace_file(const std::filesystem::path& file, std::string_view bytes,
+                  Durability durability = Durability::at_once);
+
+// Puts on disk the files `names` of `dir` (empty: the working directory),
+// written there with Durability::with_batch, and the directory with their
+// names. An input/output error naming the file or `dir` when it cannot be.
+void flush_written_files(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
 // The same for a file written piece by piece, such as a table of millions of
 // lines that is never held in memory whole: the pieces are gathered in a
-// buffer of a few hundred kilobytes and written beside the file, which
-// commit() renames into place. A file never committed is removed.
+// buffer of a few hundred kilobytes and written to the twin, which commit()
+// renames into place. A twin never committed is removed.
 class PartFile {
  public:
-  explicit PartFile(std::filesystem::path file);
+  // Creates the twin; an IoError naming `file` when it cannot be.
+  explicit PartFile(std::filesystem::path file, Durability durability = Durability::at_once);
   ~PartFile();
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
@@ -34,15 +64,30 @@ class PartFile {
   // or commit() write it out.
   std::string& buffer() { return buffer_; }
 
+  // Writes what the buffer holds into the twin now, so that one who reads the
+  // twin while the file is written (or after the process was killed) sees it.
+  void flush() { write_buffer(); }
+
+  // Puts the file in place, on disk, as described above.
   void commit();
+
+  // The twin the bytes go to until commit().
+  const std::filesystem::path& twin() const { return twin_; }
 
  private:
   static constexpr std::size_t kChunk = 1 << 18;
-  [[noreturn]] void fail(const char* what);
+  // Removes the twin and throws an IoError naming the file.
+  [[noreturn]] void fail(const char* what, int error);
   void write_buffer();
+  // Closes what is open and removes a twin not renamed into place.
+  void discard();
 
   std::filesystem::path file_;
-  std::filesystem::path part_;
+  std::string name_;  // the file's name in its directory
+  std::filesystem::path twin_;
+  std::string twin_name_;  // empty once there is no twin to remove
+  Durability durability_;
+  int dir_fd_ = -1;
   int fd_ = -1;
   std::string buffer_;
 };

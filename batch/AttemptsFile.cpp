@@ -1,12 +1,13 @@
 #include "batch/AttemptsFile.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "base/Errors.h"
 #include "base/NumberText.h"
-#include "base/ReplaceFile.h"
 
 namespace {
 
@@ -31,18 +32,14 @@ std::string csv_field(const std::string& text) {
   return quoted + '"';
 }
 
-AttemptsFile::AttemptsFile(const std::filesystem::path& path)
-    : path_(path), part_(part_file_name(path)), out_(part_, std::ios::binary | std::ios::trunc) {
-  if (!out_)
-    throw IoError("Cannot create the attempts file " + part_.string() + ": " +
-                  std::strerror(errno));
-}
+AttemptsFile::AttemptsFile(const std::filesystem::path& path) : path_(path), twin_(path) {}
 
 AttemptsFile::~AttemptsFile() {
-  if (finished_ || lines_) return;
-  out_.close();
-  std::error_code ec;
-  std::filesystem::remove(part_, ec);
+  if (finished_ || !lines_ || failed_) return;  // the twin removes itself
+  try {
+    twin_.commit();
+  } catch (const IoError&) {
+  }
 }
 
 void AttemptsFile::write(const AttemptRecord& r) {
@@ -54,9 +51,13 @@ void AttemptsFile::write(const AttemptRecord& r) {
 }
 
 void AttemptsFile::begin() {
-  std::error_code ec;
-  std::filesystem::remove(path_, ec);
-  if (ec) throw IoError("Cannot remove the attempts file " + path_.string() + ": " + ec.message());
+  // unlink() removes a link or a file, never a directory, nor what a link
+  // leads to.
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    const std::error_code reason = errno_reason();
+    throw IoError("Cannot remove the attempts file " + path_.string() + ": " + reason.message(),
+                  {FileFailure::Action::remove, path_, reason});
+  }
   lines_ = true;
   put("N_Matrix,try_pKlast_build,agul_kol_sprob_Bclust,kol_act_adz,kol_adz_full,concentration,"
       "percolated,accepted,counted,verdict,check_verdict");
@@ -64,19 +65,23 @@ void AttemptsFile::begin() {
 
 void AttemptsFile::finish() {
   if (finished_) return;
-  out_.close();
-  if (failed_ || !out_) throw IoError("Cannot write the attempts file " + part_.string());
-  std::error_code ec;
-  std::filesystem::rename(part_, path_, ec);
-  if (ec) throw IoError("Cannot write the attempts file " + path_.string() + ": " + ec.message());
+  if (failed_) throw IoError("Cannot write the attempts file " + path_.string());
+  try {
+    twin_.commit();
+  } catch (const IoError&) {
+    failed_ = true;
+    throw;
+  }
   finished_ = true;
 }
 
 void AttemptsFile::put(const std::string& line) {
-  out_ << line << '\n';
-  out_.flush();
-  if (!out_) {
+  try {
+    twin_.append(line);
+    twin_.append("\n");
+    twin_.flush();
+  } catch (const IoError&) {
     failed_ = true;
-    throw IoError("Cannot write the attempts file " + part_.string() + ": " + std::strerror(errno));
+    throw;
   }
 }

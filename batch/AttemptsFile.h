@@ -14,25 +14,28 @@
 // window shows it, UTF-8) and check_verdict (the checking-element verdict as
 // the window shows it, or the thirty dots when it was not asked).
 //
-// The lines go to a file beside the file's name (".part" added) and are
-// flushed as soon as they are written, so that the lines of a run that was
-// killed are kept there; when the run ends, however it ended, the file is
-// renamed into place whole.
+// The lines go to the file's twin (base/ReplaceFile.h: its name followed by
+// ".part-" and eight random digits, created anew beside it) and are written
+// out as soon as they are made, so that the lines of a run that was killed are
+// kept there; when the run ends, however it ended, the file is put in place
+// whole, on disk.
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "base/ReplaceFile.h"
 
 #include "shell/Unit1.h"
 
 class AttemptsFile {
  public:
-  // Creates the file beside `path`, so that a name that cannot be written is
+  // Creates the twin beside `path`, so that a name that cannot be written is
   // known before the run; `path` itself is not touched yet. An IoError when it
   // cannot be created.
   explicit AttemptsFile(const std::filesystem::path& path);
-  // A file never finished is left beside its name when it holds lines of a
-  // run, and removed when it holds only the header.
+  // A file never finished is put in place when it holds the whole lines of a
+  // run (the run ended on a failure elsewhere), and removed when it holds
+  // none or a line could not be written.
   ~AttemptsFile();
   AttemptsFile(const AttemptsFile&) = delete;
   AttemptsFile& operator=(const AttemptsFile&) = delete;
@@ -40,8 +43,8 @@ class AttemptsFile {
   // Appends the line of one attempt; an IoError when it cannot be written.
   void write(const AttemptRecord& record);
 
-  // When the run begins: removes the file of an earlier run at `path` and
-  // writes the header row. An IoError when either cannot be done.
+  // When the run begins: removes the file of an earlier run at `path` (a
+  // link there, not what it leads to) and writes the header row. An IoError when either cannot be done.
   void begin();
 
   // Closes the file and renames it into place; an IoError when it cannot be,
@@ -54,8 +57,7 @@ class AttemptsFile {
   void put(const std::string& line);
 
   std::filesystem::path path_;
-  std::filesystem::path part_;
-  std::ofstream out_;
+  PartFile twin_;
   bool lines_ = false;
   bool failed_ = false;
   bool finished_ = false;

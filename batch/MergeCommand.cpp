@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <variant>
 
 #include "base/Errors.h"
 #include "batch/ExitCodes.h"
 #include "batch/Merge.h"
+#include "batch/OutputPlace.h"
 #include "results/Extrapolation.h"
 #include "results/FitRange.h"
 
@@ -70,6 +72,9 @@ int merge(const MergeOptions& o) {
   try {
     if (!o.fit_range.empty()) settings.fit_range = parse_fit_range(o.fit_range);
     if (!o.omega.empty()) settings.omega = parse_omega(o.omega);
+    // The directory is the merge's from here to the end of the program.
+    std::variant<OutputLock, std::string> claimed = claim_output_dir(o.out, true);
+    if (const std::string* why = std::get_if<std::string>(&claimed)) throw MergeRefused(*why);
     const std::vector<std::filesystem::path> runs(o.runs.begin(), o.runs.end());
     const MergedResult merged = merge_run_directories(runs, o.out, settings);
     const FitRange range = merged.summary.exponents.range;

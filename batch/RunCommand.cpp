@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <variant>
 
 #include "base/Errors.h"
 #include "base/NumberText.h"
@@ -145,13 +146,21 @@ void note_given_options(const CLI::App& app, RunOptions& o) {
 int run(const RunOptions& o, StopOnSignals& signals) {
   // Everything that would keep the run from writing its files is refused
   // before it begins.
-  if (const std::string why = prepare_output_dir(o.out, o.out_given); !why.empty()) {
-    std::cerr << why << std::endl;
+  // The directory is the run's from here to the end of the program.
+  std::variant<OutputLock, std::string> claimed = claim_output_dir(o.out, o.out_given);
+  if (const std::string* why = std::get_if<std::string>(&claimed)) {
+    std::cerr << *why << std::endl;
     return kRejected;
   }
   if (!o.attempts.empty() && is_run_file(o.attempts, o.out)) {
     std::cerr << "--attempts \"" << o.attempts
               << "\": a file the run itself writes there; choose another name." << std::endl;
+    return kRejected;
+  }
+  if (const std::string why =
+          o.attempts.empty() ? std::string() : file_target_refusal("--attempts", o.attempts);
+      !why.empty()) {
+    std::cerr << why << std::endl;
     return kRejected;
   }
   std::unique_ptr<AttemptsFile> attempts;

@@ -21,8 +21,8 @@ class SnapshotStore {
 
   // Writes every kept picture into the directory `dir` (empty: the working
   // directory) as a BMP file, each beside its name and renamed into place, in
-  // the order of the file names, calls `written` with each file name once its
-  // file is in place, and forgets them all. A picture that cannot be written
+  // the order of the file names, puts them on disk, calls `written` with each
+  // file name once they are, and forgets them all. A picture that cannot be written
   // does not keep the others from being written: the first failure is raised
   // as an input/output error once they have all been tried.
   void flush(const std::filesystem::path& dir,

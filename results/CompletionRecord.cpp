@@ -16,13 +16,11 @@ namespace fs = std::filesystem;
 
 void remove_completion_record(const fs::path& dir) {
   const fs::path record = dir.empty() ? fs::path(kSummaryFileName) : dir / kSummaryFileName;
-  for (const fs::path& f : {record, part_file_name(record)}) {
-    std::error_code ec;
-    fs::remove(f, ec);
-    if (ec)
-      throw IoError("Cannot remove the previous record " + f.string() + ": " + ec.message(),
-                    {FileFailure::Action::remove, f, ec});
-  }
+  std::error_code ec;
+  fs::remove(record, ec);
+  if (ec)
+    throw IoError("Cannot remove the previous record " + record.string() + ": " + ec.message(),
+                  {FileFailure::Action::remove, record, ec});
 }
 
 void write_completion_record(const fs::path& dir, RunSummary& summary,

@@ -22,8 +22,9 @@ class RecordRefused : public SimError {
   using SimError::SimError;
 };
 
-// Removes the record of an earlier run or merge from `dir`, and one left half
-// written. An IoError when it cannot be removed.
+// Removes the record of an earlier run or merge from `dir` (one a killed
+// process left half written is only a twin, base/ReplaceFile.h, and no
+// record). An IoError when it cannot be removed.
 void remove_completion_record(const std::filesystem::path& dir);
 
 // Lists `names` (files of `dir`, each once, in the order of their names) in

@@ -1,6 +1,7 @@
 #pragma once
 // What the tests need of the file system: a fresh directory for a test that
-// writes files, and a reader for the BMP images the program writes.
+// writes files, the twins a writer left in one, and a reader for the BMP
+// images the program writes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ReplaceFile.h"
 #include "display/Colour.h"
 
 // A fresh, empty directory for the life of the object, removed afterwards.
@@ -52,6 +54,16 @@ class TempDir {
  private:
   std::filesystem::path dir_;
 };
+
+// The twins (base/ReplaceFile.h) in `dir`: what a writer left behind.
+inline std::vector<std::string> twins_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!twin_target(name).empty()) names.push_back(name);
+  }
+  return names;
+}
 
 // A BMP file as written by the program: the header fields a reader needs and
 // the pixel rows as stored.

@@ -578,8 +578,7 @@ TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
   EXPECT_EQ(companion.errors(), "");
   EXPECT_GE(split(read_file(dir_ / "long" / "Descript.txt"), "\r\n").size(), 26u);
   EXPECT_EQ(split(read_file(dir_ / "long" / "Sdim_av.dat"), "\r\n").size(), 300u);
-  for (const auto& entry : fs::directory_iterator(dir_ / "long"))
-    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  EXPECT_EQ(twins_in(dir_ / "long"), std::vector<std::string>{});
 }
 
 TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
@@ -613,8 +612,44 @@ TEST_F(Batch, ASignalToTheProcessAndItsGroupStopsTheRunOnceAtAnyMoment) {
     const Finished verified = run({"verify", out});
     EXPECT_EQ(verified.exit_code, 0) << verified.err;
     EXPECT_NE(verified.out.find("a stopped run"), std::string::npos) << verified.out;
-    for (const auto& entry : fs::directory_iterator(dir_ / out))
-      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    EXPECT_EQ(twins_in(dir_ / out), std::vector<std::string>{});
+  }
+}
+
+// One directory, one writer: a run or a merge given the directory another
+// run is writing into is refused before it writes anything, and the
+// directory is free again however the first run ended (a SIGKILL too).
+TEST_F(Batch, ASecondCompanionOnTheSameOutIsRefusedWhileTheFirstWrites) {
+  for (const int ending : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(ending == SIGINT ? "the first run stopped" : "the first run killed");
+    fs::remove_all(dir_ / "shared");
+    Background first(kLongRun + std::vector<std::string>{"--out", "shared"}, dir_);
+    // Its run description is written when the run begins.
+    for (int k = 0; k < 1000 && !fs::exists(dir_ / "shared" / "Descript.txt"); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(dir_ / "shared" / "Descript.txt")) << first.errors();
+    for (const std::vector<std::string>& second :
+         {kShortWalks + std::vector<std::string>{"--out", "shared"},
+          std::vector<std::string>{"merge", "x", "y", "--out", "shared"}}) {
+      SCOPED_TRACE(second.front());
+      const Finished f = run(second);
+      EXPECT_EQ(f.exit_code, 2) << f.err;
+      EXPECT_NE(f.err.find("another run is writing into shared"), std::string::npos) << f.err;
+    }
+    ASSERT_EQ(first.wait(std::chrono::milliseconds(0)), Background::kRunning) << first.errors();
+    first.signal(ending);
+    EXPECT_EQ(first.wait(std::chrono::seconds(30)), ending == SIGINT ? 4 : -SIGKILL);
+
+    const Finished next = run(kShortWalks + std::vector<std::string>{"--out", "shared"});
+    ASSERT_EQ(next.exit_code, 0) << next.err;
+    const Finished verified = run({"verify", "--finished", "shared"});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+    // The lock file stays, and is no file of the run; what the killed run
+    // left half written is gone.
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "shared" / ".percsim.lock"));
+    for (const RecordedFile& r : read_summary(dir_ / "shared" / kSummaryFileName).files)
+      EXPECT_NE(r.name, ".percsim.lock");
+    EXPECT_EQ(twins_in(dir_ / "shared"), std::vector<std::string>{});
   }
 }
 
@@ -756,6 +791,10 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        {"--attempts", "Sdim_stats.csv"},
        2,
        "--attempts"},
+      {"the attempts file is the run's directory",
+       {"--out", "c", "--attempts", "c"},
+       2,
+       "--attempts \"c\": a directory"},
       {"an empty --out", {"--out", ""}, 2, "--out"},
       {"an --out that is a file", {"--out", "a-file"}, 2, "--out"},
       {"walks of no step",

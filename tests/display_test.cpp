@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TestLattice.h"
 #include "base/Errors.h"
 #include "base/Grid400.h"
@@ -405,14 +406,16 @@ TEST_F(SnapshotTest, AFailedWholeReplacementLeavesThePreviousImageWhole) {
   Surface s;
   SaveSnapshot(40, 40, s, "Matrix", dir.path());
   const Bmp before = read_bmp(dir / "Matrix.bmp");
-  // The new image cannot be written beside the old one.
-  std::filesystem::create_directory(dir / "Matrix.bmp.part");
-  EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix", dir.path()), IoError);
+  {
+    // The new image (90 bytes) does not fit the disk beside the old one.
+    const FileSizeLimit no_room(60);
+    EXPECT_THROW(SaveSnapshot(3, 3, s, "Matrix", dir.path()), IoError);
+  }
   EXPECT_EQ(read_bmp(dir / "Matrix.bmp").bytes, before.bytes);
-  std::filesystem::remove(dir / "Matrix.bmp.part");
+  EXPECT_EQ(twins_in(dir.path()), std::vector<std::string>{});
   SaveSnapshot(3, 3, s, "Matrix", dir.path());
   EXPECT_EQ(read_bmp(dir / "Matrix.bmp").width(), 3);
-  EXPECT_FALSE(std::filesystem::exists(dir / "Matrix.bmp.part"));
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"Matrix.bmp"});
 }
 
 TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsAnInputOutputError) {
@@ -583,7 +586,7 @@ TEST_F(SnapshotStoreTest, AFileThatCannotBeWrittenKeepsNoOtherFromBeingWritten) 
   }
   EXPECT_EQ(written, (std::vector<std::string>{"kanc0.bmp", "kanc2.bmp"}));
   EXPECT_TRUE(read_bmp(dir / "kanc2.bmp").loaded());
-  EXPECT_FALSE(std::filesystem::exists(dir / "kanc1.bmp.part"));
+  EXPECT_EQ(twins_in(dir.path()), std::vector<std::string>{});
 }
 
 // While the picture is not drawn, the views change no pixel and leave the

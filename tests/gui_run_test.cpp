@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "GuiDriver.h"
 #include "results/SummaryFile.h"
 #include "runapi/Controls.h"
@@ -390,25 +391,26 @@ void GuiRunTest::a_halted_run_ends_with_its_message_and_leaves_the_window_open()
            std::string(kOutcomeHalted));
 }
 
-// A full disk under a result file fails the run with a box in the window's
-// words that names the file.
+// A disk too small for a file of the run fails the run with a box in the
+// window's words that names the file.
 void GuiRunTest::a_file_that_cannot_be_written_is_told_in_belarusian() {
-  if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full");
-  // The averages are written through this name: every byte meets a full disk.
   const QDir dir(dir_->path());
-  QVERIFY(
-      QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("Sdim_av.dat.part"))));
   d_.set_a_small_run();
   d_.ask_about_source_lattices(false);
   d_.confirm_all_panels();
   BoxAnswerer answerer;
-  d_.click(Control::Main_Processes_Batton);
-  d_.wait_for_the_run_to_end();
+  {
+    // Not one byte fits: the run description, the first file of the run,
+    // cannot be written.
+    const FileSizeLimit no_room(0);
+    d_.click(Control::Main_Processes_Batton);
+    d_.wait_for_the_run_to_end();
+  }
   QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(answerer.seen.size()), 1, 20000);
   QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
   QCOMPARE(answerer.seen[0].text,
-           QStringLiteral("Не ўдалося запісаць файл «%1»: на дыску няма месца.")
-               .arg(dir.filePath(QStringLiteral("Sdim_av.dat"))));
+           QStringLiteral("Не ўдалося запісаць файл «%1»: файл завялікі для гэтага дыска.")
+               .arg(dir.filePath(QStringLiteral("Descript.txt"))));
   QVERIFY(!dir.exists(QString::fromLatin1(kSummaryFileName)));
 }
 

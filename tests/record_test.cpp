@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TestFiles.h"
+#include "base/Sha256.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
 #include "results/SummaryFile.h"
@@ -86,6 +90,15 @@ class Record : public ::testing::Test {
                                              "0", "--seed", "7", "--out", "halted"},
         made_);
     ASSERT_EQ(h.exit_code, 1) << h.err;
+    // Runs of a's parameters on other lattice sides, for `fss`.
+    for (const char* side : {"40", "80"}) {
+      std::vector<std::string> args = kSmallRun;
+      *(std::find(args.begin(), args.end(), "--L0") + 1) = side;
+      const Finished f = run_child(
+          PERCSIM_BATCH_EXE,
+          args + std::vector<std::string>{"--seed", "5", "--out", std::string("L") + side}, made_);
+      ASSERT_EQ(f.exit_code, 0) << f.err;
+    }
   }
   static void TearDownTestSuite() { fs::remove_all(made_); }
 
@@ -644,6 +657,152 @@ TEST_F(Record, NothingARunOrAMergeWroteIsOverwritten) {
     EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
     EXPECT_EQ(read_file(dir_ / "a" / kSummaryFileName), before);
     EXPECT_EQ(batch({"verify", "a", "m"}).exit_code, 0);
+  }
+}
+
+// Whatever another user put where the companion writes, nothing is written
+// through it: every writer (a run's files, the attempts file, a merge's
+// files, the sweep table, the finite-size fit) meets a link, a FIFO, a device,
+// a directory or a file where it writes, and either refuses with exit code 2
+// naming the path, or writes files of its own there (or, for a directory
+// standing at one of the files in its own directory, fails with exit code 3
+// naming the file and leaves no record). A file outside the directory, which
+// a link leads to, keeps its bytes.
+TEST_F(Record, NothingIsWrittenThroughWhatStandsWhereTheCompanionWrites) {
+  enum class Outcome { written, refused, failed };
+  struct Writer {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;  // the file aimed at, in the case's directory
+    bool own_dir;      // the file lies in the --out directory (else an option names it)
+  };
+  const auto made = [](const char* run) { return (made_ / run).string(); };
+  const Writer writers[] = {
+      {"a run", kSmallRun + std::vector<std::string>{"--seed", "7", "--images", "final", "--out", "w"},
+       "w/Sdim_av.dat", true},
+      {"the attempts file",
+       kSmallRun + std::vector<std::string>{"--seed", "7", "--images", "none", "--out", "w",
+                                            "--attempts", "att.csv"},
+       "att.csv", false},
+      {"a merge", {"merge", made("a"), made("b"), "--out", "w"}, "w/Sdim_stats.csv", true},
+      {"the sweep table", {"table", made("a"), "--out", "w.csv"}, "w.csv", false},
+      {"the finite-size fit", {"fss", made("a"), made("L40"), made("L80"), "--out", "w.csv"},
+       "w.csv", false},
+  };
+  struct Plant {
+    const char* name;
+    // Puts something at `place` (the file aimed at, or the --out directory);
+    // false when it cannot be done here.
+    std::function<bool(const fs::path& place, const fs::path& victims)> put;
+    bool at_dir;  // aims at the --out directory, not the file
+    Outcome own_dir;  // when the file lies in the --out directory
+    Outcome named;    // when an option names the file, or for the directory
+  };
+  const Plant plants[] = {
+      {"a link at the name the file was once written under",
+       [](const fs::path& f, const fs::path& v) {
+         fs::create_symlink(v / "victim", f.string() + ".part");
+         return true;
+       },
+       false, Outcome::written, Outcome::written},
+      {"a link at the file's name",
+       [](const fs::path& f, const fs::path& v) {
+         fs::create_symlink(v / "victim", f);
+         return true;
+       },
+       false, Outcome::written, Outcome::refused},
+      {"a FIFO at the file's name",
+       [](const fs::path& f, const fs::path&) { return ::mkfifo(f.c_str(), 0666) == 0; }, false,
+       Outcome::written, Outcome::refused},
+      {"a device at the file's name",
+       [](const fs::path& f, const fs::path&) {
+         return ::geteuid() == 0 && ::mknod(f.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       },
+       false, Outcome::written, Outcome::refused},
+      {"a directory at the file's name",
+       [](const fs::path& f, const fs::path&) { return fs::create_directory(f); }, false,
+       Outcome::failed, Outcome::refused},
+      {"a file at the directory's name",
+       [](const fs::path& d, const fs::path&) {
+         write_file(d, "not a directory");
+         return true;
+       },
+       true, Outcome::refused, Outcome::refused},
+      {"a link at the directory's lock file",
+       [](const fs::path& d, const fs::path& v) {
+         fs::create_directory(d);
+         fs::create_symlink(v / "victim", d / ".percsim.lock");
+         return true;
+       },
+       true, Outcome::refused, Outcome::refused},
+      {"a link to another directory at the directory's name",
+       [](const fs::path& d, const fs::path& v) {
+         fs::create_directory_symlink(v, d);
+         return true;
+       },
+       true, Outcome::refused, Outcome::refused},
+  };
+  const auto digest = [](const fs::path& f) { return sha256_hex(read_file(f)); };
+  const auto names_in = [](const fs::path& d) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(d))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  int k = 0;
+  for (const Writer& w : writers) {
+    for (const Plant& p : plants) {
+      if (p.at_dir && !w.own_dir) continue;
+      SCOPED_TRACE(std::string(w.name) + ", " + p.name);
+      const fs::path here = dir_ / std::to_string(k++);
+      const fs::path victims = dir_ / ("victims " + std::to_string(k));
+      fs::create_directories(victims);
+      write_file(victims / "victim", "another user's file\n");
+      const std::string before = digest(victims / "victim");
+      fs::create_directories(here);
+      const fs::path file = here / w.file;
+      const std::string place = p.at_dir ? "w" : w.file;
+      if (w.own_dir && !p.at_dir) fs::create_directories(here / "w");
+      if (!p.put(here / place, victims)) {
+        std::cout << "skipped: " << w.name << ", " << p.name << " (cannot be made here)\n";
+        continue;
+      }
+      const std::string planted = p.at_dir ? "" : fs::path(place + ".part").filename().string();
+      const Finished f = run_child(PERCSIM_BATCH_EXE, w.args, here);
+
+      EXPECT_EQ(digest(victims / "victim"), before);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(victims / "victim")));
+      EXPECT_EQ(names_in(victims), std::vector<std::string>{"victim"});
+      const Outcome expected = w.own_dir ? p.own_dir : p.named;
+      switch (expected) {
+        case Outcome::refused:
+          EXPECT_EQ(f.exit_code, 2) << f.err;
+          EXPECT_NE(f.err.find("\"" + place + "\""), std::string::npos) << f.err;
+          break;
+        case Outcome::failed:
+          EXPECT_EQ(f.exit_code, 3) << f.err;
+          EXPECT_NE(f.err.find(w.file), std::string::npos) << f.err;
+          EXPECT_FALSE(fs::exists(here / "w" / kSummaryFileName));
+          break;
+        case Outcome::written:
+          EXPECT_EQ(f.exit_code, 0) << f.err;
+          EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+          if (w.own_dir) {
+            const Finished verified = run_child(PERCSIM_BATCH_EXE, {"verify", "w"}, here);
+            EXPECT_EQ(verified.exit_code, 0) << verified.err;
+            for (const RecordedFile& r : read_summary(here / "w" / kSummaryFileName).files)
+              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(here / "w" / r.name))) << r.name;
+          }
+          break;
+      }
+      // No twin of a file stays behind (but the link planted as one).
+      for (const fs::path& d : {here, here / "w"}) {
+        if (!fs::is_directory(fs::symlink_status(d))) continue;
+        std::vector<std::string> twins = twins_in(d);
+        std::erase(twins, planted);
+        EXPECT_EQ(twins, std::vector<std::string>{}) << d;
+      }
+    }
   }
 }
 

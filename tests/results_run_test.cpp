@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "ShellFixture.h"
 #include "base/ReplaceFile.h"
 #include "results/ClustersFile.h"
@@ -165,21 +166,26 @@ TEST_F(ResultRuns, AWriteErrorLeavesTheResultsButNoRecord) {
   EXPECT_THROW(read_verified_summary(dir_), RecordRefused);
 }
 
-// A full disk is told in the window's words, naming the file; the window
-// keeps what it was told as the run's reason.
-TEST_F(ResultRuns, AFullDiskIsToldInTheWindowsWords) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A disk too small for a file is told in the window's words, naming the file;
+// the window keeps what it was told as the run's reason, and no twin of a
+// file is left.
+TEST_F(ResultRuns, AFileTooLargeForTheDiskIsToldInTheWindowsWords) {
   small_run();
   confirm_all();
-  // The averages are written through this name: every byte meets a full disk.
-  fs::create_symlink("/dev/full", out(part_file_name("Sdim_av.dat")));
-  const HandlerOutcome outcome = form->Main_Processes_BattonClick();
+  HandlerOutcome outcome;
+  {
+    // Not one byte fits: the run description, the first file of the run,
+    // cannot be written.
+    const FileSizeLimit no_room(0);
+    outcome = form->Main_Processes_BattonClick();
+  }
   EXPECT_EQ(outcome.how, Ended::failed);
   ASSERT_EQ(w.errors.size(), 1u);
-  EXPECT_EQ(w.errors[0],
-            "Не ўдалося запісаць файл «" + out("Sdim_av.dat").string() + "»: на дыску няма месца.");
+  EXPECT_EQ(w.errors[0], "Не ўдалося запісаць файл «" + out("Descript.txt").string() +
+                             "»: файл завялікі для гэтага дыска.");
   EXPECT_EQ(outcome.message, w.errors[0]);
   EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
+  EXPECT_EQ(twins_in(dir_), std::vector<std::string>{});
 }
 
 // The attempts' images are written when the run is over: one that cannot be
@@ -208,7 +214,7 @@ TEST_F(ResultRuns, AnImageThatCannotBeWrittenAtTheEndFailsTheRun) {
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_NE(w.errors[0].find("kanc0.bmp"), std::string::npos) << w.errors[0];
     EXPECT_FALSE(fs::exists(out(kSummaryFileName)));
-    EXPECT_FALSE(fs::exists(out("kanc0.bmp.part")));
+    EXPECT_EQ(twins_in(dir_), std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(out("kanc1.bmp")));
     EXPECT_TRUE(fs::exists(out(kClustersFileName)));
     EXPECT_THROW(read_verified_summary(dir_), RecordRefused);

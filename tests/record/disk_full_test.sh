@@ -2,7 +2,8 @@
 # Runs of the companion on a small tmpfs that fills up: whatever moment the
 # disk is full at, a run that could not write a file ends with exit code 3 and
 # a message naming the file, and leaves no summary.json that vouches for a cut
-# file; a run that could write everything has a record its files verify.
+# file and no twin a file was being written under; a run that could write
+# everything has a record its files verify.
 #
 #   disk_full_test.sh PERCSIM_BATCH
 #
@@ -59,10 +60,11 @@ check() {
       ;;
     *) fail "$name: exit $code: $(cat "$err")" ;;
   esac
-  for part in "$disk"/run/*.part; do
-    [ -e "$part" ] || continue
-    # Only the attempts file stays beside its name, with the lines written.
-    [ "$part" = "$disk/run/attempts.csv.part" ] || fail "$name: $part left behind"
+  # However the run ended, no file stays under the name it was written under
+  # (its twin): it is in place or gone.
+  for twin in "$disk"/run/*.part-* "$disk"/run/*.part "$work"/*.part-*; do
+    [ -e "$twin" ] || [ -L "$twin" ] || continue
+    fail "$name: $twin left behind"
   done
 }
 
@@ -91,7 +93,7 @@ pid=$!
 # Stopped once the walks of a cluster are in memory: its attempt, counted, is
 # in the attempts file (kept off the small disk).
 for _ in $(seq 1 600); do
-  awk -F, '$9 == 1 { found = 1 } END { exit !found }' "$work/attempts.csv.part" 2>/dev/null &&
+  awk -F, '$9 == 1 { found = 1 } END { exit !found }' "$work"/attempts.csv.part-* 2>/dev/null &&
     break
   sleep 0.05
 done
