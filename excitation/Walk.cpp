@@ -127,6 +127,7 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   std::uint32_t restarts = 0;
 
   // The walker's site and position move together, one addition each a step.
+  const NeighbourSteps neighbour(pole.sites().stride());
   std::uint32_t site = here.site();
   int i = here.i();
   int j = here.j();
@@ -137,7 +138,7 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     // belongs to pKlast.
     rng.reseed();
     const std::uint32_t d = rng.r4_until(pole.neighbours_in(site, pKlast)) + 1;
-    site += static_cast<std::uint32_t>(kNeighbourStep[d]);
+    site += static_cast<std::uint32_t>(neighbour.step[d]);
     i += kNeighbourDi[d];
     j += kNeighbourDj[d];
     steps[N_Kroku] = TKrok_Sp{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)};
