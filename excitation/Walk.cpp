@@ -129,8 +129,9 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   // The walker's site and position move together, one addition each a step.
   const NeighbourSteps neighbour(pole.sites().stride());
   std::uint32_t site = here.site();
-  int i = here.i();
-  int j = here.j();
+  // The start's coordinates: a walk of no step has no start element.
+  int i = st.i0;
+  int j = st.j0;
 
   while (N_Kroku < MaxN_kroku) {
     stop_point(stop);
