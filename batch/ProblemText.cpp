@@ -114,7 +114,7 @@ std::string entry_text(const EntryRefused& e) {
     case Doomed::holes_beyond_positions:
       return given(e.typed, Control::H_c0_Edit) + " asks for " + std::to_string(e.holes) +
              " holes, but at most " +
-             std::to_string(std::min<std::int64_t>(e.hole_positions - 1, 65535)) + " of the " +
+             std::to_string(std::min<std::int64_t>(e.hole_positions - 1, e.most)) + " of the " +
              std::to_string(e.hole_positions) +
              " hole positions can be holes (the centre position never is): give a smaller "
              "--H_c0.";
@@ -241,8 +241,12 @@ std::string memory_text(const MemoryShort& m) {
          given(m.typed, Control::MaxN_Matrix_Edit) + " source lattices x " +
          given(m.typed, Control::kol_clustS_zad_Edit) + " clusters x " +
          given(m.typed, Control::MaxN_UsbSEdit) + " statistics x " +
-         given(m.typed, Control::MaxN_krokuEdit) +
-         " steps x 16 bytes. Lower one of them" + raise_text(m.bound) +
+         given(m.typed, Control::MaxN_krokuEdit) + " steps x 16 bytes" +
+         (m.lattice_bytes > 0
+              ? ", and the lattice of " + given(m.typed, Control::L0_Edit) +
+                    " with its tables and images " + mebibytes(m.lattice_bytes) + " MiB"
+              : std::string()) +
+         ". Lower one of them" + raise_text(m.bound) +
          ", or make several runs with other --seed values and pool them with percsim-batch "
          "merge.";
 }

@@ -130,9 +130,10 @@ void add_run_options(CLI::App& app, RunOptions& o) {
                                          : ImagesKept::all;
          },
          "which images to save: all (as the window does), final (only Matrix, MaxClust and All) "
-         "or none")
-      ->check(CLI::IsMember({"all", "final", "none"}))
-      ->default_str("all");
+         "or none. Default: all on a lattice of at most 400 x 400 elements (the window's "
+         "drawing); none on a larger one, which goes beyond the window and is drawn only when "
+         "asked, at one pixel an element (summary.json then says why no image was saved)")
+      ->check(CLI::IsMember({"all", "final", "none"}));
 }
 
 void note_given_options(const CLI::App& app, RunOptions& o) {
@@ -179,6 +180,8 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   env.output_dir = o.out;
   env.images = o.images;
   env.picture_shown = false;
+  // Lattices beyond the window's: L0 as given, up to 4096.
+  env.lattice_limits = kResearchLatticeLimits;
 
   TerminalWindow::Settings settings;
   settings.ask_source_lattice = o.ask_source_lattice;

@@ -34,7 +34,8 @@ struct RunOptions {
   bool pause = false;
   std::optional<FitRange> fit_range;
   double omega = kDefaultOmega;
-  ImagesKept images = ImagesKept::all;
+  // None given: as RunEnvironment::images says.
+  std::optional<ImagesKept> images;
 };
 
 // The options of a run: one for every edit, the check boxes and the run's

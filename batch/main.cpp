@@ -29,7 +29,10 @@ constexpr char kDescription[] =
     "edits of the five panels (each defaults to the text the window shows at start), the panels "
     "are confirmed in their order and the run is started. Descript.txt, Sdim_av.dat, the result "
     "files (Sdim_clusters.csv, Sdim_stats.csv, summary.json) and the images go to the working "
-    "directory, or to --out; a paragraph with the threshold and the exponents ends the output.";
+    "directory, or to --out; a paragraph with the threshold and the exponents ends the output. "
+    "Where it goes beyond the window: --L0 is taken as given up to 4096, where the window cuts "
+    "anything above 300 to 300; a run with --L0 up to 300 is the window's run, byte for byte, and "
+    "a larger one saves images only when --images asks for them.";
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "

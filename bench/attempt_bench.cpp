@@ -73,9 +73,9 @@ struct Setup {
     surface.ensure_side(L + 1);
     pole = std::make_unique<TPole>(p.L, p.L);
     pole->SetCanvas(&surface, 1);
-    BhM = std::make_unique<ByteMatrix>();
-    BhM_reach = std::make_unique<ByteMatrix>();
-    pKlast_map = std::make_unique<ByteMatrix>();
+    BhM = std::make_unique<ByteMatrix>(L);
+    BhM_reach = std::make_unique<ByteMatrix>(L);
+    pKlast_map = std::make_unique<ByteMatrix>(L);
     BhM_reach->fill_square(L, 2);
     pole->Fill(*BhM, L, 1);
     pole->LinkNeighbours();
@@ -286,11 +286,14 @@ void BM_SaveSnapshot(benchmark::State& state) {
 
 }  // namespace
 
+// Beyond the window's 400 x 400: the companion's lattices up to 4096 x 4096.
 BENCHMARK(BM_AttemptWithoutImages)
     ->Arg(100)
     ->Arg(200)
     ->Arg(300)
     ->Arg(400)
+    ->Arg(1000)
+    ->Arg(4096)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_FloorLoop)

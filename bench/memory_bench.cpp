@@ -23,6 +23,7 @@
 
 #include "DefaultsWindow.h"
 #include "results/WalkTally.h"
+#include "shell/RunMemory.h"
 #include "shell/TypedRun.h"
 #include "shell/Unit1.h"
 
@@ -99,8 +100,54 @@ void BM_EndOfRun200ClustersOf10Statistics(benchmark::State& state) {
                      {Control::MaxN_krokuEdit, "6000"}});
 }
 
+// The peak memory of a run on an L x L lattice without holes and without
+// walks (one attempt, no image), as the companion makes it, per element of
+// the lattice: the lattice, its tables and the picture. Reports
+//   peak_MB              the peak of resident memory over the run, less what
+//                        the process held before the program was made,
+//   bytes_per_element    that peak over L x L,
+//   estimate_per_element what the check before a run counts (shell/RunMemory.h).
+void BM_LatticePeakPerElement(benchmark::State& state) {
+  const auto L = static_cast<int>(state.range(0));
+  const auto dir = std::filesystem::temp_directory_path() / "percsim-memory-bench";
+  std::filesystem::create_directories(dir);
+  double before_kb = 0, peak_kb = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    before_kb = status_kb("VmRSS");
+    reset_peak();
+    DefaultsWindow window;
+    RunEnvironment env;
+    env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
+    env.seed = 1234u;
+    env.output_dir = dir;
+    env.images = ImagesKept::none;
+    env.picture_shown = false;
+    env.lattice_limits = kResearchLatticeLimits;
+    auto form = std::make_unique<TForm1>(window, env);
+    type_confirm_and_start(*form, window,
+                           {{Control::L0_Edit, std::to_string(L)},
+                            {Control::MaxN_UsbSEdit, "0"},
+                            {Control::max_try_pKlast_buildEdit, "2"}});
+    peak_kb = status_kb("VmHWM");
+    if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
+  }
+  const double elements = static_cast<double>(L) * L;
+  state.counters["peak_MB"] = (peak_kb - before_kb) / 1024;
+  state.counters["bytes_per_element"] = (peak_kb - before_kb) * 1024 / elements;
+  state.counters["estimate_per_element"] = lattice_bytes(L, L, 1, ImagesKept::none) / elements;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
+BENCHMARK(BM_LatticePeakPerElement)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(4096)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 BENCHMARK(BM_EndOfRunFourClustersOf500Statistics)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_EndOfRun200ClustersOf10Statistics)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -1,6 +1,7 @@
 // The cost of an excitation walk step, next to the least a step can cost.
 //
-// Walks of 1000 steps on a cluster spanning a 400 x 400 lattice: either every
+// Walks of 1000 steps on a cluster spanning an L x L lattice (L = 100, 300 and
+// 400, the benchmark's argument): either every
 // element of the lattice, or a percolation cluster grown by activating random
 // elements until one cluster touches all four edges. "Walk" runs the program's
 // walk (step list, series, trace map, and the erasing of the previous walk's
@@ -13,11 +14,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 
 #include "base/Clock.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "excitation/Excitation.h"
 #include "excitation/Walk.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr int kSide = 400;
 constexpr std::uint16_t kSteps = 1000;
 
 struct Scene {
@@ -36,17 +37,17 @@ struct Scene {
   TSimParams p;
 };
 
-std::unique_ptr<TPole> empty_lattice() {
+std::unique_ptr<TPole> empty_lattice(int kSide) {
   auto pole = std::make_unique<TPole>(kSide, kSide);
-  const auto BhM = std::make_unique<ByteMatrix>();
+  const auto BhM = std::make_unique<ByteMatrix>(kSide);
   pole->Fill(*BhM, kSide, 1);
   pole->LinkNeighbours();
   return pole;
 }
 
-Scene make_scene(bool whole_lattice) {
+Scene make_scene(bool whole_lattice, int kSide) {
   Scene s;
-  s.pole = empty_lattice();
+  s.pole = empty_lattice(kSide);
   if (whole_lattice) {
     for (int i = 1; i <= kSide; ++i)
       for (int j = 1; j <= kSide; ++j) s.pole->Activate(s.pole->element(i, j));
@@ -74,10 +75,12 @@ Scene make_scene(bool whole_lattice) {
   return s;
 }
 
-const Scene& scene(bool whole_lattice) {
-  static const Scene whole = make_scene(true);
-  static const Scene percolation = make_scene(false);
-  return whole_lattice ? whole : percolation;
+const Scene& scene(bool whole_lattice, int side) {
+  static std::map<std::pair<bool, int>, Scene> made;
+  const auto key = std::pair(whole_lattice, side);
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, make_scene(whole_lattice, side)).first;
+  return it->second;
 }
 
 UtcMillisClock make_clock(bool real) {
@@ -94,7 +97,7 @@ void report(benchmark::State& state, const Scene& s) {
 }
 
 void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
-  const Scene& s = scene(whole_lattice);
+  const Scene& s = scene(whole_lattice, static_cast<int>(state.range(0)));
   RandomGenerator rng(make_clock(real_clock));
   auto st = std::make_unique<ExcitationState>();
   excitation_setup(*st, s.p);
@@ -109,7 +112,8 @@ void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
 
 // The same draws and clock readings as the walk, with nothing recorded.
 void Draws(benchmark::State& state, bool whole_lattice, bool real_clock) {
-  const Scene& s = scene(whole_lattice);
+  const int kSide = static_cast<int>(state.range(0));
+  const Scene& s = scene(whole_lattice, kSide);
   const TPole& pole = *s.pole;
   const TKlast* pKlast = s.pKlast;
   RandomGenerator rng(make_clock(real_clock));
@@ -147,18 +151,47 @@ void Draws(benchmark::State& state, bool whole_lattice, bool real_clock) {
   report(state, s);
 }
 
-BENCHMARK_CAPTURE(Walk, whole_lattice_real_clock, true, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Draws, whole_lattice_real_clock, true, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Walk, percolation_cluster_real_clock, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Walk, whole_lattice_real_clock, true, true)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, whole_lattice_real_clock, true, true)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Walk, percolation_cluster_real_clock, false, true)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draws, percolation_cluster_real_clock, false, true)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
     ->Unit(benchmark::kMicrosecond);
 // With the clock standing still the reseed costs almost nothing, which shows
 // the recording's own share of a step.
-BENCHMARK_CAPTURE(Walk, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Draws, whole_lattice_still_clock, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Walk, whole_lattice_still_clock, true, false)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Draws, whole_lattice_still_clock, true, false)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Walk, percolation_cluster_still_clock, false, false)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Draws, percolation_cluster_still_clock, false, false)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(400)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
 

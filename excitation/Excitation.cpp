@@ -106,6 +106,7 @@ void excitation_setup(ExcitationState& st, const TSimParams& p) {
   st.agul_kol_uzb = 0;
   st.N_Kroku = 0;
   st.cul_col_sliadou = 0;
+  st.karta_sliadou.ensure_side(p.L);
   ClearMap(st.karta_sliadou, p.L);
   st.walked_since_setup = false;
   st.krokS = TKrokS_Sp{};

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "display/Surface.h"
 #include "excitation/Sliady_U.h"
@@ -47,7 +47,8 @@ struct ExcitationState {
   WalkTally* tally = nullptr;
 };
 
-// Set-up on confirming the excitation panel: counters to 0, ClearMap(L), a new
+// Set-up on confirming the excitation panel: counters to 0, the trace map
+// grown to L x L when it is smaller and ClearMap(L), a new
 // step list for MaxN_kroku steps, four new series of MaxN_kroku zeros.
 // (The caller sets N_ClustS and N_Matrix to 0.)
 void excitation_setup(ExcitationState& st, const TSimParams& p);

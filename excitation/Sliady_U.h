@@ -10,12 +10,13 @@
 // nothing.
 //
 // The trace map karta_sliadou marks the cells the current walk has entered
-// (1) and the rest (0); only the top-left L x L part is used.
+// (1) and the rest (0); it is at least L x L, and only the top-left L x L part
+// is used.
 
 #include <cstdint>
 #include <vector>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 
 // One step: the position after it (0, 0 until one is written).
 struct TKrok_Sp {

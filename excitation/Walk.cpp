@@ -127,9 +127,11 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   std::uint32_t restarts = 0;
 
   // The walker's site and position move together, one addition each a step.
+  const NeighbourSteps neighbour(pole.sites().stride());
   std::uint32_t site = here.site();
-  int i = here.i();
-  int j = here.j();
+  // The start's coordinates: a walk of no step has no start element.
+  int i = st.i0;
+  int j = st.j0;
 
   while (N_Kroku < MaxN_kroku) {
     stop_point(stop);
@@ -137,7 +139,7 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     // belongs to pKlast.
     rng.reseed();
     const std::uint32_t d = rng.r4_until(pole.neighbours_in(site, pKlast)) + 1;
-    site += static_cast<std::uint32_t>(kNeighbourStep[d]);
+    site += static_cast<std::uint32_t>(neighbour.step[d]);
     i += kNeighbourDi[d];
     j += kNeighbourDj[d];
     steps[N_Kroku] = TKrok_Sp{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)};

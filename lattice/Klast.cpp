@@ -6,7 +6,9 @@
 #include "lattice/KlastColour.h"
 #include "lattice/Sites.h"
 
-void T_KlastS::Reserve(int n_i, int n_j, std::uint32_t sites) {
+void T_KlastS::Reserve(int n_i, int n_j, const SiteNumbering& numbering) {
+  sites_ = numbering;
+  const std::uint32_t sites = numbering.sites();
   // Left unwritten: a record is written when its cluster is made, and an
   // attempt makes at most one cluster an element.
   const std::size_t room = static_cast<std::size_t>(n_i) * static_cast<std::size_t>(n_j);
@@ -52,7 +54,7 @@ void T_KlastS::PaintKlast(std::uint32_t k, CellPainting::Ink ink) {
   const TKlast& c = klasts_[k];
   const bool shown = painting_->shown();
   for (std::uint32_t e = c.head;; e = next_[e]) {
-    if (shown) painting_->paint_shown(site_i(e), site_j(e), ink);
+    if (shown) painting_->paint_shown(sites_.i_of(e), sites_.j_of(e), ink);
     painting_->paint_code(e, ink);  // the cells are numbered as the sites
     if (e == c.tail) break;
   }
@@ -67,7 +69,7 @@ void T_KlastS::paint_and_relabel(std::uint32_t S, std::uint32_t D) {
   if (band != KlastBand(s.N_adz)) PaintKlast(S, ink);
   const bool shown = painting_->shown();
   for (std::uint32_t e = d.head;; e = next_[e]) {
-    if (shown) painting_->paint_shown(site_i(e), site_j(e), ink);
+    if (shown) painting_->paint_shown(sites_.i_of(e), sites_.j_of(e), ink);
     painting_->paint_code(e, ink);
     klast_[e] = S;
     if (e == d.tail) break;

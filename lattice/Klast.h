@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "display/CellPainting.h"
+#include "lattice/Sites.h"
 
 class T_KlastS;
 
@@ -68,9 +69,9 @@ class T_KlastS {
   T_KlastS(const T_KlastS&) = delete;
   T_KlastS& operator=(const T_KlastS&) = delete;
 
-  // Room for the clusters of an n_i x n_j lattice, whose sites are numbered
-  // below `sites` (lattice/Sites.h); empties the set.
-  void Reserve(int n_i, int n_j, std::uint32_t sites);
+  // Room for the clusters of an n_i x n_j lattice whose sites are numbered as
+  // `sites` says (lattice/Sites.h); empties the set.
+  void Reserve(int n_i, int n_j, const SiteNumbering& sites);
 
   // Where merges paint their clusters; nothing is painted while there is no
   // painting or it paints nothing.
@@ -167,6 +168,7 @@ class T_KlastS {
   void paint_and_relabel(std::uint32_t S, std::uint32_t D);
 
   CellPainting* painting_ = nullptr;
+  SiteNumbering sites_;
   CellPainting::Ink inks_[9];  // the colour bands' inks (lattice/KlastColour.h)
   // By site: the number of the element's cluster (kNone for a site without an
   // active element), and the site of the next element of its cluster's list,

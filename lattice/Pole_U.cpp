@@ -5,20 +5,18 @@
 
 #include "base/Errors.h"
 
-TPole::TPole(std::uint16_t n_i, std::uint16_t n_j) : n_i_(n_i), n_j_(n_j) {
-  if (n_i > 400 || n_j > 400)
-    throw RangeError("A lattice of " + std::to_string(n_i) + " x " + std::to_string(n_j) +
-                     " sites does not fit the table of 400 x 400");
-  // The sites up to the border row after the lattice's last row: every
-  // neighbour of an element has a number below it.
-  const std::uint32_t sites = site_of(n_i + 2, 0);
-  state_.assign(sites, kNoElement);
-  klastS.Reserve(n_i, n_j, sites);
+TPole::TPole(std::uint16_t n_i, std::uint16_t n_j)
+    : n_i_(n_i), n_j_(n_j), sites_(n_i, n_j), steps_(sites_.stride()) {
+  // The lattice's sites and its border: every neighbour of an element has a
+  // number below sites().
+  state_.assign(sites_.sites(), kNoElement);
+  klastS.Reserve(n_i, n_j, sites_);
 }
 
-void TPole::out_of_table(int i, int j) {
+void TPole::out_of_table(int i, int j) const {
   throw RangeError("Position (" + std::to_string(i) + ", " + std::to_string(j) +
-                   ") is outside the 400 x 400 table");
+                   ") is outside the lattice of " + std::to_string(n_i_) + " x " +
+                   std::to_string(n_j_) + " sites");
 }
 
 void TPole::Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l) {
@@ -35,7 +33,7 @@ void TPole::Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l) {
       if (BhM.at(I, J) != 0) continue;
       for (int i = (I - 1) * h_l + 1; i <= I * h_l; ++i) {
         for (int j = (J - 1) * h_l + 1; j <= J * h_l; ++j) {
-          state_[site_of(i, j)] = kPassive;
+          state_[sites_.of(i, j)] = kPassive;
           ++elements_;
         }
       }
@@ -47,7 +45,7 @@ void TPole::ClearClusters() {
   // One pass over the state bytes of the lattice's rows.
   std::int32_t active = 0;
   for (int i = 1; i <= n_i_; ++i) {
-    std::uint8_t* row = &state_[site_of(i, 1)];
+    std::uint8_t* row = &state_[sites_.of(i, 1)];
     for (int j = 0; j < n_j_; ++j) {
       const bool a = row[j] == kActive;
       active += a;

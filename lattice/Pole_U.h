@@ -1,8 +1,7 @@
 #pragma once
 // The lattice of one run (TPole; Pole, from поле, "field": the lattice; Pole_U
-// is its file): a fixed 400 x 400 table of sites indexed from 1, the count of
-// active elements and the set of clusters, which paints clusters on the lattice
-// view as they merge.
+// is its file): its sites indexed from 1, the count of active elements and
+// the set of clusters, which paints clusters on the lattice view as they merge.
 //
 // The lattice keeps its elements in flat arrays over the site numbers of
 // lattice/Sites.h: a state byte per site (no element, passive, active) here,
@@ -14,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/CellPainting.h"
 #include "display/Surface.h"
 #include "lattice/Klast.h"
@@ -24,8 +23,8 @@
 
 class TPole {
  public:
-  // An empty lattice of n_i x n_j sites (at most 400 x 400) with an empty
-  // cluster set.
+  // An empty lattice of n_i x n_j sites with an empty cluster set; its arrays
+  // hold these sites and their border, nothing more.
   TPole(std::uint16_t n_i, std::uint16_t n_j);
   TPole(const TPole&) = delete;
   TPole& operator=(const TPole&) = delete;
@@ -36,7 +35,7 @@ class TPole {
   // merges there, the attempt the elements it activates. Nothing is painted
   // while surface is empty.
   void SetCanvas(Surface* surface, int Scale, bool shown = true, bool kept = false) {
-    painting_ = CellPainting(surface, Scale, shown, kept, kSiteStride);
+    painting_ = CellPainting(surface, Scale, shown, kept, sites_.stride());
     klastS.SetCanvas(&painting_);
   }
   CellPainting& canvas() { return painting_; }
@@ -61,7 +60,7 @@ class TPole {
     // A neighbour site without an active element (passive, in a hole or on
     // the border) holds no cluster.
     for (int k = 1; k <= 4; ++k) {
-      const std::uint32_t other = klastS.slot_at(s + static_cast<std::uint32_t>(kNeighbourStep[k]));
+      const std::uint32_t other = klastS.slot_at(s + static_cast<std::uint32_t>(steps_.step[k]));
       if (other != T_KlastS::kNone && other != current) current = klastS.Merge(current, other);
     }
   }
@@ -72,26 +71,24 @@ class TPole {
   // Destroys every element and empties the table.
   void ClearElements();
 
-  // The element at (i, j), or an empty handle; a coordinate outside 1..400 is
-  // a range error.
+  // The element at (i, j), or an empty handle; a coordinate outside the
+  // lattice (1..n_i x 1..n_j) is a range error.
   TAdz element(int i, int j) const {
-    if (static_cast<unsigned>(i - 1) >= 400u || static_cast<unsigned>(j - 1) >= 400u) [[unlikely]]
+    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(n_i_) ||
+        static_cast<unsigned>(j - 1) >= static_cast<unsigned>(n_j_)) [[unlikely]]
       out_of_table(i, j);
-    // The arrays end with the lattice's last row; the table's sites beyond
-    // the lattice hold no element.
-    if (i > n_i_ || j > n_j_) return TAdz();
-    const std::uint32_t s = site_of(i, j);
+    const std::uint32_t s = sites_.of(i, j);
     return state_[s] != kNoElement ? TAdz(this, s) : TAdz();
   }
 
   // Whether (i, j), within 1..n_i x 1..n_j, holds a passive element.
-  bool passive_at(int i, int j) const { return state_[site_of(i, j)] == kPassive; }
+  bool passive_at(int i, int j) const { return state_[sites_.of(i, j)] == kPassive; }
 
   // Whether (i, j), within 1..n_i x 1..n_j, holds an element of cluster k. Answered
   // from the cluster slots alone, so that a pass over the lattice reads one
   // array and takes no branch per site.
   bool holds(int i, int j, const TKlast* k) const {
-    return klastS.slot_at(site_of(i, j)) == klastS.slot_of(k);
+    return klastS.slot_at(sites_.of(i, j)) == klastS.slot_of(k);
   }
 
   // The directions in which the element on site s has a neighbour in cluster
@@ -103,7 +100,7 @@ class TPole {
     std::uint32_t bits = 0;
     for (int d = 1; d <= 4; ++d)
       bits |= static_cast<std::uint32_t>(
-                  klastS.slot_at(s + static_cast<std::uint32_t>(kNeighbourStep[d])) == slot)
+                  klastS.slot_at(s + static_cast<std::uint32_t>(steps_.step[d])) == slot)
               << (d - 1);
     return bits;
   }
@@ -111,6 +108,12 @@ class TPole {
   // The first and the last node of a cluster's element list.
   T_AdzSp list_head(const TKlast* k) const { return T_AdzSp(this, k->head); }
   T_AdzSp list_tail(const TKlast* k) const { return T_AdzSp(this, k->tail); }
+
+  // The site one step away from site s in direction k (lattice/NeighbourLinks.h).
+  std::uint32_t neighbour_site(std::uint32_t s, int k) const {
+    return s + static_cast<std::uint32_t>(steps_.step[k]);
+  }
+  const SiteNumbering& sites() const { return sites_; }
 
   int side_i() const { return n_i_; }
   int side_j() const { return n_j_; }
@@ -123,26 +126,28 @@ class TPole {
   friend class TAdz;
   enum : std::uint8_t { kNoElement = 0, kPassive = 1, kActive = 2 };
 
-  [[noreturn, gnu::cold]] static void out_of_table(int i, int j);
+  [[noreturn, gnu::cold]] void out_of_table(int i, int j) const;
 
   int n_i_;
   int n_j_;
+  SiteNumbering sites_;
+  NeighbourSteps steps_;
   std::size_t elements_ = 0;
   CellPainting painting_;
   std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site of the lattice
 };
 
 inline std::uint16_t TAdz::i() const {
-  return static_cast<std::uint16_t>(site_i(site_));
+  return static_cast<std::uint16_t>(pole_->sites_.i_of(site_));
 }
 inline std::uint16_t TAdz::j() const {
-  return static_cast<std::uint16_t>(site_j(site_));
+  return static_cast<std::uint16_t>(pole_->sites_.j_of(site_));
 }
 inline TKlast* TAdz::klast() const {
   return pole_->klastS.klast_at(site_);
 }
 inline TAdz TAdz::nb(int k) const {
-  const std::uint32_t n = site_ + static_cast<std::uint32_t>(kNeighbourStep[k]);
+  const std::uint32_t n = pole_->neighbour_site(site_, k);
   return pole_->state_[n] != TPole::kNoElement ? TAdz(pole_, n) : TAdz();
 }
 

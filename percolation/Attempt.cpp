@@ -98,7 +98,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     }
   }
 
-  const std::int32_t per_ten_thousand = pole.kol_act_adz * 10000;
+  // In 64 bits: a lattice beyond 400 x 400 activates more than 2^31 / 10000.
+  const std::int64_t per_ten_thousand = std::int64_t{pole.kol_act_adz} * 10000;
   a.save("Pkanc" + int_text(Round(static_cast<double>(per_ten_thousand) / p.kol_adz_full)));
   painted.reset();
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "display/SnapshotStore.h"
 #include "display/Surface.h"

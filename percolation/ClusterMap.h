@@ -4,7 +4,7 @@
 // percolation attempt (1) and everything else (0), kept after the attempt's
 // clusters are cleared so that the views can paint it again.
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/Surface.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"

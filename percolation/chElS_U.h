@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/Surface.h"
 
 struct TKlast;

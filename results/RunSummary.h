@@ -71,6 +71,10 @@ struct RunSummary {
   // What ended a failed run, as its message said; empty for any other outcome
   // (and then no "failure" in the file).
   std::string failure;
+  // Why the run saved no image though none was refused (a lattice larger than
+  // the window's drawing); empty when it saved what was asked (and then no
+  // "images_not_drawn" in the file).
+  std::string images_not_drawn;
   SummaryCounts counts;
   ThresholdEstimate threshold;
   Exponents exponents;

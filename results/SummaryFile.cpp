@@ -226,6 +226,7 @@ std::string summary_json_text(const RunSummary& s) {
   j["end_utc"] = s.end_utc.empty() ? Json(nullptr) : Json(s.end_utc);
   j["outcome"] = s.outcome;
   if (!s.failure.empty()) j["failure"] = s.failure;
+  if (!s.images_not_drawn.empty()) j["images_not_drawn"] = s.images_not_drawn;
   j["counts"] = {{"source_lattices", s.counts.source_lattices},
                  {"placements", s.counts.placements},
                  {"attempts", s.counts.attempts},
@@ -325,6 +326,8 @@ RunSummary summary_from_json_text(const std::string& text_in) {
     refuse("outcome", "is \"" + s.outcome + "\", not one of " + kOutcomeFinished + ", " +
                           kOutcomeHalted + ", " + kOutcomeStopped + ", " + kOutcomeFailed);
   if (const auto it = j.find("failure"); it != j.end()) s.failure = text(*it, "failure");
+  if (const auto it = j.find("images_not_drawn"); it != j.end())
+    s.images_not_drawn = text(*it, "images_not_drawn");
   const Json& c = member(j, "", "counts");
   const auto count = [&](const char* key) {
     return whole(member(c, "counts", key), field_of("counts", key));

@@ -7,6 +7,7 @@
 //  "check_boxes": {...}, "seed": n | null, "clock": "standing" | "real",
 //  "start_utc", "end_utc", "outcome": "finished" | "halted" | "stopped" | "failed",
 //  "failure": the message that ended a failed run (only then),
+//  "images_not_drawn": why a run saved no image unasked (only then),
 //  "counts": {"source_lattices", "placements", "attempts", "accepted_clusters",
 //             "counted_clusters", "walks", "steps"},
 //  "threshold": {"n", "mean", "sd", "se", "concentrations": [...], "note", "samples",

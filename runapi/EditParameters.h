@@ -36,7 +36,9 @@ struct EditParameter {
 // clang-format off
 inline constexpr std::array<EditParameter, 17> kEditParameters = {{
     {Control::L0_Edit, "L0", "L0", {"Сеткі (L)"}, "200", "Lattice size",
-     "lattice side in elements (above 300 counts as 300)"},
+     "lattice side in elements, 1..4096. The window takes at most 300 (it cuts a larger side "
+     "to 300); a larger side goes beyond it: a larger lattice, hole counts beyond 65535, and "
+     "images only when --images asks for them"},
     {Control::h_l_Edit, "h_l", "h_l", {"Пасіўных сістэм"}, "0", "Lattice size",
      "side of one hole in elements; 0: no holes"},
     {Control::H_c0_Edit, "H_c0", "H_c0",

@@ -1,9 +1,10 @@
 #pragma once
 // What a run takes from its surroundings: the clock the generator reseeds
 // from (or the seed it stands at), the local clock of the run description, the user's number, time
-// and date formats, the length of the pause between pictures, the directory the run's files go to
-// and the reading of the memory available. The window program uses the real ones and the working
-// directory; tests and the command-line companion fix them.
+// and date formats, the length of the pause between pictures, the directory the run's files go to,
+// the reading of the memory available and how large a lattice the front end takes. The window
+// program uses the real ones and the working directory; tests and the command-line companion fix
+// them.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,10 +15,22 @@
 #include "base/Random.h"
 #include "base/UserFormats.h"
 #include "runapi/BusyDelay.h"
+#include "runapi/LatticeLimits.h"
 
 // Which images a run saves: all of them, only the three final views
 // ("Matrix", "MaxClust", "All"), or none.
 enum class ImagesKept { all, final_views, none };
+
+// The largest lattice side whose images a run saves unasked: the window's
+// drawing, 400 x 400 elements.
+inline constexpr int kLargestSideDrawn = 400;
+
+// The images a run on a lattice of side L saves: those asked, else all while
+// the lattice fits the window's drawing and none beyond it.
+constexpr ImagesKept images_saved(const std::optional<ImagesKept>& asked, int L) {
+  if (asked) return *asked;
+  return L <= kLargestSideDrawn ? ImagesKept::all : ImagesKept::none;
+}
 
 struct RunEnvironment {
   UtcMillisClock utc_clock = utc_millisecond_of_day;
@@ -30,7 +43,10 @@ struct RunEnvironment {
   UserFormats formats = UserFormats::from_environment();
   PauseSetting pause;
   std::filesystem::path output_dir;  // empty: the working directory
-  ImagesKept images = ImagesKept::all;
+  // None given: all of them while the lattice's picture fits the window's
+  // drawing of 400 x 400 elements, none on a larger lattice (whose images are
+  // drawn only when asked, at one pixel an element).
+  std::optional<ImagesKept> images;
   // Whether somebody looks at the picture while the run goes on (the window
   // does, the command-line companion does not): the cells of an attempt are
   // painted on it only then.
@@ -39,4 +55,7 @@ struct RunEnvironment {
   // not checked), and read again to name what ran out when an allocation
   // fails.
   MemoryReading memory_available = ::memory_available;
+  // The largest L0 the front end takes and what it does with a larger one:
+  // the window's unless the front end says otherwise.
+  LatticeLimits lattice_limits = kWindowLatticeLimits;
 };

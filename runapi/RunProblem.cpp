@@ -110,7 +110,7 @@ std::string entry_text(const EntryRefused& e) {
     case Doomed::holes_beyond_positions:
       return field(e.typed, Control::H_c0_Edit) + " патрабуе " + std::to_string(e.holes) +
              " выразаў, а выразамі могуць быць не больш за " +
-             std::to_string(std::min<std::int64_t>(e.hole_positions - 1, 65535)) + " з " +
+             std::to_string(std::min<std::int64_t>(e.hole_positions - 1, e.most)) + " з " +
              std::to_string(e.hole_positions) +
              " пазіцый выразаў (цэнтральная пазіцыя выразам не бывае). Зменшыце «" +
              edit_caption(Control::H_c0_Edit) + "».";
@@ -250,8 +250,11 @@ std::string memory_text(const MemoryShort& m) {
          " x " + field(m.typed, Control::kol_clustS_zad_Edit) + " кластараў x " +
          field(m.typed, Control::MaxN_UsbSEdit) + " статыстык x " +
          field(m.typed, Control::MaxN_krokuEdit) +
-         " крокаў па 16 байт і тое, што патрэбна ў канцы разліку. Зменшыце адно з іх" +
-         raise_text(m.bound) + ".";
+         " крокаў па 16 байт і тое, што патрэбна ў канцы разліку" +
+         (m.lattice_bytes > 0 ? ", з сеткай " + field(m.typed, Control::L0_Edit) + " (" +
+                                    mebibytes(m.lattice_bytes) + " МіБ)"
+                              : std::string()) +
+         ". Зменшыце адно з іх" + raise_text(m.bound) + ".";
 }
 
 // What ran out, when it could be read.

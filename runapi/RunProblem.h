@@ -64,12 +64,13 @@ struct EntryRefused {
   TypedEdits typed;
   // For window_cannot_span: the lattice side, its elements and the most
   // active elements the window allows. For hole_beyond_lattice: the side of
-  // the lattice the holes are cut from (L0, at most 300).
+  // the lattice the holes are cut from (L0).
   std::int64_t L = 0;
   std::int64_t elements = 0;
   std::int64_t most_active = 0;
   // For outside_range: the range of the field. For holes_beyond_limit: the
-  // least H_c_max (x 1000) a placement can pass.
+  // least H_c_max (x 1000) a placement can pass. For holes_beyond_positions:
+  // the most holes a placement counts (runapi/LatticeLimits.h).
   std::int64_t least = 0;
   std::int64_t most = 0;
   // For holes_beyond_limit, holes_beyond_positions and holes_leave_no_span:
@@ -134,16 +135,21 @@ class Window;
 std::int64_t read_whole(const Window& window, Control edit, std::int64_t least, std::int64_t most);
 double read_real(const Window& window, Control edit, char decimal_separator);
 
-// The walks would keep more memory than is available. `typed`: the edits of
-// the clusters (MaxN_Matrix, kol_clustS_zad), the statistics (MaxN_UsbS) and
-// the steps (MaxN_kroku). `bound`: the limit that leaves the memory
-// available, `limit_bytes` the limit itself (0 for the machine's memory).
+// The walks, with the lattice of a run beyond the window's limits, would keep
+// more memory than is available. `typed`: the edits of the clusters
+// (MaxN_Matrix, kol_clustS_zad), the statistics (MaxN_UsbS), the steps
+// (MaxN_kroku) and the lattice side (L0). `bound`: the limit that leaves the
+// memory available, `limit_bytes` the limit itself (0 for the machine's
+// memory).
 struct MemoryShort {
   double needed_bytes = 0;
   double available_bytes = 0;
   TypedEdits typed;
   MemoryBound bound = MemoryBound::machine;
   double limit_bytes = 0;
+  // Of needed_bytes, what the lattice, its tables and its images keep; 0 when
+  // the walks alone were counted.
+  double lattice_bytes = 0;
 };
 
 // A file of the run cannot be written, read or removed (an IoError that

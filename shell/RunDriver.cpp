@@ -74,7 +74,7 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
     if (!chEl || !check_elements_fit(*chEl, p.L))
       throw RangeError("Зверачныя элементы не змяшчаюцца ў сетцы з бокам " + int_text(p.L) +
                        ": пацвердзіце панэль \"накладаемыя на перкаляцыю ўмовы\" зноў.");
-    if (!holes_fit(wanted_holes(p.H_c0, p.kol_hole_pos), p.kol_hole_pos))
+    if (!holes_fit(wanted_holes(p.H_c0, p.kol_hole_pos), p.kol_hole_pos, most_holes(p.L0)))
       throw RangeError(
           "Канцэнтрацыя выразаў патрабуе больш выразаў, чым можна размясціць: пацвердзіце панэль "
           "\"уласцівасці падсістэм з пасіўных адзінак\" зноў.");
@@ -189,7 +189,17 @@ bool TForm1::run() {
   w.set_enabled(Control::Main_Processes_Batton, false);
   descript_.open(env_.formats, env_.local_clock(), env_.output_dir);
   recorder.file_written("Descript.txt");
-  const bool attempt_images = env_.images == ImagesKept::all;
+  const ImagesKept images = images_saved(env_.images, p.L);
+  const bool attempt_images = images == ImagesKept::all;
+  // A lattice larger than the window's drawing is drawn only when asked; the
+  // record says why its images are missing.
+  recorder.set_images_note(
+      env_.images || images != ImagesKept::none
+          ? std::string()
+          : "images not drawn: the lattice of " + int_text(p.L) + " x " + int_text(p.L) +
+                " elements is larger than the window's drawing of " + int_text(kLargestSideDrawn) +
+                " x " + int_text(kLargestSideDrawn) +
+                "; --images final or all draws them at one pixel an element");
   gauge.set_position(0);
   progress_labels_.reset();
   window_follows_progress_ = w.follows_progress(progress);
@@ -375,7 +385,7 @@ bool TForm1::run() {
       .pKlast_map = &pKlast_map,
       .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
       .dir = env_.output_dir};
-  views.save_images = env_.images != ImagesKept::none;
+  views.save_images = images != ImagesKept::none;
   PoleScreen.set_drawing(env_.picture_shown || views.save_images);
   FinalViews(PoleScreen, views);
   if (views.save_images)

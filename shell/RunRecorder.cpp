@@ -122,6 +122,11 @@ void RunRecorder::attempt_made(const AttemptRecord& a) {
   ++events_;
 }
 
+void RunRecorder::set_images_note(std::string note) {
+  std::lock_guard lock(mutex_);
+  images_note_ = std::move(note);
+}
+
 void RunRecorder::file_written(const std::string& name) {
   std::lock_guard lock(mutex_);
   files_.insert(name);
@@ -153,6 +158,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
     s.clock = seed_ ? kClockStanding : kClockReal;
     s.start_utc = start_utc_;
     s.counts = counts_;
+    s.images_not_drawn = images_note_;
   }
   // The files are written without holding the lock, so that the results
   // window is never kept waiting on the disk.

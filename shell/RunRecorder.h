@@ -74,6 +74,9 @@ class RunRecorder {
   void placement_made();
   void source_lattice_built();
   void attempt_made(const AttemptRecord& attempt);
+  // Why the run saves no image unasked, for its record; empty: it saves what
+  // was asked.
+  void set_images_note(std::string note);
   // A file the run wrote into its directory (beside the result files), named
   // relative to it; every file the record lists is learnt here, once however
   // often it is written.
@@ -114,6 +117,7 @@ class RunRecorder {
   std::vector<std::size_t> spanning_lattices_;  // the source lattice of each, counted from 1
   double omega_ = kDefaultOmega;
   std::set<std::string> files_;
+  std::string images_note_;
   std::optional<RunSummary> last_summary_;
   std::atomic<std::uint64_t> events_{0};
 };

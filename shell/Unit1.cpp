@@ -17,6 +17,7 @@
 #include "runapi/ActiveBounds.h"
 #include "runapi/CheckLines.h"
 #include "runapi/RunProblem.h"
+#include "shell/RunMemory.h"
 #include "source/Holes.h"
 
 namespace {
@@ -143,10 +144,13 @@ HandlerOutcome TForm1::L_ButtonClick() {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
-    // Above 300 the side is cut to 300; below 1 it is no side.
+    // Below 1 it is no side. Above the front end's largest side the window
+    // cuts it to that side; the companion refuses it.
+    const LatticeLimits& limits = env_.lattice_limits;
     const std::int64_t v =
-        read_whole(window_, Control::L0_Edit, 1, std::numeric_limits<std::int32_t>::max());
-    p.L0 = static_cast<std::uint16_t>(v > 300 ? 300 : v);
+        read_whole(window_, Control::L0_Edit, 1,
+                   limits.cut_above ? std::numeric_limits<std::int32_t>::max() : limits.most_L0);
+    p.L0 = to_u16(v > limits.most_L0 ? limits.most_L0 : v, "L0");
 
     GridColours(PoleScreen);
     PaintGrid(PoleScreen, p.L0, p.Scale);
@@ -161,7 +165,7 @@ HandlerOutcome TForm1::L_ButtonClick() {
     };
     if (p.h_l > 0) {
       p.kol_hole_side = to_u16(Round(static_cast<double>(p.L0) / p.h_l), "kol_hole_side");
-      if (p.kol_hole_side * p.h_l > 400) --p.kol_hole_side;
+      if (p.kol_hole_side * p.h_l > most_lattice_side(p.L0, limits)) --p.kol_hole_side;
       // Holes too large for the side leave no hole position, and so no lattice.
       if (p.kol_hole_side == 0)
         throw ProblemError(EntryRefused{.why = Doomed::hole_beyond_lattice,
@@ -177,6 +181,11 @@ HandlerOutcome TForm1::L_ButtonClick() {
       p.h_l = 1;
       p.kol_hole_side = p.L;
     }
+    // The tables over the hole positions and over the lattice take the new
+    // sides before anything can read them there.
+    BhM.ensure_side(p.kol_hole_side);
+    BhM_reach.ensure_side(p.kol_hole_side);
+    pKlast_map.ensure_side(p.L);
     // The square at the centre is a hole position and its border (3 without
     // holes): a lattice too small for it has no place for the checking
     // elements, whatever the check lines.
@@ -214,9 +223,10 @@ HandlerOutcome TForm1::H_ButtonClick() {
       const double H_c0 = to_real48(static_cast<double>(H_c0_entered) * 0.001);
       const std::int32_t holes = wanted_holes(H_c0, p.kol_hole_pos);
       // The placement could never finish otherwise: the centre position is never a hole.
-      if (!holes_fit(holes, p.kol_hole_pos))
+      if (!holes_fit(holes, p.kol_hole_pos, most_holes(p.L0)))
         throw ProblemError(EntryRefused{.why = Doomed::holes_beyond_positions,
                                         .typed = typed({Control::H_c0_Edit}),
+                                        .most = most_holes(p.L0),
                                         .holes = holes,
                                         .hole_positions = p.kol_hole_pos});
       // A cluster that touches all four edges crosses a row and a column of
@@ -374,12 +384,19 @@ void TForm1::check_memory() const {
   if (!env_.memory_available) return;
   const std::optional<MemoryRoom> available = env_.memory_available();
   if (!available) return;
-  const double needed = kEndOfRunShare * walk_bytes();
+  const double walks = kEndOfRunShare * walk_bytes();
+  // Beyond the window's limits the lattice itself, its tables and its images
+  // can take as much as the walks.
+  const double lattice = within_window_limits(p.L0) ? 0
+                                                    : lattice_bytes(p.L, p.kol_hole_side, p.Scale,
+                                                                    images_saved(env_.images, p.L));
+  const double needed = walks + lattice;
   if (needed > static_cast<double>(available->bytes))
-    throw ProblemError(MemoryShort{needed, static_cast<double>(available->bytes),
-                                   typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
-                                          Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit}),
-                                   available->bound, static_cast<double>(available->limit)});
+    throw ProblemError(
+        MemoryShort{needed, static_cast<double>(available->bytes),
+                    typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
+                           Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit, Control::L0_Edit}),
+                    available->bound, static_cast<double>(available->limit), lattice});
 }
 
 std::optional<MemoryRoom> TForm1::memory_left() const {

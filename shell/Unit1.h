@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "display/SnapshotStore.h"
 #include "display/Surface.h"

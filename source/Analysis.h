@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/Surface.h"
 #include "runapi/BusyDelay.h"
 #include "runapi/SimParams.h"

@@ -5,23 +5,26 @@
 #include "base/Checked.h"
 #include "base/Errors.h"
 #include "base/Round.h"
+#include "runapi/LatticeLimits.h"
 
 std::int32_t wanted_holes(double H_c0, std::int32_t kol_hole_pos) {
   return to_i32(Round(H_c0 * kol_hole_pos), "kol_hole");
 }
 
-bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos) {
-  return kol_hole <= 0 || (kol_hole <= kol_hole_pos - 1 && kol_hole <= 65535);
+bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos, std::int32_t most) {
+  return kol_hole <= 0 || (kol_hole <= kol_hole_pos - 1 && kol_hole <= most);
 }
 
 void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng) {
   p.kol_hole = wanted_holes(p.H_c0, p.kol_hole_pos);
-  if (!holes_fit(p.kol_hole, p.kol_hole_pos))
+  const std::int32_t most = most_holes(p.L0);
+  if (!holes_fit(p.kol_hole, p.kol_hole_pos, most))
     throw RangeError(std::to_string(p.kol_hole) + " holes cannot be placed on " +
                      std::to_string(p.kol_hole_pos) +
-                     " hole positions (at most one less than the positions, and at most 65535)");
+                     " hole positions (at most one less than the positions, and at most " +
+                     std::to_string(most) + ")");
   const std::uint32_t side = p.kol_hole_side;
-  std::uint16_t placed = 0;
+  std::int32_t placed = 0;
   while (placed < p.kol_hole) {
     rng.reseed();
     for (;;) {

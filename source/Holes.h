@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "runapi/SimParams.h"
 
@@ -14,13 +14,14 @@
 std::int32_t wanted_holes(double H_c0, std::int32_t kol_hole_pos);
 
 // Whether that many holes can be placed: every position but the centre's can
-// take one, and the placement counts them in 16 bits.
-bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos);
+// take one, and the placement counts at most `most` of them
+// (runapi/LatticeLimits.h: 65535 within the window's limits).
+bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos, std::int32_t most);
 
 // Sets p.kol_hole := Round(H_c0 x kol_hole_pos) and places that many holes at
 // random free positions other than the centre position. Reseeds the generator
-// before each hole; draws I, then J. A count that cannot be placed is a range
-// error (the hole panel refuses it first).
+// before each hole; draws I, then J. A count that cannot be placed on a
+// lattice of side p.L0 is a range error (the hole panel refuses it first).
 void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng);
 
 // Frees every position of 1..kol_hole_side x 1..kol_hole_side.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "runapi/SimParams.h"
 
 struct PlacementVerdict {

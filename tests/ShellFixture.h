@@ -50,6 +50,7 @@ class ShellFixture : public ::testing::Test {
     env.formats.decimal_separator = separator;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
     env.output_dir = dir_;
+    env.lattice_limits = lattice_limits;
     form = std::make_unique<TForm1>(w, env);
   }
 
@@ -71,7 +72,8 @@ class ShellFixture : public ::testing::Test {
   std::filesystem::path dir_;  // where the run's files go
   FakeWindow w;
   std::uint32_t clock_ms = 12345678;
-  std::optional<std::uint32_t> seed;  // a seeded run: the clock stands here
+  std::optional<std::uint32_t> seed;                    // a seeded run: the clock stands here
+  LatticeLimits lattice_limits = kWindowLatticeLimits;  // the window's unless a test says
   char separator = '.';
   UserFormats formats{'.', "%H:%M:%S", "%d.%m.%Y"};
   std::unique_ptr<TForm1> form;

@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include "TestFiles.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/Colour.h"
 #include "lattice/Pole_U.h"
 
@@ -43,8 +43,8 @@ inline char at(const Picture& rows, int i, int j) {
 
 // The hole matrix of a picture: 1 where it shows '#', 0 elsewhere.
 inline ByteMatrix hole_matrix(const Picture& rows) {
-  ByteMatrix m;
   const int n = side_of(rows);
+  ByteMatrix m(n);
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) m.at(i, j) = at(rows, i, j) == '#' ? 1 : 0;
   return m;

@@ -24,10 +24,13 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Checked.h"
 #include "base/Cp1251.h"
+#include "base/Errors.h"
+#include "base/Grid.h"
 #include "base/MemoryAvailable.h"
 #include "base/NumberText.h"
 #include "base/Philox.h"
@@ -740,4 +743,41 @@ TEST(ReadFile, OnlyARegularFileWithinItsLimit) {
   while (std::getline(in, line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
   fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Tables sized for the run's lattice
+
+TEST(Grid, ATableHoldsExactlyItsSideIndexedFromOne) {
+  for (const int side : {2, 7, 401}) {
+    SCOPED_TRACE(side);
+    ByteMatrix m(side);
+    EXPECT_EQ(m.side(), side);
+    m.at(1, 1) = 1;
+    m.at(side, side) = 2;
+    m.at(1, side) = 3;
+    EXPECT_EQ(m.at(side, 1), 0);
+    EXPECT_EQ(m.at(1, side), 3);
+    for (const auto& [i, j] : {std::pair{0, 1}, {1, 0}, {side + 1, 1}, {1, side + 1}, {-1, -1}})
+      EXPECT_THROW(m.at(i, j), RangeError) << i << ", " << j;
+    EXPECT_THROW(m.fill_square(side + 1, 0), RangeError);
+  }
+  EXPECT_THROW(ByteMatrix().at(1, 1), RangeError);
+  EXPECT_THROW(ByteMatrix(-1), RangeError);
+}
+
+// A table grown for a larger lattice keeps what it held where it held it, so
+// that a view painted from it afterwards shows what it showed before.
+TEST(Grid, GrowingKeepsEveryEntryAndNeverShrinks) {
+  ByteMatrix m(3);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) m.at(i, j) = static_cast<std::uint8_t>(10 * i + j);
+  m.ensure_side(5);
+  ASSERT_EQ(m.side(), 5);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 5; ++j)
+      EXPECT_EQ(m.at(i, j), i <= 3 && j <= 3 ? 10 * i + j : 0) << i << ", " << j;
+  m.ensure_side(2);
+  EXPECT_EQ(m.side(), 5);
+  EXPECT_EQ(m.at(3, 3), 33);
 }

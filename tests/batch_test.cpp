@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -359,6 +360,94 @@ TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
     EXPECT_TRUE(std::isspace(static_cast<unsigned char>(f.out[at + shown.size()])))
         << f.out.substr(at, 40);
   }
+}
+
+// Beyond the window: --L0 taken as given up to 4096 (the window cuts it to
+// 300), recorded as made; a lattice larger than the window's drawing saves
+// images only when asked, and the record says why there are none.
+TEST_F(Batch, LatticesBeyondTheWindowAreMadeAsGiven) {
+  const std::vector<std::string> no_walks = {"--MaxN_UsbS", "0", "--seed", "1234"};
+  const auto images_in = [](const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto value = [](const RunSummary& s, const std::string& name) -> std::int64_t {
+    for (const auto& [n, v] : s.values)
+      if (n == name && std::holds_alternative<std::int64_t>(v)) return std::get<std::int64_t>(v);
+    ADD_FAILURE() << "no value " << name;
+    return -1;
+  };
+
+  {
+    SCOPED_TRACE("--L0 1000, images by default");
+    const Finished f = run(no_walks + std::vector<std::string>{"--L0", "1000", "--out", "big"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    const RunSummary s = read_summary(dir_ / "big" / kSummaryFileName);
+    EXPECT_EQ(value(s, "L"), 1000);
+    EXPECT_EQ(value(s, "kol_adz_full"), 1000000);
+    EXPECT_EQ(s.outcome, "finished");
+    EXPECT_NE(s.images_not_drawn.find("1000 x 1000"), std::string::npos) << s.images_not_drawn;
+    EXPECT_NE(s.images_not_drawn.find("--images"), std::string::npos) << s.images_not_drawn;
+    EXPECT_EQ(images_in(dir_ / "big"), std::vector<std::string>{});
+    EXPECT_NE(read_file(dir_ / "big" / "Descript.txt").find("   = 1000\r\n"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("--L0 1000 --images final: one pixel an element");
+    const Finished f = run(
+        no_walks + std::vector<std::string>{"--L0", "1000", "--images", "final", "--out", "drawn"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    EXPECT_EQ(images_in(dir_ / "drawn"),
+              (std::vector<std::string>{"All.bmp", "Matrix.bmp", "MaxClust.bmp"}));
+    const Bmp matrix = read_bmp(dir_ / "drawn" / "Matrix.bmp");
+    EXPECT_EQ(matrix.width(), 1001);
+    EXPECT_EQ(matrix.height(), 1001);
+    EXPECT_EQ(read_summary(dir_ / "drawn" / kSummaryFileName).images_not_drawn, "");
+  }
+  {
+    SCOPED_TRACE("--L0 350 is not cut");
+    const Finished f =
+        run(no_walks + std::vector<std::string>{"--L0", "350", "--images", "none", "--out", "350"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    EXPECT_EQ(value(read_summary(dir_ / "350" / kSummaryFileName), "L"), 350);
+  }
+  {
+    SCOPED_TRACE("--L0 4096 without holes");
+    const Finished f = run(
+        no_walks + std::vector<std::string>{"--L0", "4096", "--images", "none", "--out", "4096"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    const RunSummary s = read_summary(dir_ / "4096" / kSummaryFileName);
+    EXPECT_EQ(value(s, "L"), 4096);
+    EXPECT_EQ(value(s, "kol_adz_full"), 4096 * 4096);
+    EXPECT_EQ(s.outcome, "finished");
+    EXPECT_GE(s.counts.attempts, 1u);
+  }
+  {
+    SCOPED_TRACE("--L0 2048 with holes: more than a 16-bit count of them");
+    const Finished f = run(
+        no_walks + std::vector<std::string>{
+                       "--L0", "2048", "--h_l", "2", "--H_c0", "200", "--H_c_max", "300", "--dXc",
+                       "340", "--max_try_pKlast_build", "3", "--images", "none", "--out", "2048"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    const RunSummary s = read_summary(dir_ / "2048" / kSummaryFileName);
+    EXPECT_EQ(value(s, "L"), 2048);
+    EXPECT_EQ(value(s, "kol_hole_pos"), 1024 * 1024);
+    EXPECT_GT(value(s, "kol_hole"), 65535);
+    EXPECT_EQ(s.outcome, "finished");
+    EXPECT_EQ(s.counts.source_lattices, 1u);
+  }
+  {
+    SCOPED_TRACE("--L0 4097 is refused, never cut");
+    const Finished f = run({"--L0", "4097", "--out", "refused"});
+    EXPECT_EQ(f.exit_code, 2);
+    EXPECT_NE(f.err.find("--L0"), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find("4096"), std::string::npos) << f.err;
+    EXPECT_FALSE(fs::exists(dir_ / "refused" / "Descript.txt"));
+  }
+  const Finished help = run({"--help"});
+  EXPECT_NE(help.out.find("up to 4096"), std::string::npos) << help.out;
 }
 
 TEST_F(Batch, TheCheckLinesFollowTheLatticeUnlessGiven) {

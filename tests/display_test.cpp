@@ -15,7 +15,7 @@
 #include "FileSizeLimit.h"
 #include "TestLattice.h"
 #include "base/Errors.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/BmpEncoder.h"
 #include "display/CellPainting.h"
 #include "display/Colour.h"
@@ -219,7 +219,7 @@ TEST(Views, BlankViewIsABlackSquareInTheCurrentOutlineColour) {
 
 TEST(Views, SourceViewPaintsEveryHolePositionByItsReach) {
   // (1, 1) and (2, 2) reached, (2, 1) a pocket, (1, 2) a hole.
-  ByteMatrix reach;
+  ByteMatrix reach(2);
   reach.at(1, 1) = 2;
   reach.at(2, 1) = 0;
   reach.at(1, 2) = 1;
@@ -256,7 +256,7 @@ TEST(Views, SourceViewPaintsEveryHolePositionByItsReach) {
 }
 
 TEST(Views, LargestClusterRedOverAquaTurnsOnlyTheMarkedCells) {
-  ByteMatrix map;
+  ByteMatrix map(3);
   map.at(1, 1) = 1;
   map.at(2, 2) = 1;
   map.at(3, 3) = 1;  // beyond L = 2: never painted
@@ -274,7 +274,7 @@ TEST(Views, LargestClusterRedOverAquaTurnsOnlyTheMarkedCells) {
 
   // Nothing marked, nothing painted.
   Surface empty = black_surface(12);
-  PKlastView(empty, ByteMatrix{}, 2, 3, kRed);
+  PKlastView(empty, ByteMatrix(2), 2, 3, kRed);
   EXPECT_EQ(region(empty, 0, 0, 12, 12), region(black_surface(12), 0, 0, 12, 12));
 }
 
@@ -592,12 +592,12 @@ TEST_F(SnapshotStoreTest, AFileThatCannotBeWrittenKeepsNoOtherFromBeingWritten) 
 // While the picture is not drawn, the views change no pixel and leave the
 // current colours that drawing them leaves.
 TEST(Views, UndrawnViewsKeepOnlyTheirColours) {
-  ByteMatrix reach;
+  ByteMatrix reach(4);
   const Picture positions = {"..#.", "#...", "....", "..#."};
   for (int I = 1; I <= 4; ++I)
     for (int J = 1; J <= 4; ++J) reach.at(I, J) = at(positions, I, J) == '#' ? 1 : 2;
-  ByteMatrix none;
-  ByteMatrix some;
+  ByteMatrix none(4);
+  ByteMatrix some(4);
   some.at(2, 3) = 1;
   const struct {
     const char* name;

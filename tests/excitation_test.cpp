@@ -13,7 +13,7 @@
 
 #include "FakeWindow.h"
 #include "base/Errors.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
@@ -46,7 +46,8 @@ std::unique_ptr<Lattice> make_lattice(const std::vector<std::string>& rows) {
   auto lat = std::make_unique<Lattice>();
   lat->L = static_cast<int>(rows.size());
   const auto L = static_cast<std::uint16_t>(lat->L);
-  ByteMatrix BhM;
+  lat->pKlast_map = ByteMatrix(lat->L);
+  ByteMatrix BhM(lat->L);
   for (int j = 1; j <= lat->L; ++j)
     for (int i = 1; i <= lat->L; ++i) BhM.at(i, j) = rows[j - 1][i - 1] == ' ' ? 1 : 0;
   lat->pole = std::make_unique<TPole>(L, L);
@@ -76,8 +77,8 @@ bool in_cluster(const Lattice& lat, int i, int j) {
 
 int marked_cells(const ByteMatrix& map) {
   int n = 0;
-  for (int i = 1; i <= 400; ++i)
-    for (int j = 1; j <= 400; ++j) n += map.at(i, j);
+  for (int i = 1; i <= map.side(); ++i)
+    for (int j = 1; j <= map.side(); ++j) n += map.at(i, j);
   return n;
 }
 
@@ -200,7 +201,7 @@ TEST(StepList, BuildGivesOneNodeAtLeastWithTheCursorOnTheLast) {
 }
 
 TEST(StepList, EraseMarksClearsTheFirstStepsAndRewinds) {
-  ByteMatrix map;
+  ByteMatrix map(5);
   map.at(2, 3) = map.at(2, 4) = map.at(5, 5) = 1;
   TKrokS_Sp list;
   list.Build(4);
@@ -220,7 +221,7 @@ TEST(StepList, EraseMarksClearsTheFirstStepsAndRewinds) {
 }
 
 TEST(StepList, ClearMapKeepsCellsOutsideTheSquare) {
-  ByteMatrix map;
+  ByteMatrix map(400);
   const std::pair<int, int> inside[] = {{1, 1}, {7, 7}, {1, 7}};
   const std::pair<int, int> outside[] = {{8, 1}, {1, 8}, {8, 8}, {400, 400}};
   for (auto [i, j] : inside) map.at(i, j) = 1;
@@ -528,6 +529,8 @@ const std::vector<std::string> kSmallCluster = {"..........",
 TEST_F(ExperimentTest, SetUpStartsAFreshListMapAndSeries) {
   set_up(make_lattice(kSmallCluster), walk_params(10, 1000));
   st.agul_kol_uzb = st.N_Uzb = st.N_UzbS = 7;
+  // A map left larger by an earlier, larger lattice keeps its size.
+  st.karta_sliadou.ensure_side(12);
   st.karta_sliadou.at(10, 10) = 1;
   st.karta_sliadou.at(11, 11) = 1;
   for (std::uint16_t MaxN_kroku : {0, 1, 25}) {

@@ -16,12 +16,13 @@
 
 #include "TestLattice.h"
 #include "base/Errors.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "lattice/Klast.h"
 #include "lattice/KlastColour.h"
 #include "lattice/Pole_U.h"
+#include "lattice/Sites.h"
 
 using namespace test_lattice;
 
@@ -169,25 +170,73 @@ TEST(Fill, GivesEverySiteOfAFreeHolePositionAnElementAndNoOtherSite) {
       }
     }
     EXPECT_EQ(pole.element_count(), expected_count);
-    // The table reaches 400, the lattice only L.
+    // The lattice's sites are all there is: a position beyond them, even
+    // one within the window's 400 x 400, is a range error.
     for (int k = 1; k <= L + 1; ++k) {
-      EXPECT_FALSE(pole.element(L + 1, k));
-      EXPECT_FALSE(pole.element(k, L + 1));
+      EXPECT_THROW(pole.element(L + 1, k), RangeError);
+      EXPECT_THROW(pole.element(k, L + 1), RangeError);
+      EXPECT_THROW(pole.element(0, k), RangeError);
     }
-    EXPECT_FALSE(pole.element(400, 400));
+    EXPECT_THROW(pole.element(400, 400), RangeError);
   }
 }
 
 // Hole positions that cover more sites than the lattice has are a programming
 // error of the caller: refused, and nothing is written outside the lattice.
 TEST(Fill, HolePositionsBeyondTheLatticeAreARangeError) {
-  ByteMatrix BhM;
+  ByteMatrix BhM(5);
   BhM.fill_square(5, 1);
   BhM.at(5, 1) = 0;  // the one free position lies in column 5
   TPole pole(4, 4);
   EXPECT_THROW(pole.Fill(BhM, 5, 1), RangeError);
   EXPECT_EQ(pole.element_count(), 0u);
-  EXPECT_FALSE(pole.element(5, 1));
+  EXPECT_THROW(pole.element(5, 1), RangeError);
+}
+
+// The site numbers follow the lattice's side, and turning one back into its
+// coordinates (by the stride's reciprocal) gives them exactly on every site,
+// border included, up to the companion's largest lattice.
+TEST(SiteNumbering, EverySiteGivesBackItsCoordinates) {
+  for (const int L : {1, 2, 3, 100, 299, 400, 1000, 4096}) {
+    SCOPED_TRACE(L);
+    const SiteNumbering sites(L, L);
+    EXPECT_EQ(sites.stride(), L + 2);
+    EXPECT_EQ(sites.sites(), static_cast<std::uint32_t>(L + 2) * static_cast<std::uint32_t>(L + 2));
+    int wrong = 0;
+    for (int i = 0; i <= L + 1; ++i)
+      for (int j = 0; j <= L + 1; ++j) {
+        const std::uint32_t s = sites.of(i, j);
+        wrong += sites.i_of(s) != i || sites.j_of(s) != j;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  EXPECT_THROW(SiteNumbering(20000, 20000), RangeError);
+}
+
+// A lattice beyond the window's 400 x 400: its elements, their neighbours and
+// the clusters they merge into are where they are on a small one.
+TEST(Fill, ALatticeBeyondTheWindowsTableHasEveryElementAndNeighbour) {
+  const int L = 1000;
+  ByteMatrix BhM(L);
+  BhM.at(L, L) = 1;  // one hole, in the last corner
+  TPole pole(L, L);
+  pole.Fill(BhM, L, 1);
+  EXPECT_EQ(pole.element_count(), static_cast<std::size_t>(L) * L - 1);
+  EXPECT_FALSE(pole.element(L, L));
+  const TAdz e = pole.element(L, L - 1);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.i(), L);
+  EXPECT_EQ(e.j(), L - 1);
+  EXPECT_FALSE(e.nb(1));  // beyond the right edge
+  EXPECT_FALSE(e.nb(4));  // the hole
+  EXPECT_EQ(e.nb(2), pole.element(L - 1, L - 1));
+  EXPECT_EQ(e.nb(3), pole.element(L, L - 2));
+  // A row across the whole lattice is one cluster touching left and right.
+  for (int i = 1; i <= L; ++i) test_lattice::activate(pole, i, 500);
+  const TKlast* k = pole.element(1, 500).klast();
+  EXPECT_EQ(k->N_adz, L);
+  EXPECT_EQ(pole.element(L, 500).klast(), k);
+  EXPECT_EQ(pole.klastS.kol_klastSp, 1);
 }
 
 TEST(LinkNeighbours, EachLinkNamesTheElementOneStepAwayAndIsReturned) {

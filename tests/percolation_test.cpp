@@ -19,7 +19,7 @@
 #include "FakeWindow.h"
 #include "TestLattice.h"
 #include "base/Errors.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
@@ -130,6 +130,8 @@ class AttemptRig {
   explicit AttemptRig(const Picture& rows, int Scale = 1, std::filesystem::path images = {})
       : rows_(rows), images_(std::move(images)) {
     const int L = side_of(rows);
+    pKlast_map = ByteMatrix(L);
+    BhM_reach = ByteMatrix(L);
     pole = make_pole(rows);
     pole->SetCanvas(&surface, Scale);
     p.L = static_cast<std::uint16_t>(L);
@@ -425,7 +427,7 @@ TEST(SourceLatticeCheck, CountsCellsNotHolePositions) {
   } cases[] = {{20, 23, 16, 0}, {20, 24, 20, 1}, {19, 22, 14, 0}, {19, 23, 18, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cells) + " hole-free cells");
-    ByteMatrix BhM;
+    ByteMatrix BhM(50);
     for (int I = 1; I <= 50; ++I)
       for (int J = 1; J <= 50; ++J) BhM.at(I, J) = (I == 44 && J >= c.J0 && J <= c.J1) ? 0 : 1;
     EXPECT_EQ(source_lattice_check(el, BhM, 4), c.result);
@@ -434,7 +436,7 @@ TEST(SourceLatticeCheck, CountsCellsNotHolePositions) {
 
 TEST(SourceLatticeCheck, LinesOfOneCellAskForNothing) {
   // Only the four positions under the square are free.
-  ByteMatrix BhM;
+  ByteMatrix BhM(50);
   for (int I = 1; I <= 50; ++I)
     for (int J = 1; J <= 50; ++J)
       BhM.at(I, J) = (I == 25 || I == 26) && (J == 25 || J == 26) ? 0 : 1;
@@ -511,11 +513,11 @@ TEST(ClusterMap, ClearThenMarkLeavesExactlyTheLargestCluster) {
   p.h_l = 1;
   p.kol_hole_side = 4;
   p.Scale = 1;
-  ByteMatrix reach;
+  ByteMatrix reach(4);
   reach.fill_square(4, 2);
   reach.at(3, 3) = 1;
 
-  ByteMatrix map;
+  ByteMatrix map(5);
   map.fill_square(5, 1);  // an earlier, larger lattice
   Surface s;
   clear_pKlast_map(map, p, s, reach);

@@ -29,22 +29,9 @@ struct LatticeCase {
   const char* of_line;
 };
 
-TEST_F(Panels, LatticeSizeDerivesTheGeometry) {
-  const LatticeCase cases[] = {
-      {"defaults", "200", "0", true, 200, 200, 1, 200, 0, 1, 100, "75", "50"},
-      {"Round(12.5) is 12", "200", "16", true, 200, 192, 16, 12, 144, 1, 6, "72", "48"},
-      {"centre position rounds up", "150", "14", true, 150, 154, 14, 11, 121, 1, 6, "58", "38"},
-      {"cut at 300", "450", "0", true, 300, 300, 1, 300, 0, 1, 150, "112", "75"},
-      {"small lattice accepted", "5", "0", true, 5, 5, 1, 5, 0, 1, 2, "2", "1"},
-      {"box cleared: 301 div 30", "30", "0", false, 30, 30, 1, 30, 0, 10, 15, "11", "8"},
-      {"box cleared: 301 div 100", "100", "0", false, 100, 100, 1, 100, 0, 3, 50, "38", "25"},
-      {"wider than the picture, box ticked", "300", "160", true, 300, 320, 160, 2, 4, 1, 1, "120",
-       "80"},
-      // A lattice wider than the picture never gets 0 pixels an element.
-      {"wider than the picture, box cleared", "300", "160", false, 300, 320, 160, 2, 4, 1, 1, "120",
-       "80"},
-  };
-  for (const auto& c : cases) {
+class LatticeSize : public ShellFixture {
+ protected:
+  void check(const LatticeCase& c) {
     SCOPED_TRACE(c.name);
     make_form();
     set(Control::L0_Edit, c.L0);
@@ -67,6 +54,65 @@ TEST_F(Panels, LatticeSizeDerivesTheGeometry) {
     // The lattice square is blanked and the picture holds it whole.
     EXPECT_GE(form->picture().width(), c.L * c.Scale + 1);
     EXPECT_EQ(form->picture().pixel(c.L * c.Scale / 2, c.L * c.Scale / 2), colours::kBlack);
+    // The tables over the hole positions and the lattice hold them whole.
+    EXPECT_GE(form->BhM.side(), c.side);
+    EXPECT_GE(form->BhM_reach.side(), c.side);
+    EXPECT_GE(form->pKlast_map.side(), c.L);
+  }
+};
+
+TEST_F(LatticeSize, TheWindowDerivesTheGeometryWithinItsLimits) {
+  const LatticeCase cases[] = {
+      {"defaults", "200", "0", true, 200, 200, 1, 200, 0, 1, 100, "75", "50"},
+      {"Round(12.5) is 12", "200", "16", true, 200, 192, 16, 12, 144, 1, 6, "72", "48"},
+      {"centre position rounds up", "150", "14", true, 150, 154, 14, 11, 121, 1, 6, "58", "38"},
+      {"cut at 300", "450", "0", true, 300, 300, 1, 300, 0, 1, 150, "112", "75"},
+      {"350 cut to 300", "350", "0", true, 300, 300, 1, 300, 0, 1, 150, "112", "75"},
+      {"a side beyond any lattice cut to 300", "5000", "0", true, 300, 300, 1, 300, 0, 1, 150,
+       "112", "75"},
+      // Rounded to whole hole positions the lattice may pass L0, up to 400.
+      {"rounded up to 400", "300", "200", true, 300, 400, 200, 2, 4, 1, 1, "150", "100"},
+      {"small lattice accepted", "5", "0", true, 5, 5, 1, 5, 0, 1, 2, "2", "1"},
+      {"box cleared: 301 div 30", "30", "0", false, 30, 30, 1, 30, 0, 10, 15, "11", "8"},
+      {"box cleared: 301 div 100", "100", "0", false, 100, 100, 1, 100, 0, 3, 50, "38", "25"},
+      {"wider than the picture, box ticked", "300", "160", true, 300, 320, 160, 2, 4, 1, 1, "120",
+       "80"},
+      // A lattice wider than the picture never gets 0 pixels an element.
+      {"wider than the picture, box cleared", "300", "160", false, 300, 320, 160, 2, 4, 1, 1, "120",
+       "80"},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// The companion's limits: L0 as given up to 4096; within the window's limits
+// (L0 up to 300) exactly the window's geometry, beyond them a lattice that
+// rounds to whole hole positions within 4096.
+TEST_F(LatticeSize, TheCompanionTakesL0AsGivenUpTo4096) {
+  lattice_limits = kResearchLatticeLimits;
+  const LatticeCase cases[] = {
+      {"300 as in the window", "300", "0", true, 300, 300, 1, 300, 0, 1, 150, "112", "75"},
+      {"rounded up to 400 as in the window", "300", "200", true, 300, 400, 200, 2, 4, 1, 1, "150",
+       "100"},
+      {"350 taken as given", "350", "0", true, 350, 350, 1, 350, 0, 1, 175, "131", "88"},
+      {"1000", "1000", "0", true, 1000, 1000, 1, 1000, 0, 1, 500, "375", "250"},
+      {"1000 rounded up to whole holes", "1000", "6", true, 1000, 1002, 6, 167, 27889, 1, 84, "376",
+       "250"},
+      {"4096", "4096", "0", true, 4096, 4096, 1, 4096, 0, 1, 2048, "1536", "1024"},
+      {"one hole position less beyond 4096", "4096", "6", true, 4096, 4092, 6, 682, 465124, 1, 341,
+       "1534", "1023"},
+  };
+  for (const auto& c : cases) check(c);
+
+  for (const char* beyond : {"4097", "100000"}) {
+    SCOPED_TRACE(beyond);
+    make_form();
+    w.errors.clear();
+    set(Control::L0_Edit, beyond);
+    set(Control::h_l_Edit, "0");
+    EXPECT_EQ(form->L_ButtonClick().how, Ended::refused);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("4096"), std::string::npos) << w.errors[0];
+    EXPECT_EQ(form->p.L, 0);
   }
 }
 

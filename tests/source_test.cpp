@@ -10,12 +10,13 @@
 #include "FakeWindow.h"
 #include "TestLattice.h"
 #include "base/Errors.h"
-#include "base/Grid400.h"
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "base/Real48.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "runapi/BusyDelay.h"
+#include "runapi/LatticeLimits.h"
 #include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
 #include "source/Analysis.h"
@@ -28,8 +29,8 @@ namespace {
 
 int ones_in_table(const ByteMatrix& m) {
   int n = 0;
-  for (int I = 1; I <= 400; ++I)
-    for (int J = 1; J <= 400; ++J) n += m.at(I, J);
+  for (int I = 1; I <= m.side(); ++I)
+    for (int J = 1; J <= m.side(); ++J) n += m.at(I, J);
   return n;
 }
 
@@ -73,7 +74,7 @@ TEST(PlaceHoles, PlacesExactlyTheWantedDistinctHolesAndNeverAtTheCentre) {
     int readings = 0;
     RandomGenerator rng([&readings] { return static_cast<std::uint32_t>(5000 + 3 * ++readings); });
     rng.set_state(777);
-    ByteMatrix BhM;
+    ByteMatrix BhM(c.side);
     place_holes(BhM, p, rng);
 
     EXPECT_EQ(p.kol_hole, c.kol_hole);
@@ -124,7 +125,7 @@ TEST(PlaceHoles, DrawsIThenJAndRedrawsTheCentreWithoutReseeding) {
     const Draws d = find(first_at_centre);
     TSimParams p = hole_params(side, side * side, to_real48(1.0 / 81), centre);
     RandomGenerator rng([seed = d.seed] { return seed; });
-    ByteMatrix BhM;
+    ByteMatrix BhM(side);
     place_holes(BhM, p, rng);
     ASSERT_EQ(p.kol_hole, 1);
     EXPECT_EQ(BhM.at(d.I, d.J), 1);
@@ -145,18 +146,33 @@ TEST(PlaceHoles, HolesThatCannotBePlacedAreRefusedInsteadOfSearchedForEver) {
     SCOPED_TRACE(c.name);
     TSimParams p = hole_params(c.side, c.side * c.side, c.H_c0, c.side / 2);
     RandomGenerator rng([] { return 1u; });
-    ByteMatrix BhM;
+    ByteMatrix BhM(c.side);
     EXPECT_THROW(place_holes(BhM, p, rng), RangeError);
     EXPECT_EQ(ones_in_table(BhM), 0);
   }
-  EXPECT_TRUE(holes_fit(24, 25));
-  EXPECT_FALSE(holes_fit(25, 25));
-  EXPECT_TRUE(holes_fit(65535, 160000));
-  EXPECT_FALSE(holes_fit(65536, 160000));
+  EXPECT_TRUE(holes_fit(24, 25, 65535));
+  EXPECT_FALSE(holes_fit(25, 25, 65535));
+  EXPECT_TRUE(holes_fit(65535, 160000, 65535));
+  EXPECT_FALSE(holes_fit(65536, 160000, 65535));
+  EXPECT_FALSE(holes_fit(65536, 160000, most_holes(300)));
+  EXPECT_TRUE(holes_fit(65536, 160000, most_holes(301)));
+}
+
+// Beyond the window's limits a placement counts as many holes as the lattice
+// has positions: 50 % of 1024 x 1024 positions is 524288 holes.
+TEST(PlaceHoles, ALatticeBeyondTheWindowPlacesMoreHolesThanA16BitCount) {
+  TSimParams p = hole_params(1024, 1024 * 1024, per_mille(500), 512);
+  p.L0 = 2048;
+  RandomGenerator rng([] { return 1u; });
+  ByteMatrix BhM(1024);
+  place_holes(BhM, p, rng);
+  EXPECT_EQ(p.kol_hole, 524288);
+  EXPECT_EQ(ones_in_table(BhM), 524288);
+  EXPECT_EQ(BhM.at(512, 512), 0);
 }
 
 TEST(ClearBhM, FreesOnlyTheSquareOfHolePositions) {
-  ByteMatrix BhM;
+  ByteMatrix BhM(7);
   for (int I = 1; I <= 7; ++I)
     for (int J = 1; J <= 7; ++J) BhM.at(I, J) = 1;
   TSimParams p = hole_params(5, 25, 0.0, 3);
@@ -195,6 +211,7 @@ class AnalysisTest : public ::testing::Test {
     p.H_c_max = H_c_max;
     p.kol_hole = static_cast<std::int32_t>(cells_of(positions, '#').size());
     BhM = hole_matrix(positions);
+    BhM_reach = ByteMatrix(side);
     ASSERT_EQ(BhM.at(p.Centr_hole_i, p.Centr_hole_j), 0) << "the centre position must be free";
   }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The memory a run keeps for its lattice, besides the walks' data: the
+// lattice's site arrays and cluster records, the tables over the hole
+// positions and over the lattice, the picture and the images it keeps. The
+// check before a run adds it to the walks' share for a run beyond the
+// window's limits; within them the lattice is a few megabytes at most, and the
+// window's check counts the walks alone, as it always has.
+
+#include <cstdint>
+
+#include "runapi/RunEnvironment.h"
+#include "runapi/SimParams.h"
+
+// Bytes of an L x L lattice whose hole positions lie kol_hole_side a side,
+// drawn at Scale pixels an element, that saves `images`.
+constexpr double lattice_bytes(int L, int kol_hole_side, int Scale, ImagesKept images) {
+  const double sites = (static_cast<double>(L) + 2) * (static_cast<double>(L) + 2);
+  const double elements = static_cast<double>(L) * L;
+  const double positions = static_cast<double>(kol_hole_side) * kol_hole_side;
+  const double picture_side = static_cast<double>(L) * Scale + 1;
+  const double picture = picture_side * picture_side * 3;
+  // A state byte, a cluster number and a list link a site; a cluster record
+  // (16 bytes), its creation count and a freed number an element.
+  const double lattice = sites * (1 + 4 + 4) + elements * (16 + 4 + 4);
+  // BhM and BhM_reach over the hole positions, pKlast_map and the trace map
+  // over the lattice.
+  const double tables = 2 * positions + 2 * elements;
+  double kept = 0;
+  if (images == ImagesKept::all) {
+    // A code a cell while an attempt paints, and the attempt's images: the
+    // picture it began with and, for kanc0 .. kanc100 and its last one, the
+    // cells at half a byte each.
+    kept = sites + picture + 102 * elements / 2;
+  }
+  // The image being written at the end: one pixel an element.
+  const double written =
+      images == ImagesKept::none ? 0 : (static_cast<double>(L) + 1) * (L + 1) * 3;
+  return lattice + tables + picture + kept + written;
+}
