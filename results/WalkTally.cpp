@@ -16,11 +16,12 @@ StatisticMeans empty_statistic(std::size_t steps) {
 
 }  // namespace
 
-void WalkTally::reset(std::size_t steps) {
+void WalkTally::reset(StepGrid grid) {
   std::lock_guard lock(mutex_);
-  steps_ = steps;
+  grid_ = std::move(grid);
+  steps_ = grid_.size();
   walks_ = 0;
-  sums_ = ClusterWalkStats{steps, {}};
+  sums_ = ClusterWalkStats{steps_, {}};
   finished_.reset();
 }
 
@@ -52,12 +53,14 @@ StatisticMeans& WalkTally::current_sums() {
 }
 
 void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
-  if (S.size() < steps_ || R2.size() < steps_)
+  const std::size_t last = grid().last();
+  if (S.size() < last || R2.size() < last)
     throw InternalError("a walk has fewer values than the steps of a walk");
   add_walk_with([&](double* S_sum, double* R2_sum) {
     for (std::size_t s = 0; s < steps_; ++s) {
-      S_sum[s] += S[s];
-      R2_sum[s] += R2[s];
+      const std::size_t k = grid_.k(s);
+      S_sum[s] += S[k - 1];
+      R2_sum[s] += R2[k - 1];
     }
   });
 }
@@ -65,6 +68,11 @@ void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) 
 std::size_t WalkTally::steps() const {
   std::lock_guard lock(mutex_);
   return steps_;
+}
+
+StepGrid WalkTally::grid() const {
+  std::lock_guard lock(mutex_);
+  return grid_;
 }
 
 ClusterWalkStats WalkTally::snapshot() const {

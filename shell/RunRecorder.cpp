@@ -79,7 +79,7 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
                               std::vector<std::pair<std::string, std::string>> edits,
                               std::vector<std::pair<std::string, bool>> check_boxes,
                               std::size_t steps) {
-  walks_.reset(steps);
+  walks_.reset(StepGrid::for_walk(steps));
   std::string id = random_hex_id();
   std::lock_guard lock(mutex_);
   run_id_ = std::move(id);

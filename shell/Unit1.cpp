@@ -13,6 +13,7 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
+#include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "runapi/ActiveBounds.h"
 #include "runapi/CheckLines.h"
@@ -369,7 +370,8 @@ void TForm1::check_memory() const {
       static_cast<double>(p.MaxN_Matrix) * std::max<std::int32_t>(p.kol_clustS_zad, 0);
   const double statistics =
       p.NaxN_Uzb > 0 && p.MaxN_kroku > 0 ? clusters * static_cast<double>(p.MaxN_UsbS) : 0;
-  const double needed = kEndOfRunShare * WalkTally::bytes_for(statistics, p.MaxN_kroku);
+  const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
+  const double needed = kEndOfRunShare * WalkTally::bytes_for(statistics, recorded);
   if (needed > static_cast<double>(*available))
     throw ProblemError(MemoryShort{needed, static_cast<double>(*available),
                                    typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,

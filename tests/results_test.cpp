@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "base/Errors.h"
@@ -19,6 +22,7 @@
 #include "results/RunResults.h"
 #include "results/ShortestText.h"
 #include "results/StatsFile.h"
+#include "results/StepGrid.h"
 #include "results/StepStatistics.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
@@ -227,6 +231,90 @@ TEST(WalkTally, SumsWalksByClusterAndStatistic) {
   EXPECT_EQ(w.clusters[0].statistics[1].walks, 1u);
   EXPECT_EQ(w.clusters[1].walks(), 1u);
   EXPECT_DOUBLE_EQ(w.clusters[0].S_mean(1), 7.0 / 3);
+}
+
+// The recording grid of a walk: increasing distinct steps ending at the last
+// step, every step of a walk within 65535 steps, the same grid for the same
+// length, and at least kPointsPerDecade points in every decade beyond the
+// every-step part.
+TEST(StepGrid, EveryStepUpTo65535ThenLogSpacedToTheLastStep) {
+  for (const std::size_t last : {0u, 1u, 999u, 1000u, 1001u, 65535u, 65536u, 200000u, 10000000u}) {
+    SCOPED_TRACE(last);
+    const StepGrid grid = StepGrid::for_walk(last);
+    EXPECT_EQ(grid, StepGrid::for_walk(last));
+    EXPECT_EQ(grid.last(), last);
+    const std::vector<std::size_t> k = grid.steps();
+    ASSERT_EQ(k.size(), grid.size());
+    if (last == 0) {
+      EXPECT_TRUE(grid.empty());
+      continue;
+    }
+    EXPECT_EQ(k.front(), 1u);
+    EXPECT_EQ(k.back(), last);
+    EXPECT_TRUE(std::adjacent_find(k.begin(), k.end(), std::greater_equal<>()) == k.end())
+        << "steps not strictly increasing";
+    if (last <= StepGrid::kEveryStepLimit) {
+      EXPECT_TRUE(grid.every_step());
+      EXPECT_EQ(grid.size(), last);
+      EXPECT_EQ(grid.k(last / 2), last / 2 + 1);
+      continue;
+    }
+    EXPECT_FALSE(grid.every_step());
+    for (std::size_t i = 0; i < StepGrid::kEveryStepUpTo; ++i) ASSERT_EQ(k[i], i + 1);
+    for (std::size_t low = StepGrid::kEveryStepUpTo; 10 * low <= last; low *= 10) {
+      const auto in_decade = std::count_if(k.begin(), k.end(), [&](std::size_t x) {
+        return x > low && x <= 10 * low;
+      });
+      EXPECT_EQ(in_decade, StepGrid::kPointsPerDecade) << "decade from " << low;
+    }
+    // The centres of the local slopes from 1000 on are recorded steps.
+    for (const LocalSlopeWindow& w : local_slope_grid(last)) {
+      if (w.k >= StepGrid::kEveryStepUpTo) {
+        EXPECT_TRUE(std::binary_search(k.begin(), k.end(), w.k)) << "centre " << w.k;
+      }
+    }
+  }
+  // Ten million steps in 1400 recorded ones: 1000, then 100 a decade.
+  EXPECT_EQ(StepGrid::for_walk(10000000).size(), 1400u);
+  // Grids of different lengths differ, and say so.
+  EXPECT_NE(StepGrid::for_walk(200000), StepGrid::for_walk(200001));
+  EXPECT_EQ(StepGrid::for_walk(200000).text(), "every step 1..1000, then 100 a decade to 200000");
+}
+
+// A grid denser than the steps it covers keeps each step once.
+TEST(StepGrid, DenseLogPartKeepsEachStepOnce) {
+  const StepGrid grid = StepGrid::log_spaced(40, 3, 100);
+  const std::vector<std::size_t> k = grid.steps();
+  EXPECT_EQ(k.back(), 40u);
+  EXPECT_TRUE(std::adjacent_find(k.begin(), k.end(), std::greater_equal<>()) == k.end());
+  EXPECT_EQ(grid.size(), 40u);  // every step 4..40 is some 3 x 10^(j/100)
+  EXPECT_THROW(StepGrid::log_spaced(40, 0, 10), InternalError);
+}
+
+// Walks recorded on a log grid keep exactly the values of the grid's steps.
+TEST(WalkTally, KeepsTheSumsAtTheRecordedStepsOnly) {
+  const StepGrid grid = StepGrid::log_spaced(100, 5, 10);
+  WalkTally tally;
+  tally.reset(grid);
+  std::vector<double> S(100);
+  std::vector<double> R2(100);
+  for (std::size_t k = 1; k <= 100; ++k) {
+    S[k - 1] = static_cast<double>(k);
+    R2[k - 1] = static_cast<double>(k * k);
+  }
+  tally.add_walk(S, R2);
+  for (double& x : S) x += 2;
+  tally.add_walk(S, R2);
+  const ClusterWalkStats w = tally.snapshot();
+  ASSERT_EQ(w.steps, grid.size());
+  const StatisticMeans& m = w.clusters.at(0).statistics.at(0);
+  ASSERT_EQ(m.S_mean.size(), grid.size());
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const auto k = static_cast<double>(grid.k(i));
+    EXPECT_EQ(m.S_mean[i], k + 1) << i;
+    EXPECT_EQ(m.R2_mean[i], k * k) << i;
+  }
+  EXPECT_THROW(tally.add_walk(std::span(S).first(99), R2), InternalError);
 }
 
 // Ten million walks near 1000, as a long run makes on its clusters: a running

@@ -1,0 +1,54 @@
+#include "results/StepGrid.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/Errors.h"
+
+StepGrid StepGrid::for_walk(std::size_t MaxN_kroku) {
+  if (MaxN_kroku <= kEveryStepLimit) return every_step(MaxN_kroku);
+  return log_spaced(MaxN_kroku, kEveryStepUpTo, kPointsPerDecade);
+}
+
+StepGrid StepGrid::every_step(std::size_t last) {
+  StepGrid g;
+  g.every_up_to_ = last;
+  return g;
+}
+
+StepGrid StepGrid::log_spaced(std::size_t last, std::size_t every_up_to, int per_decade) {
+  if (every_up_to < 1 || per_decade < 1)
+    throw InternalError("a log-spaced step grid needs a first part and points a decade");
+  if (last > std::numeric_limits<std::uint32_t>::max())
+    throw InternalError("a walk of " + std::to_string(last) + " steps is too long to record");
+  if (last <= every_up_to) return every_step(last);
+  StepGrid g;
+  g.every_up_to_ = every_up_to;
+  g.per_decade_ = per_decade;
+  const double base = static_cast<double>(every_up_to);
+  std::size_t previous = every_up_to;
+  for (int j = 1;; ++j) {
+    // Each point from its own power, not by repeated multiplication, so that
+    // the rounding of one point never carries into the next.
+    const double x = base * std::pow(10.0, static_cast<double>(j) / per_decade);
+    const auto k = static_cast<std::size_t>(std::llround(x));
+    if (k >= last) break;
+    if (k <= previous) continue;  // a dense grid over few steps: each step once
+    g.beyond_.push_back(static_cast<std::uint32_t>(k));
+    previous = k;
+  }
+  g.beyond_.push_back(static_cast<std::uint32_t>(last));
+  return g;
+}
+
+std::vector<std::size_t> StepGrid::steps() const {
+  std::vector<std::size_t> out(size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = k(i);
+  return out;
+}
+
+std::string StepGrid::text() const {
+  if (every_step()) return "every step 1.." + std::to_string(last());
+  return "every step 1.." + std::to_string(every_up_to_) + ", then " +
+         std::to_string(per_decade_) + " a decade to " + std::to_string(last());
+}
