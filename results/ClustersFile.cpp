@@ -16,8 +16,8 @@ namespace {
 
 // Counts that stay exact in a double (and in any JSON or CSV reader).
 constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
-// A walk has at most 65535 steps (MaxN_kroku is a 16-bit field).
-constexpr std::uint64_t kLargestStep = 65535;
+// The longest walk whose steps a grid can hold.
+constexpr std::uint64_t kLargestStep = 0xFFFF'FFFF;
 
 // Where a line of the file is read, for its messages.
 struct Place {
@@ -95,7 +95,7 @@ void append_lines(const ClusterWalkStats& walks, std::string& out, Flush&& flush
       head += ',';
       for (std::size_t s = 0; s < walks.steps; ++s) {
         out += head;
-        append_whole(out, s + 1);
+        append_whole(out, walks.k(s));
         out += ',';
         append_number(out, statistics[m].S_mean[s]);
         out += ',';
@@ -122,6 +122,8 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
       (text != kClustersHeader && text != std::string(kClustersHeader) + '\r'))
     throw ConversionError(name + " does not begin with the header " + kClustersHeader);
   ClusterWalkStats walks;
+  // The steps of the first statistic; every other one has the same.
+  std::vector<std::size_t> steps;
   for (std::size_t line = 2; std::getline(in, text); ++line) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.empty()) continue;
@@ -147,10 +149,19 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
       out_of_order(at);
     }
     StatisticMeans& stat = walks.clusters.back().statistics.back();
-    if (k != stat.S_mean.size() + 1) out_of_order(at);
-    const double steps = static_cast<double>(k);
-    stat.S_mean.push_back(mean_value(f[4], at, "S_mean", 1, steps + 1));
-    stat.R2_mean.push_back(mean_value(f[5], at, "R2_mean", 0, steps * steps));
+    // The steps increase; those of later statistics are the first one's.
+    const std::size_t s = stat.S_mean.size();
+    if (walks.clusters.size() == 1 && walks.clusters.front().statistics.size() == 1) {
+      if (s > 0 && k <= steps.back()) out_of_order(at);
+      steps.push_back(static_cast<std::size_t>(k));
+    } else if (s >= steps.size()) {
+      throw ConversionError(name + ": the statistics do not all have the same steps");
+    } else if (steps[s] != k) {
+      out_of_order(at);
+    }
+    const double step = static_cast<double>(k);
+    stat.S_mean.push_back(mean_value(f[4], at, "S_mean", 1, step + 1));
+    stat.R2_mean.push_back(mean_value(f[5], at, "R2_mean", 0, step * step));
   }
   if (in.bad()) throw IoError("Cannot read " + name);
   // Every statistic has the same steps.
@@ -160,6 +171,7 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name) {
       if (stat.S_mean.size() != walks.steps)
         throw ConversionError(name + ": the statistics do not all have the same steps");
     }
+  if (!StepGrid::of_steps(steps).every_step()) walks.grid = StepGrid::of_steps(steps);
   return walks;
 }
 

@@ -24,7 +24,6 @@ StepGrid StepGrid::log_spaced(std::size_t last, std::size_t every_up_to, int per
   if (last <= every_up_to) return every_step(last);
   StepGrid g;
   g.every_up_to_ = every_up_to;
-  g.per_decade_ = per_decade;
   const double base = static_cast<double>(every_up_to);
   std::size_t previous = every_up_to;
   for (int j = 1;; ++j) {
@@ -38,7 +37,28 @@ StepGrid StepGrid::log_spaced(std::size_t last, std::size_t every_up_to, int per
     previous = k;
   }
   g.beyond_.push_back(static_cast<std::uint32_t>(last));
+  // One grid, one form: points that continue the every-step part join it.
+  return of_steps(g.steps());
+}
+
+StepGrid StepGrid::of_steps(const std::vector<std::size_t>& steps) {
+  StepGrid g;
+  while (g.every_up_to_ < steps.size() && steps[g.every_up_to_] == g.every_up_to_ + 1)
+    ++g.every_up_to_;
+  for (std::size_t i = g.every_up_to_; i < steps.size(); ++i) {
+    const std::size_t before = i == 0 ? 0 : steps[i - 1];
+    if (steps[i] <= before || steps[i] > std::numeric_limits<std::uint32_t>::max())
+      throw InternalError("recorded steps must increase from 1");
+    g.beyond_.push_back(static_cast<std::uint32_t>(steps[i]));
+  }
   return g;
+}
+
+double StepGrid::stands_for(std::size_t i) const {
+  const std::size_t here = k(i);
+  const std::size_t before = i == 0 ? here - 1 : k(i - 1);
+  const std::size_t after = i + 1 == size() ? here + 1 : k(i + 1);
+  return static_cast<double>(after - before) / 2;
 }
 
 std::vector<std::size_t> StepGrid::steps() const {
@@ -50,5 +70,5 @@ std::vector<std::size_t> StepGrid::steps() const {
 std::string StepGrid::text() const {
   if (every_step()) return "every step 1.." + std::to_string(last());
   return "every step 1.." + std::to_string(every_up_to_) + ", then " +
-         std::to_string(per_decade_) + " a decade to " + std::to_string(last());
+         std::to_string(beyond_.size()) + " steps to " + std::to_string(last());
 }

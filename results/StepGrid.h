@@ -42,6 +42,9 @@ class StepGrid {
   // Every step up to `every_up_to` (at least 1), then `per_decade` points a
   // decade, and `last`.
   static StepGrid log_spaced(std::size_t last, std::size_t every_up_to, int per_decade);
+  // The grid of the given steps, as a file lists them; they must increase
+  // from 1 (an InternalError otherwise).
+  static StepGrid of_steps(const std::vector<std::size_t>& steps);
 
   // Recorded steps.
   std::size_t size() const { return every_up_to_ + beyond_.size(); }
@@ -54,14 +57,20 @@ class StepGrid {
   bool every_step() const { return beyond_.empty(); }
   // The recorded steps in order.
   std::vector<std::size_t> steps() const;
+  // The steps that value i stands for in a sum over the walk: half the steps
+  // from the recorded step before it to the one after it (a step either side
+  // at the ends), so exactly 1 for every value of a grid of every step.
+  double stands_for(std::size_t i) const;
 
-  // "every step 1..N" or "1..K0 and P a decade to N": for messages that name a grid.
+  // "every step 1..N" or "every step 1..K0, then M steps to N": for messages
+  // that name a grid.
   std::string text() const;
 
   bool operator==(const StepGrid&) const = default;
 
  private:
-  std::size_t every_up_to_ = 0;        // steps 1..every_up_to_ recorded
+  // Steps 1..every_up_to_ recorded, as many as the steps begin with, so that
+  // equal steps are equal grids.
+  std::size_t every_up_to_ = 0;
   std::vector<std::uint32_t> beyond_;  // the recorded steps after them
-  int per_decade_ = 0;                 // points a decade of beyond_, for text()
 };

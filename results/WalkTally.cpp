@@ -21,7 +21,7 @@ void WalkTally::reset(StepGrid grid) {
   grid_ = std::move(grid);
   steps_ = grid_.size();
   walks_ = 0;
-  sums_ = ClusterWalkStats{steps_, {}};
+  sums_ = ClusterWalkStats{steps_, {}, grid_};
   finished_.reset();
 }
 
@@ -80,6 +80,7 @@ ClusterWalkStats WalkTally::snapshot() const {
   if (finished_) return *finished_;
   ClusterWalkStats stats;
   stats.steps = steps_;
+  stats.grid = grid_;
   for (const ClusterMeans& sums : sums_.clusters) {
     ClusterMeans cluster;
     for (const StatisticMeans& s : sums.statistics) {
@@ -101,7 +102,7 @@ std::shared_ptr<const ClusterWalkStats> WalkTally::finish() {
   std::lock_guard lock(mutex_);
   if (finished_) return finished_;
   auto means = std::make_shared<ClusterWalkStats>(std::move(sums_));
-  sums_ = ClusterWalkStats{steps_, {}};
+  sums_ = ClusterWalkStats{steps_, {}, grid_};
   // The same divisions as a snapshot makes, so that both give the same means.
   for (ClusterMeans& cluster : means->clusters) {
     std::erase_if(cluster.statistics, [](const StatisticMeans& s) { return !has_walks(s); });
