@@ -134,11 +134,11 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
                          "); --allow-unfinished merges it as it is");
     // Equal parameters give equal walks; a file that says otherwise was not
     // written by the run its summary describes.
-    if (run.walks.steps != first.walks.steps && !run.walks.clusters.empty() &&
+    if (run.walks.recorded() != first.walks.recorded() && !run.walks.clusters.empty() &&
         !first.walks.clusters.empty())
-      throw MergeRefused("The walks in " + run.directory + " have " +
-                         std::to_string(run.walks.steps) + " steps, those in " + first.directory +
-                         " " + std::to_string(first.walks.steps));
+      throw MergeRefused("The walks in " + run.directory + " are recorded at " +
+                         run.walks.recorded().text() + ", those in " + first.directory + " at " +
+                         first.walks.recorded().text());
   }
   try {
     std::vector<PoolInput> inputs;
@@ -170,7 +170,10 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   for (std::size_t i = 0; i < runs.size(); ++i) {
     RunRecord& run = runs[i];
     const RunSummary& r = run.summary;
-    merged.walks.steps = std::max(merged.walks.steps, run.walks.steps);
+    if (merged.walks.steps < run.walks.steps) {
+      merged.walks.steps = run.walks.steps;
+      merged.walks.grid = run.walks.grid;
+    }
     std::move(run.walks.clusters.begin(), run.walks.clusters.end(),
               std::back_inserter(merged.walks.clusters));
     run.walks.clusters.clear();

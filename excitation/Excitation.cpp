@@ -10,6 +10,7 @@
 #include "display/Views.h"
 #include "excitation/Walk.h"
 #include "runapi/ActiveBounds.h"
+#include "results/StepGrid.h"
 #include "runapi/RunProblem.h"
 
 namespace {
@@ -50,14 +51,26 @@ void fold_walk(ExcitationState& st, std::int64_t k) {
   if (st.tally == nullptr) {
     fold_values<false>(0, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
   } else {
-    // The tally keeps the walk's MaxN_kroku values; the means have one value
-    // more when a walk has no step.
-    const std::size_t summed = st.tally->steps();
-    if (summed > n) throw InternalError("a walk has fewer values than the steps of a walk");
-    st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
-      fold_values<true>(0, summed, S, R2, S_av.data(), R2_av.data(), weight, S_sum, R2_sum);
-    });
-    fold_values<false>(summed, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
+    // The tally keeps the walk's values at its recorded steps, up to
+    // MaxN_kroku; the means have one value more when a walk has no step.
+    const StepGrid grid = st.tally->grid();
+    if (grid.last() > n) throw InternalError("a walk has fewer values than the steps of a walk");
+    if (grid.every_step()) {
+      const std::size_t summed = grid.size();
+      st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
+        fold_values<true>(0, summed, S, R2, S_av.data(), R2_av.data(), weight, S_sum, R2_sum);
+      });
+      fold_values<false>(summed, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
+    } else {
+      fold_values<false>(0, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
+      st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+          const std::size_t step = grid.k(i);
+          S_sum[i] += S[step - 1];
+          R2_sum[i] += R2[step - 1];
+        }
+      });
+    }
   }
   S_av.Seek(n);
   R2_av.Seek(n);

@@ -12,10 +12,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "results/StepGrid.h"
+
+// The values of a statistic are those of the recorded steps (the run's
+// StepGrid), in order: value s is that of step k(s), which is s + 1 for a
+// walk recorded at every step.
 struct StatisticMeans {
   std::uint64_t walks = 0;      // whole walks of the statistic, at least 1
-  std::vector<double> S_mean;   // S_mean[k - 1] for step k
-  std::vector<double> R2_mean;  // R2_mean[k - 1] for step k
+  std::vector<double> S_mean;   // S_mean[s] for step k(s)
+  std::vector<double> R2_mean;  // R2_mean[s] for step k(s)
 };
 
 struct ClusterMeans {
@@ -29,8 +34,14 @@ struct ClusterMeans {
 };
 
 struct ClusterWalkStats {
-  std::size_t steps = 0;               // MaxN_kroku: values per statistic
+  std::size_t steps = 0;               // values per statistic: the recorded steps
   std::vector<ClusterMeans> clusters;  // only clusters with at least one whole walk
+  // The recorded steps; empty: every step 1..steps.
+  StepGrid grid;
 
   std::uint64_t walks() const;
+  // The step of value s.
+  std::size_t k(std::size_t s) const { return grid.empty() ? s + 1 : grid.k(s); }
+  // The recorded steps as a grid.
+  StepGrid recorded() const { return grid.empty() ? StepGrid::every_step(steps) : grid; }
 };

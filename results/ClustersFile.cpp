@@ -14,8 +14,8 @@ namespace {
 
 // Counts that stay exact in a double (and in any JSON or CSV reader).
 constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
-// A walk has at most 65535 steps (MaxN_kroku is a 16-bit field).
-constexpr std::uint64_t kLargestStep = 65535;
+// The longest walk whose steps a grid can hold.
+constexpr std::uint64_t kLargestStep = 0xFFFF'FFFF;
 
 // Where a line of the file is read, for its messages.
 struct Place {
@@ -108,7 +108,7 @@ void append_lines(const ClusterWalkStats& walks, std::string& out, ClusterDigest
       for (std::size_t s = 0; s < walks.steps; ++s) {
         const std::size_t row = out.size() + number.size();
         out += head;
-        append_whole(out, s + 1);
+        append_whole(out, walks.k(s));
         out += ',';
         append_number(out, statistics[m].S_mean[s]);
         out += ',';
@@ -139,6 +139,8 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name,
     throw ConversionError(name + " does not begin with the header " + kClustersHeader);
   ClusterWalkStats walks;
   ClusterDigester digests;
+  // The steps of the first statistic; every other one has the same.
+  std::vector<std::size_t> steps;
   for (std::size_t line = 2; std::getline(in, text); ++line) {
     // The row's bytes as the file holds them, for its cluster's digest: the
     // line end was there unless the file ended first.
@@ -171,10 +173,19 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name,
       out_of_order(at);
     }
     StatisticMeans& stat = walks.clusters.back().statistics.back();
-    if (k != stat.S_mean.size() + 1) out_of_order(at);
-    const double steps = static_cast<double>(k);
-    stat.S_mean.push_back(mean_value(f[4], at, "S_mean", 1, steps + 1));
-    stat.R2_mean.push_back(mean_value(f[5], at, "R2_mean", 0, steps * steps));
+    // The steps increase; those of later statistics are the first one's.
+    const std::size_t s = stat.S_mean.size();
+    if (walks.clusters.size() == 1 && walks.clusters.front().statistics.size() == 1) {
+      if (s > 0 && k <= steps.back()) out_of_order(at);
+      steps.push_back(static_cast<std::size_t>(k));
+    } else if (s >= steps.size()) {
+      throw ConversionError(name + ": the statistics do not all have the same steps");
+    } else if (steps[s] != k) {
+      out_of_order(at);
+    }
+    const double step = static_cast<double>(k);
+    stat.S_mean.push_back(mean_value(f[4], at, "S_mean", 1, step + 1));
+    stat.R2_mean.push_back(mean_value(f[5], at, "R2_mean", 0, step * step));
     digests.add(std::string_view(text).substr(text.find(',') + 1));
     if (carriage_return) digests.add("\r");
     if (line_end) digests.add("\n");
@@ -188,6 +199,7 @@ ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name,
         throw ConversionError(name + ": the statistics do not all have the same steps");
     }
   if (digests_out != nullptr) *digests_out = digests.finish();
+  if (!StepGrid::of_steps(steps).every_step()) walks.grid = StepGrid::of_steps(steps);
   return walks;
 }
 

@@ -2,8 +2,9 @@
 // "Sdim_clusters.csv": the walks of a run by cluster and statistic, what an
 // exact pooling of several runs needs. UTF-8, LF, a header line
 //   cluster,statistic,walks,k,S_mean,R2_mean
-// then one line per walked cluster (from 1), statistic (from 1) and step k
-// (1..MaxN_kroku): the whole walks of that statistic and the means of S and R2
+// then one line per walked cluster (from 1), statistic (from 1) and recorded
+// step k (every step 1..MaxN_kroku within 65535 steps, the steps of the
+// run's StepGrid beyond): the whole walks of that statistic and the means of S and R2
 // over them at step k, each in the shortest form that reads back exactly.
 
 #include <cstdint>
@@ -20,9 +21,10 @@ inline constexpr char kClustersHeader[] = "cluster,statistic,walks,k,S_mean,R2_m
 
 std::string clusters_csv_text(const ClusterWalkStats& walks);
 
-// Reads the lines back one by one; steps is the largest k. A text of another
-// form, or a value no walk can give (a count outside 1..2^53, k outside
-// 1..65535, S_mean outside 1..k + 1, R2_mean outside 0..k^2, a number that is
+// Reads the lines back one by one; steps is the number of recorded steps and
+// grid holds them when they are not every step. A text of another form, steps
+// that do not increase from 1 or differ between statistics, or a value no walk
+// can give (a count outside 1..2^53, k outside 1..2^32 - 1, S_mean outside 1..k + 1, R2_mean outside 0..k^2, a number that is
 // not finite), is a ConversionError naming `name`, the line and the field.
 // With `digests`, the digest of every cluster's rows as the file holds them
 // (results/ClusterDigest.h).

@@ -28,9 +28,10 @@ ExponentDrift exponent_drift(const ClusterWalkStats& walks, FitRange range) {
   ExponentDrift d;
   d.range = range;
   d.upper = upper_half(range);
-  const Replicates r = replicate_over_samples(walks, [&d](const WalkCurves& c) {
-    const Estimates whole = fitted_exponents(c, d.range);
-    const Estimates upper = fitted_exponents(c, d.upper);
+  const StepGrid grid = walks.recorded();
+  const Replicates r = replicate_over_samples(walks, [&d, &grid](const WalkCurves& c) {
+    const Estimates whole = fitted_exponents(c, d.range, grid);
+    const Estimates upper = fitted_exponents(c, d.upper, grid);
     return Estimates{upper[kDs], upper[kDw], difference(upper[kDs], whole[kDs]),
                      difference(upper[kDw], whole[kDw])};
   });

@@ -14,7 +14,8 @@ ExponentSystematics exponent_systematics(const ClusterWalkStats& walks, const Ex
   }
   if (fitted.used) s.drift = exponent_drift(walks, *fitted.used);
   if (walks.steps > 0)
-    s.extrapolation = extrapolate_exponents(slopes, omega, upper_part_of_walk(walks.steps));
+    s.extrapolation =
+        extrapolate_exponents(slopes, omega, upper_part_of_walk(walks.recorded().last()));
   return s;
 }
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-std::optional<double> slope_of(const std::vector<double>& y, FitRange r) {
-  const auto fit = fit_log_log(y, r);
+std::optional<double> slope_of(const std::vector<double>& y, const StepGrid& grid, FitRange r) {
+  const auto fit = fit_log_log(y, grid, r);
   if (!fit) return std::nullopt;
   return fit->slope;
 }
@@ -20,8 +20,12 @@ std::optional<double> d_w_of_slope(const std::optional<double>& slope_R2) {
 }
 
 Estimates fitted_exponents(const WalkCurves& curves, FitRange range) {
-  const auto slope_S = slope_of(curves.S, range);
-  const auto slope_R2 = slope_of(curves.R2, range);
+  return fitted_exponents(curves, range, StepGrid::every_step(curves.S.size()));
+}
+
+Estimates fitted_exponents(const WalkCurves& curves, FitRange range, const StepGrid& grid) {
+  const auto slope_S = slope_of(curves.S, grid, range);
+  const auto slope_R2 = slope_of(curves.R2, grid, range);
   std::optional<double> d_s;
   if (slope_S) d_s = 2.0 * *slope_S;
   return {slope_S, slope_R2, d_s, d_w_of_slope(slope_R2)};
@@ -35,11 +39,12 @@ std::string exponents_method(ErrorSource source) {
 }
 
 Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range) {
+  const StepGrid grid = walks.recorded();
   const Replicates fits = replicate_over_samples(
-      walks, [range](const WalkCurves& c) { return fitted_exponents(c, range); });
+      walks, [range, &grid](const WalkCurves& c) { return fitted_exponents(c, range, grid); });
   Exponents e;
   e.range = range;
-  if (const FitRange within = clamp_fit_range(range, walks.steps); within.from < within.to)
+  if (const FitRange within = clamp_fit_range(range, grid.last()); within.from < within.to)
     e.used = within;
   e.se_from = fits.se_from;
   e.method = exponents_method(e.se_from);

@@ -16,6 +16,7 @@
 #include "results/CurveJackknife.h"
 #include "results/ErrorSource.h"
 #include "results/FitRange.h"
+#include "results/StepGrid.h"
 
 struct Exponents {
   FitRange range;  // as asked for
@@ -39,7 +40,9 @@ Exponents fit_exponents(const ClusterWalkStats& walks, FitRange range);
 // The fit on one pair of mean curves, as estimates for the jackknife, in the
 // order of the indices below.
 enum FittedExponent : std::size_t { kSlopeS, kSlopeR2, kDs, kDw };
+// The values of the curves are those of the grid's steps (of every step, without one).
 Estimates fitted_exponents(const WalkCurves& curves, FitRange range);
+Estimates fitted_exponents(const WalkCurves& curves, FitRange range, const StepGrid& grid);
 
 // 2 / slope_R2, when the slope is above 0.
 std::optional<double> d_w_of_slope(const std::optional<double>& slope_R2);

@@ -25,6 +25,7 @@
 #include "results/ClusterWalkStats.h"
 #include "results/CurveJackknife.h"
 #include "results/ErrorSource.h"
+#include "results/StepGrid.h"
 
 // The window's half width in decades of k, and the centres per decade.
 inline constexpr double kLocalSlopeHalfWidth = 0.25;
@@ -45,6 +46,10 @@ std::vector<LocalSlopeWindow> local_slope_grid(std::size_t steps);
 // in turn (2 i and 2 i + 1), empty where a slope cannot be formed (fewer than
 // two positive values in the window, a slope of R2 not above 0).
 Estimates local_exponents(const WalkCurves& curves, const std::vector<LocalSlopeWindow>& grid);
+// The same on curves recorded at the steps of `recorded`; each recorded step
+// is weighted by the steps it stands for (StepGrid::stands_for) / k.
+Estimates local_exponents(const WalkCurves& curves, const std::vector<LocalSlopeWindow>& grid,
+                          const StepGrid& recorded);
 
 struct LocalSlopeRow {
   std::size_t k = 0;

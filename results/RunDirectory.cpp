@@ -7,6 +7,7 @@
 #include "base/ReadFile.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
+#include "results/StepGrid.h"
 #include "results/SummaryFile.h"
 
 namespace {
@@ -33,9 +34,10 @@ void check_walks_against_record(const ClusterWalkStats& w, const RunSummary& sum
   const std::uint64_t steps = recorded_value(summary, "MaxN_kroku", record);
   const std::uint64_t statistics = recorded_value(summary, "MaxN_UsbS", record);
   const std::uint64_t walks = recorded_value(summary, "NaxN_Uzb", record);
-  if (!w.clusters.empty() && w.steps != steps)
-    refuse("walks of " + std::to_string(w.steps) + " steps, but MaxN_kroku is " +
-           std::to_string(steps));
+  // A run records its walks at the grid of its MaxN_kroku.
+  if (!w.clusters.empty() && w.recorded() != StepGrid::for_walk(steps))
+    refuse("walks recorded at " + w.recorded().text() + ", but MaxN_kroku " +
+           std::to_string(steps) + " records them at " + StepGrid::for_walk(steps).text());
   if (w.clusters.size() > counts.counted_clusters)
     refuse(std::to_string(w.clusters.size()) + " clusters, but counts.counted_clusters is " +
            std::to_string(counts.counted_clusters));

@@ -27,7 +27,7 @@ StepSamples step_samples(const ClusterWalkStats& walks, std::size_t s) {
 
 StepRow step_row(const ClusterWalkStats& walks, std::size_t s) {
   StepRow row;
-  row.k = s + 1;
+  row.k = walks.k(s);
   row.clusters = walks.clusters.size();
   const StepSamples samples = step_samples(walks, s);
   const SampleSummary S = summarise(samples.S);

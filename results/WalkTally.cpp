@@ -16,11 +16,12 @@ StatisticMeans empty_statistic(std::size_t steps) {
 
 }  // namespace
 
-void WalkTally::reset(std::size_t steps) {
+void WalkTally::reset(StepGrid grid) {
   std::lock_guard lock(mutex_);
-  steps_ = steps;
+  grid_ = std::move(grid);
+  steps_ = grid_.size();
   walks_ = 0;
-  sums_ = ClusterWalkStats{steps, {}};
+  sums_ = ClusterWalkStats{steps_, {}, grid_};
   finished_.reset();
 }
 
@@ -52,12 +53,14 @@ StatisticMeans& WalkTally::current_sums() {
 }
 
 void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
-  if (S.size() < steps_ || R2.size() < steps_)
+  const std::size_t last = grid().last();
+  if (S.size() < last || R2.size() < last)
     throw InternalError("a walk has fewer values than the steps of a walk");
   add_walk_with([&](double* S_sum, double* R2_sum) {
     for (std::size_t s = 0; s < steps_; ++s) {
-      S_sum[s] += S[s];
-      R2_sum[s] += R2[s];
+      const std::size_t k = grid_.k(s);
+      S_sum[s] += S[k - 1];
+      R2_sum[s] += R2[k - 1];
     }
   });
 }
@@ -67,11 +70,17 @@ std::size_t WalkTally::steps() const {
   return steps_;
 }
 
+StepGrid WalkTally::grid() const {
+  std::lock_guard lock(mutex_);
+  return grid_;
+}
+
 ClusterWalkStats WalkTally::snapshot() const {
   std::lock_guard lock(mutex_);
   if (finished_) return *finished_;
   ClusterWalkStats stats;
   stats.steps = steps_;
+  stats.grid = grid_;
   for (const ClusterMeans& sums : sums_.clusters) {
     ClusterMeans cluster;
     for (const StatisticMeans& s : sums.statistics) {
@@ -93,7 +102,7 @@ std::shared_ptr<const ClusterWalkStats> WalkTally::finish() {
   std::lock_guard lock(mutex_);
   if (finished_) return finished_;
   auto means = std::make_shared<ClusterWalkStats>(std::move(sums_));
-  sums_ = ClusterWalkStats{steps_, {}};
+  sums_ = ClusterWalkStats{steps_, {}, grid_};
   // The same divisions as a snapshot makes, so that both give the same means.
   for (ClusterMeans& cluster : means->clusters) {
     std::erase_if(cluster.statistics, [](const StatisticMeans& s) { return !has_walks(s); });

@@ -6,9 +6,11 @@
 // another thread while walks are added (the results window reads it while the
 // run goes on).
 //
-// The sums are the bulk of a run's memory: 2 x 8 bytes for every step of
-// every statistic of every cluster. The end of a run needs them once more
-// only if they are copied, so they are turned into the means where they lie.
+// The sums are kept at the recorded steps of the walk (its StepGrid) only:
+// every step of a walk within 65535 steps, log-spaced steps beyond. They are
+// the bulk of a run's memory: 2 x 8 bytes for every recorded step of every
+// statistic of every cluster. The end of a run needs them once more only if
+// they are copied, so they are turned into the means where they lie.
 
 #include <cstdint>
 #include <memory>
@@ -17,11 +19,14 @@
 #include <vector>
 
 #include "results/ClusterWalkStats.h"
+#include "results/StepGrid.h"
 
 class WalkTally {
  public:
-  // Forgets every walk; the walks that follow have `steps` values each.
-  void reset(std::size_t steps);
+  // Forgets every walk; the walks that follow are recorded at the steps of
+  // `grid`, or at every step 1..steps.
+  void reset(StepGrid grid);
+  void reset(std::size_t steps) { reset(StepGrid::every_step(steps)); }
 
   // The walks that follow belong to a new accepted cluster / a new statistic
   // of the current cluster. Walks added before any begin_cluster go to a
@@ -29,12 +34,14 @@ class WalkTally {
   void begin_cluster();
   void begin_statistic();
 
-  // One whole walk: its first `steps` values of S and R2.
+  // One whole walk: its values of S and R2 at every step (S[k - 1] for step
+  // k), of which those at the recorded steps are added.
   void add_walk(std::span<const double> S, std::span<const double> R2);
 
   // One whole walk, added by `add` itself: it is called, with the tally
   // locked, with the sums of the current statistic (S first, then R2,
-  // steps() values each) and adds the walk's values to them. For a caller
+  // steps() values each, at the grid's steps in order) and adds the walk's
+  // values at those steps to them. For a caller
   // that does work of its own with every value of the walk and adds it to
   // the sums in the same pass.
   template <class Add>
@@ -46,8 +53,10 @@ class WalkTally {
     ++walks_;
   }
 
-  // The values of a walk, as reset set them.
+  // The recorded values of a walk, one a step of the grid.
   std::size_t steps() const;
+  // The steps at which walks are recorded, as reset set them.
+  StepGrid grid() const;
 
   // The means so far; clusters and statistics without a whole walk are left out.
   ClusterWalkStats snapshot() const;
@@ -59,7 +68,7 @@ class WalkTally {
 
   std::uint64_t walks() const;
 
-  // The bytes the sums of `statistics` statistics of `steps` steps take.
+  // The bytes the sums of `statistics` statistics of `steps` recorded steps take.
   static double bytes_for(double statistics, double steps);
 
  private:
@@ -68,7 +77,8 @@ class WalkTally {
   StatisticMeans& current_sums();
 
   mutable std::mutex mutex_;
-  std::size_t steps_ = 0;
+  StepGrid grid_;
+  std::size_t steps_ = 0;  // grid_.size()
   std::uint64_t walks_ = 0;
   // While walks are added, the vectors of every statistic hold sums; once
   // finished, `finished_` holds the means and `sums_` is empty.

@@ -79,7 +79,7 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
                               std::vector<std::pair<std::string, std::string>> edits,
                               std::vector<std::pair<std::string, bool>> check_boxes,
                               std::size_t steps) {
-  walks_.reset(steps);
+  walks_.reset(StepGrid::for_walk(steps));
   std::string id = random_hex_id();
   std::lock_guard lock(mutex_);
   run_id_ = std::move(id);
@@ -141,6 +141,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   std::vector<double> spanning;
   std::vector<std::size_t> lattices;
   FitRange range;
+  std::size_t walk_steps = 0;  // MaxN_kroku
   double omega = kDefaultOmega;
   {
     std::lock_guard lock(mutex_);
@@ -150,6 +151,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
     lattices = spanning_lattices_;
     omega = omega_;
     range = fit_range_for(steps_);
+    walk_steps = steps_;
     s.program_version = PERCSIM_VERSION;
     s.run_id = run_id_;
     s.edits = edits_;
@@ -166,7 +168,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.outcome = outcome;
   s.failure = failure;
   s.counts.walks = walks->walks();
-  s.counts.steps = s.counts.walks * walks->steps;
+  s.counts.steps = s.counts.walks * walk_steps;
   // Without holes every source lattice is the same full lattice, and its
   // attempts are independent samples.
   s.threshold = p.kol_hole_pos < 1 ? estimate_threshold(std::move(spanning))

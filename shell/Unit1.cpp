@@ -13,6 +13,7 @@
 #include "base/Round.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
+#include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "runapi/ActiveBounds.h"
 #include "runapi/CheckLines.h"
@@ -377,7 +378,8 @@ double TForm1::walk_bytes() const {
       static_cast<double>(p.MaxN_Matrix) * std::max<std::int32_t>(p.kol_clustS_zad, 0);
   const double statistics =
       p.NaxN_Uzb > 0 && p.MaxN_kroku > 0 ? clusters * static_cast<double>(p.MaxN_UsbS) : 0;
-  return WalkTally::bytes_for(statistics, p.MaxN_kroku);
+  const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
+  return WalkTally::bytes_for(statistics, recorded);
 }
 
 void TForm1::check_memory() const {

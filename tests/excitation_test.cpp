@@ -24,6 +24,7 @@
 #include "lattice/Pole_U.h"
 #include "results/Exponents.h"
 #include "results/StepStatistics.h"
+#include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "runapi/SimParams.h"
 #include "shell/ProgressTexts.h"
@@ -681,6 +682,57 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
   EXPECT_EQ(values(*st.S_av), std::vector<double>{0.0f});
   EXPECT_EQ(values(*st.R2_av), std::vector<double>{0.0f});
   EXPECT_EQ(tally.walks(), 4u);
+}
+
+// The same seeded walks recorded at every step and on a log-spaced grid (the
+// one a walk beyond 65535 steps is given, here forced on one of 65535 steps)
+// give the same values at the grid's steps, and the same run-wide means. The
+// small cluster lies away from the edge, so its walks are never begun again.
+TEST_F(ExperimentTest, LogGridKeepsTheEveryStepValuesAtItsSteps) {
+  TSimParams params = walk_params(10, 65535);
+  params.MaxN_UsbS = 2;
+  params.NaxN_Uzb = 2;
+  const StepGrid log_grid =
+      StepGrid::log_spaced(65535, StepGrid::kEveryStepUpTo, StepGrid::kPointsPerDecade);
+  ASSERT_FALSE(log_grid.every_step());
+  struct Recorded {
+    ClusterWalkStats walks;
+    std::vector<double> S_av;
+  };
+  const auto record = [&](StepGrid grid) {
+    set_up(make_lattice(kSmallCluster), params);
+    WalkTally tally;
+    tally.reset(std::move(grid));
+    st.tally = &tally;
+    RandomGenerator rng(constant_clock());
+    hand_over(rng);
+    hand_over(rng);
+    st.tally = nullptr;
+    return Recorded{tally.snapshot(), values(*st.S_av)};
+  };
+  const Recorded every = record(StepGrid::every_step(65535));
+  const Recorded logged = record(log_grid);
+  EXPECT_EQ(logged.S_av, every.S_av);
+  ASSERT_EQ(every.walks.clusters.size(), 2u);
+  ASSERT_EQ(logged.walks.clusters.size(), 2u);
+  ASSERT_EQ(logged.walks.steps, log_grid.size());
+  for (std::size_t c = 0; c < 2; ++c) {
+    for (std::size_t t = 0; t < 2; ++t) {
+      SCOPED_TRACE(testing::Message() << "cluster " << c << ", statistic " << t);
+      const StatisticMeans& all = every.walks.clusters[c].statistics.at(t);
+      const StatisticMeans& some = logged.walks.clusters[c].statistics.at(t);
+      EXPECT_EQ(some.walks, all.walks);
+      ASSERT_EQ(some.S_mean.size(), log_grid.size());
+      for (std::size_t i = 0; i < log_grid.size(); ++i) {
+        const std::size_t k = log_grid.k(i);
+        ASSERT_EQ(some.S_mean[i], all.S_mean[k - 1]) << "step " << k;
+        ASSERT_EQ(some.R2_mean[i], all.R2_mean[k - 1]) << "step " << k;
+      }
+    }
+  }
+  // The walks move along the grid, so the comparison is not of constants.
+  const std::vector<double>& R2 = logged.walks.clusters[0].statistics[0].R2_mean;
+  EXPECT_GT(std::set<double>(R2.begin(), R2.end()).size(), 3u);
 }
 
 // On a lattice without holes whose every element is in the cluster the walk is

@@ -6,11 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numeric>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "results/RunResults.h"
 #include "results/ShortestText.h"
 #include "results/StatsFile.h"
+#include "results/StepGrid.h"
 #include "results/StepStatistics.h"
 #include "results/SummaryFile.h"
 #include "results/SummaryText.h"
@@ -237,6 +241,149 @@ TEST(WalkTally, SumsWalksByClusterAndStatistic) {
   EXPECT_DOUBLE_EQ(w.clusters[0].S_mean(1), 7.0 / 3);
 }
 
+// The recording grid of a walk: increasing distinct steps ending at the last
+// step, every step of a walk within 65535 steps, the same grid for the same
+// length, and at least kPointsPerDecade points in every decade beyond the
+// every-step part.
+TEST(StepGrid, EveryStepUpTo65535ThenLogSpacedToTheLastStep) {
+  for (const std::size_t last : {0u, 1u, 999u, 1000u, 1001u, 65535u, 65536u, 200000u, 10000000u}) {
+    SCOPED_TRACE(last);
+    const StepGrid grid = StepGrid::for_walk(last);
+    EXPECT_EQ(grid, StepGrid::for_walk(last));
+    EXPECT_EQ(grid.last(), last);
+    const std::vector<std::size_t> k = grid.steps();
+    ASSERT_EQ(k.size(), grid.size());
+    if (last == 0) {
+      EXPECT_TRUE(grid.empty());
+      continue;
+    }
+    EXPECT_EQ(k.front(), 1u);
+    EXPECT_EQ(k.back(), last);
+    EXPECT_TRUE(std::adjacent_find(k.begin(), k.end(), std::greater_equal<>()) == k.end())
+        << "steps not strictly increasing";
+    if (last <= StepGrid::kEveryStepLimit) {
+      EXPECT_TRUE(grid.every_step());
+      EXPECT_EQ(grid.size(), last);
+      EXPECT_EQ(grid.k(last / 2), last / 2 + 1);
+      continue;
+    }
+    EXPECT_FALSE(grid.every_step());
+    for (std::size_t i = 0; i < StepGrid::kEveryStepUpTo; ++i) ASSERT_EQ(k[i], i + 1);
+    for (std::size_t low = StepGrid::kEveryStepUpTo; 10 * low <= last; low *= 10) {
+      const auto in_decade = std::count_if(k.begin(), k.end(), [&](std::size_t x) {
+        return x > low && x <= 10 * low;
+      });
+      EXPECT_EQ(in_decade, StepGrid::kPointsPerDecade) << "decade from " << low;
+    }
+    // The centres of the local slopes from 1000 on are recorded steps.
+    for (const LocalSlopeWindow& w : local_slope_grid(last)) {
+      if (w.k >= StepGrid::kEveryStepUpTo) {
+        EXPECT_TRUE(std::binary_search(k.begin(), k.end(), w.k)) << "centre " << w.k;
+      }
+    }
+  }
+  // Ten million steps in 1400 recorded ones: 1000, then 100 a decade.
+  EXPECT_EQ(StepGrid::for_walk(10000000).size(), 1400u);
+  // Grids of different lengths differ, and say so.
+  EXPECT_NE(StepGrid::for_walk(200000), StepGrid::for_walk(200001));
+  EXPECT_EQ(StepGrid::for_walk(200000).text(), "every step 1..1000, then 231 steps to 200000");
+}
+
+// A grid denser than the steps it covers keeps each step once.
+TEST(StepGrid, DenseLogPartKeepsEachStepOnce) {
+  const StepGrid grid = StepGrid::log_spaced(40, 3, 100);
+  const std::vector<std::size_t> k = grid.steps();
+  EXPECT_EQ(k.back(), 40u);
+  EXPECT_TRUE(std::adjacent_find(k.begin(), k.end(), std::greater_equal<>()) == k.end());
+  EXPECT_EQ(grid.size(), 40u);  // every step 4..40 is some 3 x 10^(j/100)
+  EXPECT_THROW(StepGrid::log_spaced(40, 0, 10), InternalError);
+}
+
+// Walks recorded on a log grid keep exactly the values of the grid's steps.
+TEST(WalkTally, KeepsTheSumsAtTheRecordedStepsOnly) {
+  const StepGrid grid = StepGrid::log_spaced(100, 5, 10);
+  WalkTally tally;
+  tally.reset(grid);
+  std::vector<double> S(100);
+  std::vector<double> R2(100);
+  for (std::size_t k = 1; k <= 100; ++k) {
+    S[k - 1] = static_cast<double>(k);
+    R2[k - 1] = static_cast<double>(k * k);
+  }
+  tally.add_walk(S, R2);
+  for (double& x : S) x += 2;
+  tally.add_walk(S, R2);
+  const ClusterWalkStats w = tally.snapshot();
+  ASSERT_EQ(w.steps, grid.size());
+  const StatisticMeans& m = w.clusters.at(0).statistics.at(0);
+  ASSERT_EQ(m.S_mean.size(), grid.size());
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const auto k = static_cast<double>(grid.k(i));
+    EXPECT_EQ(m.S_mean[i], k + 1) << i;
+    EXPECT_EQ(m.R2_mean[i], k * k) << i;
+  }
+  EXPECT_THROW(tally.add_walk(std::span(S).first(99), R2), InternalError);
+}
+
+// The fits and local slopes of walks recorded on a log grid use the steps the
+// values belong to: an exact power law gives its exponent, and a curve with a
+// slow wiggle gives, within a fraction of the errors a run has, what the same
+// curve recorded at every step gives.
+TEST(StepGrid, FitsAndLocalSlopesOfALogGridMatchEveryStep) {
+  constexpr std::size_t kLast = 200000;
+  const StepGrid log_grid = StepGrid::for_walk(kLast);
+  const auto curves = [](const StepGrid& grid, double wiggle) {
+    ClusterWalkStats w;
+    w.steps = grid.size();
+    if (!grid.every_step()) w.grid = grid;
+    for (const double a : {1.0, 1.3}) {
+      StatisticMeans m{4, std::vector<double>(grid.size()), std::vector<double>(grid.size())};
+      for (std::size_t s = 0; s < grid.size(); ++s) {
+        const double k = static_cast<double>(grid.k(s));
+        const double bend = 1 + wiggle * a * std::sin(std::log(k));
+        m.S_mean[s] = a * std::pow(k, 0.65) * bend;
+        m.R2_mean[s] = a * std::pow(k, 0.8) * bend;
+      }
+      w.clusters.push_back(ClusterMeans{{m}});
+    }
+    return w;
+  };
+  const FitRange range = default_fit_range(kLast);
+  {
+    const Exponents e = fit_exponents(curves(log_grid, 0), range);
+    ASSERT_TRUE(e.d_s && e.d_w && e.used);
+    EXPECT_NEAR(*e.d_s, 1.3, 1e-12);
+    EXPECT_NEAR(*e.d_w, 2.5, 1e-12);
+    EXPECT_EQ(e.used->to, kLast);
+    const LocalSlopes ls = local_slopes(curves(log_grid, 0));
+    ASSERT_FALSE(ls.rows.empty());
+    EXPECT_EQ(ls.rows.back().k, 100000u);
+    for (const LocalSlopeRow& row : ls.rows) {
+      ASSERT_TRUE(row.d_s) << row.k;
+      EXPECT_NEAR(*row.d_s, 1.3, 1e-9) << row.k;
+    }
+  }
+  const ClusterWalkStats every = curves(StepGrid::every_step(kLast), 0.05);
+  const ClusterWalkStats logged = curves(log_grid, 0.05);
+  const Exponents a = fit_exponents(every, range);
+  const Exponents b = fit_exponents(logged, range);
+  ASSERT_TRUE(a.d_s && b.d_s && a.d_w && b.d_w);
+  // The wiggle moves d_s by about 0.05 over the range; the grid shifts the fit
+  // by under 1e-3, a small part of the errors of a run (some 1e-2).
+  EXPECT_NEAR(*b.d_s, *a.d_s, 1e-3);
+  EXPECT_NEAR(*b.d_w, *a.d_w, 1e-3);
+  const LocalSlopes la = local_slopes(every);
+  const LocalSlopes lb = local_slopes(logged);
+  ASSERT_EQ(la.rows.size(), lb.rows.size());
+  for (std::size_t i = 0; i < la.rows.size(); ++i) {
+    SCOPED_TRACE(la.rows[i].k);
+    EXPECT_EQ(lb.rows[i].k, la.rows[i].k);
+    ASSERT_TRUE(la.rows[i].d_s && lb.rows[i].d_s);
+    // A window's ends fall between recorded steps: a shift of under 2e-3.
+    EXPECT_NEAR(*lb.rows[i].d_s, *la.rows[i].d_s, 2e-3);
+  }
+}
+
 // Ten million walks near 1000, as a long run makes on its clusters: a running
 // mean kept in float loses every update below half its step (3e-5 there) and
 // drifts by more than 1; the tally's double sums of whole numbers stay exact.
@@ -393,7 +540,9 @@ TEST(ResultFiles, ClustersFileRefusesValuesNoWalkCanGive) {
       {"1,1,18446744073709551616,2,2,1", "field walks: '18446744073709551616' is not a whole"},
       {"1,1,9007199254740993,2,2,1",
        "field walks: 9007199254740993 is outside 1..9007199254740992"},
-      {"1,1,10,70000,2,1", "field k: 70000 is outside 1..65535"},
+      {"1,1,10,4294967296,2,1", "field k: 4294967296 is outside 1..4294967295"},
+      // Recorded steps increase; a step left out is a grid's gap, not a fault.
+      {"1,1,10,1,1,1", "line 3: the clusters, statistics and steps are not in order"},
       {"1,0,10,2,2,1", "field statistic: 0 is outside 1.."},
       {"1,1,10,2,2", "line 3: 6 fields expected"},
       {"1,1,11,2,2,1", "line 3: the clusters, statistics and steps are not in order"},
@@ -408,6 +557,45 @@ TEST(ResultFiles, ClustersFileRefusesValuesNoWalkCanGive) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+// Walks recorded on a log grid: every file row names its step, the clusters
+// file reads back with its grid, and a later statistic must have the same steps.
+TEST(ResultFiles, LogGridRowsCarryTheirStepsAndReadBack) {
+  const StepGrid grid = StepGrid::log_spaced(50, 3, 10);
+  WalkTally tally;
+  tally.reset(grid);
+  std::vector<double> S(50);
+  std::vector<double> R2(50);
+  for (std::size_t k = 1; k <= 50; ++k) {
+    S[k - 1] = static_cast<double>(k);
+    R2[k - 1] = static_cast<double>(k);
+  }
+  for (int c = 0; c < 2; ++c) {
+    tally.begin_cluster();
+    tally.begin_statistic();
+    tally.add_walk(S, R2);
+  }
+  const ClusterWalkStats walks = tally.snapshot();
+  const std::string text = clusters_csv_text(walks);
+  EXPECT_NE(text.find("\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n2,1,1,50,50,50\n"), std::string::npos);
+  const ClusterWalkStats back = clusters_from_csv_text(text);
+  EXPECT_EQ(back.grid, grid);
+  EXPECT_EQ(back.steps, grid.size());
+  EXPECT_EQ(clusters_csv_text(back), text);
+
+  const StepStatistics stats = step_statistics(walks);
+  ASSERT_EQ(stats.rows.size(), grid.size());
+  for (std::size_t i = 0; i < grid.size(); ++i) EXPECT_EQ(stats.rows[i].k, grid.k(i));
+  EXPECT_EQ(stats_from_csv_text(stats_csv_text(stats), ErrorSource::clusters).rows.back().k, 50u);
+
+  // The second cluster's statistic skips a step the first one has.
+  std::string other = text;
+  const std::size_t at = other.find("\n2,1,1,4,4,4\n");
+  ASSERT_NE(at, std::string::npos);
+  other.erase(at, std::string("\n2,1,1,4,4,4").size());
+  EXPECT_THROW(clusters_from_csv_text(other), ConversionError);
 }
 
 TEST(ResultFiles, StatsFileLeavesWhatCannotBeFormedEmpty) {

@@ -85,7 +85,8 @@ void LocalSlopeChart::draw(const ChartInput& input) {
        drift ? drift->d_w_upper : std::nullopt, drift ? drift->d_w : std::nullopt,
        ex ? &ex->d_w : nullptr, kSecondColour, kSecondBandColour, d_w_axis_}};
 
-  const auto [x_low, x_high] = decades(1, std::max<double>(2, double(input.walks.steps)));
+  const auto [x_low, x_high] =
+      decades(1, std::max<double>(2, double(input.walks.recorded().last())));
   x_->setRange(x_low, x_high);
   std::vector<std::vector<QAbstractSeries*>> on_axis(exponents.size());
   std::vector<QAbstractSeries*> unlisted;  // left out of the legend

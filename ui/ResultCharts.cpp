@@ -15,6 +15,7 @@
 #include "results/ChartSteps.h"
 #include "results/Histogram.h"
 #include "results/PowerFit.h"
+#include "results/StepGrid.h"
 #include "results/SummaryText.h"
 #include "ui/ChartParts.h"
 #include "ui/FitRangeChartView.h"
@@ -73,14 +74,26 @@ void WalkChart::draw(const ChartInput& input) {
   double low = 0;
   double high = 0;
   double widest = 0;  // the largest error relative to its mean
-  for (const std::size_t k : chart_steps(rows.size())) {
-    const StepRow& r = rows[k - 1];
+  // Each row names its step: every step of a walk within 65535 steps, which
+  // the chart thins, or the steps of a log grid, few enough to draw them all.
+  std::vector<std::size_t> recorded(rows.size());
+  for (std::size_t s = 0; s < rows.size(); ++s) recorded[s] = rows[s].k;
+  const StepGrid grid = StepGrid::of_steps(recorded);
+  std::vector<std::size_t> drawn;
+  if (grid.every_step()) {
+    for (const std::size_t k : chart_steps(rows.size())) drawn.push_back(k - 1);
+  } else {
+    for (std::size_t s = 0; s < rows.size(); ++s) drawn.push_back(s);
+  }
+  for (const std::size_t s : drawn) {
+    const StepRow& r = rows[s];
+    const double k = double(r.k);
     const auto m = mean_of(r);
     if (!m || !(*m > 0)) continue;
-    mean->append(double(k), *m);
+    mean->append(k, *m);
     const double se = se_of(r).value_or(0);
-    upper->append(double(k), *m + se);
-    lower->append(double(k), std::max(*m - se, *m * 0.5));
+    upper->append(k, *m + se);
+    lower->append(k, std::max(*m - se, *m * 0.5));
     widest = std::max(widest, se / *m);
     low = low > 0 ? std::min(low, *m) : *m;
     high = std::max(high, *m + se);
@@ -95,8 +108,8 @@ void WalkChart::draw(const ChartInput& input) {
   for (std::size_t s = 0; s < rows.size(); ++s) y_values[s] = mean_of(rows[s]).value_or(0);
   auto* fitted = new QLineSeries;
   const Exponents& e = input.results.exponents;
-  if (const auto fit = fit_log_log(y_values, input.range)) {
-    const FitRange r = clamp_fit_range(input.range, rows.size());
+  if (const auto fit = fit_log_log(y_values, grid, input.range)) {
+    const FitRange r = clamp_fit_range(input.range, grid.last());
     for (const double k : {double(r.from), std::sqrt(double(r.from) * double(r.to)), double(r.to)})
       fitted->append(k, std::exp(fit->intercept) * std::pow(k, fit->slope));
     const auto slope = R2 ? e.slope_R2 : e.slope_S;

@@ -166,7 +166,8 @@ QWidget* ResultsWindow::build_run_page() {
   const auto drag_sets_range = [this](double a, double b) {
     const auto step = [this](double v) {
       return static_cast<std::size_t>(std::clamp(
-          std::lround(v), 1L, static_cast<long>(std::max<std::size_t>(walks_.steps, 2))));
+          std::lround(v), 1L,
+          static_cast<long>(std::max<std::size_t>(walks_.recorded().last(), 2))));
     };
     const std::size_t from = std::min(step(a), step(b));
     const std::size_t to = std::max(step(a), step(b));
@@ -237,7 +238,7 @@ QHBoxLayout* ResultsWindow::build_range_row() {
   by_default->setAutoDefault(false);
   range->addWidget(by_default);
   connect(by_default, &QPushButton::clicked, this,
-          [this] { set_fit_range(default_fit_range(walks_.steps)); });
+          [this] { set_fit_range(default_fit_range(walks_.recorded().last())); });
   range->addWidget(
       new QLabel(QStringLiteral("(або працягніце мышшу па графіку S, R² ці лакальных паказчыкаў)"),
                  this),
@@ -317,7 +318,7 @@ bool ResultsWindow::load_directory(const QString& dir) {
     take_walks(std::move(files.walks));
     concentrations_.clear();
     lattices_.clear();
-    source_range_ = default_fit_range(walks_.steps);
+    source_range_ = default_fit_range(walks_.recorded().last());
     omega_ = kDefaultOmega;
     QString how = QStringLiteral("без summary.json: канцэнтрацыі працякання і зерне невядомыя");
     if (files.summary) {
