@@ -51,6 +51,15 @@ std::vector<std::string> split(const std::string& text, const std::string& end) 
   return lines;
 }
 
+// The images in `dir`, by name.
+std::vector<std::string> images_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> csv_fields(const std::string& line) {
   return split(line, ",");
 }
@@ -297,13 +306,6 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
   const std::vector<std::string> small = {
       "--seed",       "4242", "--L0",       "60", "--MaxN_UsbS", "2", "--NaxN_Uzb",       "10",
       "--MaxN_kroku", "40",   "--d_krok_i", "2",  "--d_krok_j",  "2", "--kol_clustS_zad", "2"};
-  const auto images_in = [](const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
 
   std::vector<std::string> args = small;
   for (const char* a :
@@ -367,13 +369,6 @@ TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
 // images only when asked, and the record says why there are none.
 TEST_F(Batch, LatticesBeyondTheWindowAreMadeAsGiven) {
   const std::vector<std::string> no_walks = {"--MaxN_UsbS", "0", "--seed", "1234"};
-  const auto images_in = [](const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
   const auto value = [](const RunSummary& s, const std::string& name) -> std::int64_t {
     for (const auto& [n, v] : s.values)
       if (n == name && std::holds_alternative<std::int64_t>(v)) return std::get<std::int64_t>(v);
@@ -782,8 +777,7 @@ TEST_F(Batch, ASignalAsItStartsStopsTheRunOrEndsItBeforeItsCodeBegan) {
     const Finished verified = run({"verify", out});
     EXPECT_EQ(verified.exit_code, 0) << verified.err;
     EXPECT_NE(verified.out.find("a stopped run"), std::string::npos) << verified.out;
-    for (const auto& entry : fs::directory_iterator(dir_ / out))
-      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    EXPECT_EQ(twins_in(dir_ / out), std::vector<std::string>{});
   }
   std::cout << stopped << " runs stopped, " << ended_before
             << " ended before the program's code began\n";
