@@ -244,8 +244,7 @@ std::string memory_text(const MemoryShort& m) {
          given(m.typed, Control::kol_clustS_zad_Edit) + " clusters x " +
          given(m.typed, Control::MaxN_UsbSEdit) + " statistics x " +
          (m.recorded_steps > 0 ? std::to_string(static_cast<std::int64_t>(m.recorded_steps)) +
-                                     " recorded steps of " +
-                                     given(m.typed, Control::MaxN_krokuEdit)
+                                     " recorded steps of " + given(m.typed, Control::MaxN_krokuEdit)
                                : given(m.typed, Control::MaxN_krokuEdit) + " steps") +
          " x 16 bytes" +
          (m.walk_buffer_bytes > 0

@@ -9,8 +9,8 @@
 #include "display/Colour.h"
 #include "display/Views.h"
 #include "excitation/Walk.h"
-#include "runapi/ActiveBounds.h"
 #include "results/StepGrid.h"
+#include "runapi/ActiveBounds.h"
 #include "runapi/RunProblem.h"
 
 namespace {

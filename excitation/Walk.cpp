@@ -121,11 +121,11 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   st.cul_col_sliadou = 0;
   choose_start(st, area, rng);
   TAdz here = MaxN_kroku > 0 ? start_element(st, area) : TAdz();
-  // The k-th step goes into node k of the step list, and the value of the r-th
-  // recorded step into node r of both series; their cursors are set once the
-  // walk is over. The walk state stays in locals: the
-  // marks are bytes, whose writes the compiler must assume may change anything
-  // it would otherwise have to read back from memory.
+  // The k-th step goes into node k of the step list, and the values of the
+  // r-th recorded step into node r of both series; their cursors are set once
+  // the walk is over. The walk state stays in locals: the marks are bytes,
+  // whose writes the compiler must assume may change anything it would
+  // otherwise have to read back from memory.
   TKrok_Sp* const steps = krokS.data();
   double* const S = S_uzb.data();
   double* const R2 = R2_uzb.data();

@@ -16,8 +16,8 @@ void write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
   while (!S_av.at_end()) {
     const std::size_t k = line < grid.size() ? grid.k(line) : line + 1;
     ++line;
-    text += int_text(static_cast<std::int64_t>(k)) + "    " + fixed_8_3_text(S_av.current()) + "    " +
-            fixed_8_3_text(R2_av.current()) + "\r\n";
+    text += int_text(static_cast<std::int64_t>(k)) + "    " + fixed_8_3_text(S_av.current()) +
+            "    " + fixed_8_3_text(R2_av.current()) + "\r\n";
     S_av.MoveNext();
     R2_av.MoveNext();
   }

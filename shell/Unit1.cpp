@@ -395,8 +395,7 @@ void TForm1::check_memory() const {
   // tens of megabytes.
   const bool window_run = within_window_limits(p);
   const double lattice =
-      window_run ? 0
-                 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images_saved(env_.images, p.L));
+      window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images_saved(env_.images, p.L));
   const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
   const double buffers = window_run ? 0 : walk_buffer_bytes(p.MaxN_kroku, recorded);
   const double needed = walks + lattice + buffers;

@@ -452,8 +452,8 @@ TEST_F(Batch, LatticesBeyondTheWindowAreMadeAsGiven) {
 TEST_F(Batch, WalksBeyondTheWindowAreRecordedOnTheStepGrid) {
   const StepGrid grid = StepGrid::for_walk(65536);
   ASSERT_FALSE(grid.every_step());
-  const std::vector<std::string> long_walks = {"--L0",      "150", "--MaxN_kroku", "65536",
-                                               "--NaxN_Uzb", "2",  "--MaxN_UsbS",  "2",
+  const std::vector<std::string> long_walks = {"--L0",       "150", "--MaxN_kroku", "65536",
+                                               "--NaxN_Uzb", "2",   "--MaxN_UsbS",  "2",
                                                "--images",   "none"};
   // The first column of every line after `skip` header lines.
   const auto first_column = [](const fs::path& file, std::size_t skip) {
