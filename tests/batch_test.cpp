@@ -953,6 +953,13 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        {"--MaxN_kroku", "65535", "--MaxN_UsbS", "65535"},
        2,
        "--MaxN_UsbS 65535 statistics x --MaxN_kroku 65535 steps x 16 bytes"},
+      // The recorded steps count, and the walk in progress beyond the window's
+      // limits: 4 bytes a step of its step list.
+      {"long walks that need more memory than there is",
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000"},
+       2,
+       "--MaxN_UsbS 65535 statistics x 1400 recorded steps of --MaxN_kroku 10000000 x 16 bytes, "
+       "the walk in progress 39 MiB"},
       {"a date that is not in the calendar",
        {"--local-time", "2020-02-30T10:00:00"},
        2,
