@@ -1,6 +1,8 @@
 #include "batch/ProblemText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "runapi/CheckLines.h"
 #include "runapi/EditParameters.h"
@@ -241,7 +243,13 @@ std::string memory_text(const MemoryShort& m) {
          given(m.typed, Control::MaxN_Matrix_Edit) + " source lattices x " +
          given(m.typed, Control::kol_clustS_zad_Edit) + " clusters x " +
          given(m.typed, Control::MaxN_UsbSEdit) + " statistics x " +
-         given(m.typed, Control::MaxN_krokuEdit) + " steps x 16 bytes" +
+         (m.recorded_steps > 0 ? std::to_string(static_cast<std::int64_t>(m.recorded_steps)) +
+                                     " recorded steps of " + given(m.typed, Control::MaxN_krokuEdit)
+                               : given(m.typed, Control::MaxN_krokuEdit) + " steps") +
+         " x 16 bytes" +
+         (m.walk_buffer_bytes > 0
+              ? ", the walk in progress " + mebibytes(m.walk_buffer_bytes) + " MiB"
+              : std::string()) +
          (m.lattice_bytes > 0
               ? ", and the lattice of " + given(m.typed, Control::L0_Edit) +
                     " with its tables and images " + mebibytes(m.lattice_bytes) + " MiB"

@@ -182,6 +182,8 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   env.picture_shown = false;
   // Lattices beyond the window's: L0 as given, up to 4096.
   env.lattice_limits = kResearchLatticeLimits;
+  // Walks beyond the window's: up to 10^7 steps, recorded on the step grid.
+  env.walk_limits = kResearchWalkLimits;
 
   TerminalWindow::Settings settings;
   settings.ask_source_lattice = o.ask_source_lattice;

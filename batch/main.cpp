@@ -31,8 +31,11 @@ constexpr char kDescription[] =
     "files (Sdim_clusters.csv, Sdim_stats.csv, summary.json) and the images go to the working "
     "directory, or to --out; a paragraph with the threshold and the exponents ends the output. "
     "Where it goes beyond the window: --L0 is taken as given up to 4096, where the window cuts "
-    "anything above 300 to 300; a run with --L0 up to 300 is the window's run, byte for byte, and "
-    "a larger one saves images only when --images asks for them.";
+    "anything above 300 to 300, and --MaxN_kroku up to 10000000, where the window takes at most "
+    "65535; a run with --L0 up to 300 and --MaxN_kroku up to 65535 is the window's run, byte for "
+    "byte. A larger lattice saves images only when --images asks for them; a walk of more than "
+    "65535 steps is recorded at every step up to 1000, then at 100 log-spaced steps a decade and "
+    "its last step, and Sdim_av.dat and the result files name each row's step k.";
 
 constexpr char kFooter[] =
     "Exit codes: 0 the run finished; 1 no source lattice could be built within max_try_BhM_build "

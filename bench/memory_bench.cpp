@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DefaultsWindow.h"
+#include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "shell/RunMemory.h"
 #include "shell/TypedRun.h"
@@ -73,7 +74,10 @@ void end_of_run(benchmark::State& state, const std::vector<TypedText>& texts) {
     if (!summary) continue;
     const double statistics = static_cast<double>(summary->counts.counted_clusters) *
                               static_cast<double>(form->p.MaxN_UsbS);
-    walk_data_kb = WalkTally::bytes_for(statistics, form->p.MaxN_kroku) / 1024;
+    walk_data_kb =
+        WalkTally::bytes_for(statistics,
+                             static_cast<double>(StepGrid::for_walk(form->p.MaxN_kroku).size())) /
+        1024;
   }
   state.counters["walk_data_MB"] = walk_data_kb / 1024;
   state.counters["before_MB"] = before_kb / 1024;

@@ -9,6 +9,13 @@
 // draws, reseeds and direction draws on the same cluster, restarting on an early
 // edge contact in the same way, and records nothing. The per_step counter
 // divides the time by the 1000 steps of each finished walk.
+//
+// "LongWalk" makes walks of 10^3 .. 10^7 steps (the second argument) on
+// percolation clusters of side 300 .. 4096 (the first), recorded on their step
+// grid, with the clock standing still. Its per_step counter divides the time
+// by the steps made, those of attempts begun again after an early edge
+// contact included (one clock reading a step): it stays flat in the walk's
+// length and in the lattice's side. `recorded` is the grid's size.
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +117,28 @@ void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
   report(state, s);
 }
 
+void LongWalk(benchmark::State& state) {
+  const Scene& s = scene(false, static_cast<int>(state.range(0)));
+  TSimParams p = s.p;
+  p.MaxN_kroku = static_cast<std::uint32_t>(state.range(1));
+  double readings = 0;
+  RandomGenerator rng([&readings] {
+    ++readings;
+    return 43210000u;
+  });
+  auto st = std::make_unique<ExcitationState>();
+  excitation_setup(*st, p);
+  const StopRequest stop;
+  for (auto _ : state) {
+    if (st->walked_since_setup) st->krokS.EraseMarks(p.MaxN_kroku, st->karta_sliadou);
+    run_one_walk(*st, *s.pole, s.pKlast, p, rng, &stop);
+  }
+  benchmark::DoNotOptimize(st->R2_uzb->value(st->grid.size() - 1));
+  state.counters["per_step"] =
+      benchmark::Counter(readings, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["recorded"] = static_cast<double>(st->grid.size());
+}
+
 // The same draws and clock readings as the walk, with nothing recorded.
 void Draws(benchmark::State& state, bool whole_lattice, bool real_clock) {
   const int kSide = static_cast<int>(state.range(0));
@@ -193,6 +222,16 @@ BENCHMARK_CAPTURE(Draws, percolation_cluster_still_clock, false, false)
     ->Arg(300)
     ->Arg(400)
     ->Unit(benchmark::kMicrosecond);
+// In the walk's length on the largest lattice, and in the side at 10^5 steps
+// (a walk of 10^7 steps reaches the edge of a small lattice on nearly every
+// start).
+BENCHMARK(LongWalk)
+    ->Args({4096, 1000})
+    ->Args({4096, 100000})
+    ->Args({4096, 10000000})
+    ->Args({300, 100000})
+    ->Args({1000, 100000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

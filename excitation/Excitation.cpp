@@ -9,8 +9,8 @@
 #include "display/Colour.h"
 #include "display/Views.h"
 #include "excitation/Walk.h"
-#include "runapi/ActiveBounds.h"
 #include "results/StepGrid.h"
+#include "runapi/ActiveBounds.h"
 #include "runapi/RunProblem.h"
 
 namespace {
@@ -35,7 +35,8 @@ void fold_values(std::size_t from, std::size_t to, const double* __restrict S,
 
 // Folds the walk just made into the run-wide means with the weight k (the
 // walks of the run so far, this one included) and adds it to the tally, when
-// there is one.
+// there is one. Both hold one value a recorded step of the walk's grid, the
+// tally's grid being the walk's.
 void fold_walk(ExcitationState& st, std::int64_t k) {
   TDataS& S_av = *st.S_av;
   TDataS& R2_av = *st.R2_av;
@@ -51,26 +52,15 @@ void fold_walk(ExcitationState& st, std::int64_t k) {
   if (st.tally == nullptr) {
     fold_values<false>(0, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
   } else {
-    // The tally keeps the walk's values at its recorded steps, up to
-    // MaxN_kroku; the means have one value more when a walk has no step.
-    const StepGrid grid = st.tally->grid();
-    if (grid.last() > n) throw InternalError("a walk has fewer values than the steps of a walk");
-    if (grid.every_step()) {
-      const std::size_t summed = grid.size();
-      st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
-        fold_values<true>(0, summed, S, R2, S_av.data(), R2_av.data(), weight, S_sum, R2_sum);
-      });
-      fold_values<false>(summed, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
-    } else {
-      fold_values<false>(0, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
-      st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
-        for (std::size_t i = 0; i < grid.size(); ++i) {
-          const std::size_t step = grid.k(i);
-          S_sum[i] += S[step - 1];
-          R2_sum[i] += R2[step - 1];
-        }
-      });
-    }
+    // The tally keeps the walk's recorded values; the means have one value
+    // more when a walk has no step.
+    const std::size_t summed = st.grid.size();
+    if (st.tally->steps() != summed || summed > n)
+      throw InternalError("the walks are tallied at other steps than they are recorded at");
+    st.tally->add_walk_with([&](double* S_sum, double* R2_sum) {
+      fold_values<true>(0, summed, S, R2, S_av.data(), R2_av.data(), weight, S_sum, R2_sum);
+    });
+    fold_values<false>(summed, n, S, R2, S_av.data(), R2_av.data(), weight, nullptr, nullptr);
   }
   S_av.Seek(n);
   R2_av.Seek(n);
@@ -114,6 +104,13 @@ void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
 }  // namespace
 
 void excitation_setup(ExcitationState& st, const TSimParams& p) {
+  excitation_setup(st, p, StepGrid::for_walk(p.MaxN_kroku));
+}
+
+void excitation_setup(ExcitationState& st, const TSimParams& p, StepGrid grid) {
+  if (grid.last() != p.MaxN_kroku)
+    throw InternalError("a walk of " + std::to_string(p.MaxN_kroku) +
+                        " steps cannot be recorded at " + grid.text());
   st.N_UzbS = 0;
   st.N_Uzb = 0;
   st.agul_kol_uzb = 0;
@@ -124,10 +121,16 @@ void excitation_setup(ExcitationState& st, const TSimParams& p) {
   st.walked_since_setup = false;
   st.krokS = TKrokS_Sp{};
   st.krokS.Build(p.MaxN_kroku);
+  st.record_at.clear();
+  st.record_at.reserve(grid.size() + 1);
+  for (std::size_t i = 0; i < grid.size(); ++i)
+    st.record_at.push_back(static_cast<std::uint32_t>(grid.k(i)));
+  st.record_at.push_back(static_cast<std::uint32_t>(p.MaxN_kroku) + 1);
   for (auto* series : {&st.S_uzb, &st.R2_uzb, &st.S_av, &st.R2_av}) {
     *series = std::make_unique<TDataS>();
-    (*series)->Preset(p.MaxN_kroku, 0.0);
+    (*series)->Preset(grid.size(), 0.0);
   }
+  st.grid = std::move(grid);
 }
 
 void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {

@@ -4,9 +4,16 @@
 // set of walks on one cluster) of NaxN_Uzb random walks of MaxN_kroku steps
 // (krok: a step), each walk folded into the run-wide per-step means S_av and
 // R2_av.
+//
+// A walk's values are kept at the recorded steps of its step grid
+// (results/StepGrid.h): every step of a walk within 65535 steps, log-spaced
+// steps beyond. S_uzb, R2_uzb, S_av and R2_av hold one value a recorded step,
+// so a walk of 10^7 steps keeps 1400 of them; only the step list, which
+// erases the walk's marks, holds every step.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/Grid.h"
 #include "base/Random.h"
@@ -14,6 +21,7 @@
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
 #include "lattice/Pole_U.h"
+#include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "runapi/RunProgress.h"
 #include "runapi/SimParams.h"
@@ -28,15 +36,21 @@ struct ExcitationState {
   // Walk state.
   std::uint16_t i0 = 0;
   std::uint16_t j0 = 0;
-  std::uint16_t N_Kroku = 0;
-  std::uint16_t cul_col_sliadou = 0;
+  std::uint32_t N_Kroku = 0;
+  std::uint32_t cul_col_sliadou = 0;
   // Whether a walk has been made since the set-up cleared the trace map.
   bool walked_since_setup = false;
 
   ByteMatrix karta_sliadou;
   TKrokS_Sp krokS;
-  // The walk in progress and the run-wide means; empty before the first
-  // set-up and after the run released them.
+  // The steps at which a walk's values are recorded, and the same steps
+  // followed by one past the walk's last step, which the step loop compares
+  // with.
+  StepGrid grid;
+  std::vector<std::uint32_t> record_at;
+  // The walk in progress and the run-wide means, one value a recorded step
+  // (one value for a walk of no step); empty before the first set-up and after
+  // the run released them.
   std::unique_ptr<TDataS> S_uzb;
   std::unique_ptr<TDataS> R2_uzb;
   std::unique_ptr<TDataS> S_av;
@@ -48,10 +62,14 @@ struct ExcitationState {
 };
 
 // Set-up on confirming the excitation panel: counters to 0, the trace map
-// grown to L x L when it is smaller and ClearMap(L), a new
-// step list for MaxN_kroku steps, four new series of MaxN_kroku zeros.
-// (The caller sets N_ClustS and N_Matrix to 0.)
+// grown to L x L when it is smaller and ClearMap(L), a new step list for
+// MaxN_kroku steps, the step grid of a walk of MaxN_kroku steps and four new
+// series of zeros, one a recorded step. (The caller sets N_ClustS and
+// N_Matrix to 0.)
 void excitation_setup(ExcitationState& st, const TSimParams& p);
+// The same with the walks recorded at the steps of `grid`, whose last step
+// must be MaxN_kroku (an InternalError otherwise).
+void excitation_setup(ExcitationState& st, const TSimParams& p, StepGrid grid);
 
 // What the walks on an accepted cluster work with.
 struct ClusterContext {

@@ -5,13 +5,13 @@
 
 #include "base/Errors.h"
 
-void TKrokS_Sp::Build(std::uint16_t n) {
-  count = n;
+void TKrokS_Sp::Build(std::size_t n) {
+  count = static_cast<std::uint32_t>(n);
   nodes_.assign(std::max<std::size_t>(n, 1), TKrok_Sp{});
   cur_ = nodes_.size() - 1;
 }
 
-void TKrokS_Sp::EraseMarks(std::uint16_t m, ByteMatrix& karta_sliadou) {
+void TKrokS_Sp::EraseMarks(std::size_t m, ByteMatrix& karta_sliadou) {
   if (m > nodes_.size())
     throw RangeError("The step list has " + std::to_string(nodes_.size()) + " steps, not " +
                      std::to_string(m));

@@ -4,7 +4,8 @@
 // сляды, "traces", is their file.
 //
 // The step list holds the position reached by each step of the walk in
-// progress, in step order; it is built once for MaxN_kroku steps when the
+// progress, in step order (every step, however long the walk, so that its
+// marks can be erased); it is built once for MaxN_kroku steps when the
 // excitation panel is confirmed and reused by every walk. Its positions are
 // kept in one array and the cursor is an index into it, so a walk allocates
 // nothing.
@@ -13,6 +14,7 @@
 // (1) and the rest (0); it is at least L x L, and only the top-left L x L part
 // is used.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +30,7 @@ class TKrokS_Sp {
  public:
   // Builds n nodes (one node for n = 0) holding (0, 0) in place of whatever
   // the list held; the cursor stands on the last node.
-  void Build(std::uint16_t n);
+  void Build(std::size_t n);
 
   // Stores a position into the cursor node and moves the cursor on. After the
   // last node the cursor is none; writing there is a range error.
@@ -41,7 +43,7 @@ class TKrokS_Sp {
   // Clears the marks of the first m nodes in the map and puts the cursor on
   // the head. m beyond the node count, or a node that holds no position, is a
   // range error.
-  void EraseMarks(std::uint16_t m, ByteMatrix& karta_sliadou);
+  void EraseMarks(std::size_t m, ByteMatrix& karta_sliadou);
 
   // Puts the cursor on the head.
   void Rewind() { cur_ = 0; }
@@ -61,7 +63,7 @@ class TKrokS_Sp {
   const TKrok_Sp& node(std::size_t k) const { return nodes_[k]; }
 
   // The number of nodes asked for when the list was built.
-  std::uint16_t count = 0;
+  std::uint32_t count = 0;
 
  private:
   [[noreturn]] static void past_the_end();

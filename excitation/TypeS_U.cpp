@@ -6,7 +6,7 @@
 
 TDataS::TDataS() : values_(1, 0.0) {}
 
-void TDataS::Preset(std::uint16_t n, double x) {
+void TDataS::Preset(std::size_t n, double x) {
   values_.assign(n > 1 ? n : 1, x);
   cur_ = values_.size() - 1;
 }

@@ -9,6 +9,7 @@
 // the exact per-step means over clusters are those of Sdim_stats.csv, summed in
 // double.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,7 @@ class TDataS {
 
   // On a new series: n nodes (one for n <= 1) all holding x; the cursor stands
   // on the last node.
-  void Preset(std::uint16_t n, double x);
+  void Preset(std::size_t n, double x);
 
   // A new node holding x behind the cursor node; the cursor moves onto it.
   // A series holds at most 65535 nodes.
@@ -59,7 +60,7 @@ class TDataS {
   double current() const { return values_[cur_]; }
   void MoveNext() { ++cur_; }
 
-  std::uint16_t count() const { return static_cast<std::uint16_t>(values_.size()); }
+  std::size_t count() const { return values_.size(); }
   double value(std::size_t k) const { return values_[k]; }
   std::size_t cursor() const { return cur_; }
 

@@ -8,6 +8,12 @@
 // exactly MaxN_kroku steps. A walk that keeps touching the edge (a lifetime
 // too long for the lattice) is given up after a bounded number of new starts,
 // and a stop request ends it at the next step.
+//
+// Every step goes into the step list, whose entries erase the walk's marks;
+// S and R2 are written only at the recorded steps of the walk's grid, which
+// the step loop finds by comparing the step with the next of them: a branch
+// taken at every step of a walk within 65535 steps, and at a few of a longer
+// one.
 
 #include <cstdint>
 #include <cstdlib>
@@ -96,9 +102,11 @@ TAdz start_element(const ExcitationState& st, const WalkArea& area) {
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomGenerator& rng, const StopRequest* stop) {
   if (pKlast == nullptr) throw InternalError("an excitation walk needs a cluster to walk on");
-  const std::uint16_t MaxN_kroku = p.MaxN_kroku;
-  if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < MaxN_kroku ||
-      st.R2_uzb->count() < MaxN_kroku || st.krokS.node_count() < MaxN_kroku)
+  const std::uint32_t MaxN_kroku = p.MaxN_kroku;
+  const std::size_t recorded = st.grid.size();
+  if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < recorded || st.R2_uzb->count() < recorded ||
+      st.krokS.node_count() < MaxN_kroku || st.grid.last() != MaxN_kroku ||
+      st.record_at.size() != recorded + 1)
     throw InternalError("the step list and the series are not set up for walks of " +
                         std::to_string(MaxN_kroku) + " steps");
 
@@ -113,18 +121,24 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   st.cul_col_sliadou = 0;
   choose_start(st, area, rng);
   TAdz here = MaxN_kroku > 0 ? start_element(st, area) : TAdz();
-  // The k-th step goes into node k of the step list and of both series; their
-  // cursors are set once the walk is over. The walk state stays in locals: the
-  // marks are bytes, whose writes the compiler must assume may change anything
-  // it would otherwise have to read back from memory.
+  // The k-th step goes into node k of the step list, and the values of the
+  // r-th recorded step into node r of both series; their cursors are set once
+  // the walk is over. The walk state stays in locals: the marks are bytes,
+  // whose writes the compiler must assume may change anything it would
+  // otherwise have to read back from memory.
   TKrok_Sp* const steps = krokS.data();
   double* const S = S_uzb.data();
   double* const R2 = R2_uzb.data();
   int i0 = st.i0;
   int j0 = st.j0;
-  std::uint16_t N_Kroku = 0;
-  std::uint16_t cul_col_sliadou = 0;
+  std::uint32_t N_Kroku = 0;
+  std::uint32_t cul_col_sliadou = 0;
   std::uint32_t restarts = 0;
+  // The next recorded step and its value's node; past the last recorded step
+  // the next is one past the walk.
+  const std::uint32_t* const record_at = st.record_at.data();
+  std::size_t r = 0;
+  std::uint32_t next_recorded = record_at[0];
 
   // The walker's site and position move together, one addition each a step.
   const NeighbourSteps neighbour(pole.sites().stride());
@@ -143,12 +157,15 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     i += kNeighbourDi[d];
     j += kNeighbourDj[d];
     steps[N_Kroku] = TKrok_Sp{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)};
-    R2[N_Kroku] = static_cast<double>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
     std::uint8_t& mark = karta_sliadou.at(i, j);
-    cul_col_sliadou = static_cast<std::uint16_t>(cul_col_sliadou + (mark == 0));
+    cul_col_sliadou += (mark == 0);
     mark = 1;
-    S[N_Kroku] = cul_col_sliadou;
     ++N_Kroku;
+    if (N_Kroku == next_recorded) {
+      R2[r] = static_cast<double>((i0 - i) * (i0 - i) + (j0 - j) * (j0 - j));
+      S[r] = cul_col_sliadou;
+      next_recorded = record_at[++r];
+    }
 
     if (N_Kroku < MaxN_kroku && (i == 1 || i == L || j == 1 || j == L)) {
       // Touched the edge too early: forget this attempt and begin again; its
@@ -165,6 +182,8 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
       krokS.EraseMarks(N_Kroku, karta_sliadou);
       st.N_Kroku = N_Kroku = 0;
       st.cul_col_sliadou = cul_col_sliadou = 0;
+      r = 0;
+      next_recorded = record_at[0];
       choose_start(st, area, rng);
       here = start_element(st, area);
       site = here.site();
@@ -173,8 +192,8 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
     }
   }
   krokS.Seek(N_Kroku);
-  S_uzb.Seek(N_Kroku);
-  R2_uzb.Seek(N_Kroku);
+  S_uzb.Seek(r);
+  R2_uzb.Seek(r);
   st.N_Kroku = N_Kroku;
   st.cul_col_sliadou = cul_col_sliadou;
   st.walked_since_setup = true;

@@ -1,6 +1,9 @@
 #include "results/RunDirectory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "base/Errors.h"
@@ -12,14 +15,29 @@
 
 namespace {
 
-// A whole-number value of a summary, such as values.MaxN_kroku.
-std::uint64_t recorded_value(const RunSummary& s, const std::string& name,
-                             const std::string& file) {
+// The most steps of a walk a record may name: as many as a step grid
+// records, more than any front end takes (the companion's 10^7).
+constexpr std::int64_t kMostWalkSteps = std::numeric_limits<std::uint32_t>::max();
+
+// A whole-number value 0..most of a summary, such as values.MaxN_kroku; none
+// when it is missing or outside.
+std::optional<std::uint64_t> whole_value(const RunSummary& s, const std::string& name,
+                                         std::int64_t most) {
   for (const auto& [n, v] : s.values)
     if (n == name && std::holds_alternative<std::int64_t>(v) && std::get<std::int64_t>(v) >= 0 &&
-        std::get<std::int64_t>(v) <= 65535)
+        std::get<std::int64_t>(v) <= most)
       return static_cast<std::uint64_t>(std::get<std::int64_t>(v));
-  throw RecordRefused(file + ": values." + name + " is missing or not a whole number 0..65535");
+  return std::nullopt;
+}
+
+// The same, refused naming the record when missing: MaxN_kroku up to
+// kMostWalkSteps, the 16-bit counts up to 65535.
+std::uint64_t recorded_value(const RunSummary& s, const std::string& name,
+                             const std::string& file) {
+  const std::int64_t most = name == "MaxN_kroku" ? kMostWalkSteps : 65535;
+  if (const std::optional<std::uint64_t> v = whole_value(s, name, most)) return *v;
+  throw RecordRefused(file + ": values." + name + " is missing or not a whole number 0.." +
+                      std::to_string(most));
 }
 
 }  // namespace
@@ -110,9 +128,11 @@ RunFiles read_run_directory(const std::filesystem::path& dir) {
   check_digests_against_record(digests, *files.summary, clusters.string());
   // A run that walked no cluster still knows its steps from its summary.
   if (files.walks.clusters.empty())
-    for (const auto& [name, value] : files.summary->values)
-      if (name == "MaxN_kroku" && std::holds_alternative<std::int64_t>(value) &&
-          std::get<std::int64_t>(value) >= 0 && std::get<std::int64_t>(value) <= 65535)
-        files.walks.steps = static_cast<std::size_t>(std::get<std::int64_t>(value));
+    if (const auto steps = whole_value(*files.summary, "MaxN_kroku", kMostWalkSteps)) {
+      // As the clusters file gives it: a grid only when it is not every step.
+      const StepGrid grid = StepGrid::for_walk(*steps);
+      files.walks.steps = grid.size();
+      if (!grid.every_step()) files.walks.grid = grid;
+    }
   return files;
 }

@@ -5,7 +5,8 @@
 // (StepStatistics), in the shortest form that reads back exactly; an empty
 // field where a value cannot be formed.
 //
-// A run or merge has at most 65 535 steps (MaxN_kroku is 16-bit), and a line
+// A run or merge has at most 65 535 recorded steps (every step of a walk
+// within 65535 steps, 1400 of a walk of the companion's 10^7), and a line
 // is at most 123 bytes (k, a count of clusters up to 2^53 and four numbers of
 // at most 24 characters): 8 MB. kLargestStatsBytes, 16 MiB, is what is read
 // at most, from a regular file only (base/ReadFile.h).

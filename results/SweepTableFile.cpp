@@ -205,7 +205,10 @@ SweepTable sweep_table_from_text(std::string_view text) {
     at.whole(2, "seed", 86399999);
     for (const char* count : {"clusters", "walks", "threshold_n"})
       at.whole(at.column_of(count), count, kLargestCount);
-    for (const char* step : {"fit_from", "fit_to"}) at.whole(at.column_of(step), step, 65535);
+    // A fitted step lies within a walk: up to 65535 steps in the window, up to
+    // 10^7 in the companion, never more than a step grid records.
+    for (const char* step : {"fit_from", "fit_to"})
+      at.whole(at.column_of(step), step, std::numeric_limits<std::uint32_t>::max());
     SweepTableRow row;
     row.line = r.line;
     row.directory = r.fields[0];

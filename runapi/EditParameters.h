@@ -76,7 +76,10 @@ inline constexpr std::array<EditParameter, 17> kEditParameters = {{
      "Excitation", "excitation walks of one statistic"},
     {Control::MaxN_krokuEdit, "MaxN_kroku", "MaxN_kroku",
      {"MaxN крока ўзб.", "( час жыцця  )"}, "1000", "Excitation",
-     "steps of one walk (its lifetime)"},
+     "steps of one walk (its lifetime), 0..10000000. The window takes at most 65535; a longer "
+     "walk goes beyond it and is recorded at every step up to 1000, then at 100 log-spaced "
+     "steps a decade and its last step: Sdim_av.dat and the result files have a row for each "
+     "recorded step, named by its k"},
     {Control::d_krok_iEdit, "d_krok_i", "d_krok_i",
      {"найменьшая ", "адлегласць", "між двух узбудж-няў", "па Х"},
      "5", "Excitation", "least distance between two walks along x"},

@@ -2,9 +2,9 @@
 // What a run takes from its surroundings: the clock the generator reseeds
 // from (or the seed it stands at), the local clock of the run description, the user's number, time
 // and date formats, the length of the pause between pictures, the directory the run's files go to,
-// the reading of the memory available and how large a lattice the front end takes. The window
-// program uses the real ones and the working directory; tests and the command-line companion fix
-// them.
+// the reading of the memory available and how large a lattice and how long a walk the front end
+// takes. The window program uses the real ones and the working directory; tests and the
+// command-line companion fix them.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "base/UserFormats.h"
 #include "runapi/BusyDelay.h"
 #include "runapi/LatticeLimits.h"
+#include "runapi/WalkLimits.h"
 
 // Which images a run saves: all of them, only the three final views
 // ("Matrix", "MaxClust", "All"), or none.
@@ -58,4 +59,7 @@ struct RunEnvironment {
   // The largest L0 the front end takes and what it does with a larger one:
   // the window's unless the front end says otherwise.
   LatticeLimits lattice_limits = kWindowLatticeLimits;
+  // The most steps of a walk the front end takes: the window's unless the
+  // front end says otherwise.
+  WalkLimits walk_limits = kWindowWalkLimits;
 };

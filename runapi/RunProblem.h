@@ -150,6 +150,12 @@ struct MemoryShort {
   // Of needed_bytes, what the lattice, its tables and its images keep; 0 when
   // the walks alone were counted.
   double lattice_bytes = 0;
+  // Of needed_bytes, what the walk in progress keeps (its step list and
+  // series); 0 when the walks' tallies alone were counted.
+  double walk_buffer_bytes = 0;
+  // The recorded steps of a walk beyond 65535 steps, whose values the tallies
+  // keep; 0: every step is recorded.
+  double recorded_steps = 0;
 };
 
 // A file of the run cannot be written, read or removed (an IoError that

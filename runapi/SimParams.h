@@ -40,7 +40,9 @@ struct TSimParams {
   // Excitation panel.
   std::uint16_t MaxN_UsbS = 0;
   std::uint16_t NaxN_Uzb = 0;
-  std::uint16_t MaxN_kroku = 0;
+  // Steps of a walk: 0..65535 in the window, up to 10^7 in the companion
+  // (runapi/WalkLimits.h).
+  std::uint32_t MaxN_kroku = 0;
   std::uint16_t d_krok_i = 0;
   std::uint16_t d_krok_j = 0;
 };

@@ -367,7 +367,7 @@ bool TForm1::run() {
   }
 
   pole.reset();
-  write_averages(*excitation.S_av, *excitation.R2_av, env_.output_dir);
+  write_averages(*excitation.S_av, *excitation.R2_av, excitation.grid, env_.output_dir);
   recorder.file_written("Sdim_av.dat");
   excitation.S_av.reset();
   excitation.S_uzb.reset();

@@ -2,8 +2,9 @@
 // The memory a run keeps for its lattice, besides the walks' data: the
 // lattice's site arrays and cluster records, the tables over the hole
 // positions and over the lattice, the picture and the images it keeps. The
-// check before a run adds it to the walks' share for a run beyond the
-// window's limits; within them the lattice is a few megabytes at most, and the
+// check before a run adds it, and the buffers of the walk in progress, to the
+// walks' share for a run beyond the window's limits (runapi/WindowLimits.h);
+// within them the lattice and a walk are a few megabytes at most, and the
 // window's check counts the walks alone, as it always has.
 
 #include <cstdint>
@@ -36,4 +37,14 @@ constexpr double lattice_bytes(int L, int kol_hole_side, int Scale, ImagesKept i
   const double written =
       images == ImagesKept::none ? 0 : (static_cast<double>(L) + 1) * (L + 1) * 3;
   return lattice + tables + picture + kept + written;
+}
+
+// Bytes one walk of MaxN_kroku steps recorded at `recorded` steps keeps while
+// the run goes on, besides its tally: the step list (a position of 4 bytes a
+// step), the recorded steps the step loop compares with and the two copies of
+// the grid (4 bytes a recorded step each), and the walk's S and R2 with the
+// run-wide means S_av and R2_av (four doubles a recorded step). The check adds
+// it for a run beyond the window's limits, where a walk may take 10^7 steps.
+constexpr double walk_buffer_bytes(double MaxN_kroku, double recorded) {
+  return 4 * MaxN_kroku + 3 * 4 * (recorded + 1) + 4 * 8 * recorded;
 }

@@ -18,6 +18,7 @@
 #include "runapi/ActiveBounds.h"
 #include "runapi/CheckLines.h"
 #include "runapi/RunProblem.h"
+#include "runapi/WindowLimits.h"
 #include "shell/RunMemory.h"
 #include "source/Holes.h"
 
@@ -353,7 +354,9 @@ HandlerOutcome TForm1::Uzb_ButtonClick() {
     window_.set_enabled(Control::Uzb_Button, false);
     p.MaxN_UsbS = read_u16(window_, Control::MaxN_UsbSEdit);
     p.NaxN_Uzb = read_u16(window_, Control::NaxN_UzbEdit);
-    p.MaxN_kroku = read_u16(window_, Control::MaxN_krokuEdit);
+    // The window's walks take at most 65535 steps, the companion's up to 10^7.
+    p.MaxN_kroku = static_cast<std::uint32_t>(
+        read_whole(window_, Control::MaxN_krokuEdit, 0, env_.walk_limits.most_steps));
     p.d_krok_i = read_u16(window_, Control::d_krok_iEdit);
     p.d_krok_j = read_u16(window_, Control::d_krok_jEdit);
     if (p.MaxN_kroku == 0 && p.MaxN_UsbS > 0 && p.NaxN_Uzb > 0)
@@ -388,17 +391,21 @@ void TForm1::check_memory() const {
   if (!available) return;
   const double walks = kEndOfRunShare * walk_bytes();
   // Beyond the window's limits the lattice itself, its tables and its images
-  // can take as much as the walks.
-  const double lattice = within_window_limits(p.L0) ? 0
-                                                    : lattice_bytes(p.L, p.kol_hole_side, p.Scale,
-                                                                    images_saved(env_.images, p.L));
-  const double needed = walks + lattice;
+  // can take as much as the walks, and the buffers of a walk of 10^7 steps
+  // tens of megabytes.
+  const bool window_run = within_window_limits(p);
+  const double lattice =
+      window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images_saved(env_.images, p.L));
+  const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
+  const double buffers = window_run ? 0 : walk_buffer_bytes(p.MaxN_kroku, recorded);
+  const double needed = walks + lattice + buffers;
   if (needed > static_cast<double>(available->bytes))
     throw ProblemError(
         MemoryShort{needed, static_cast<double>(available->bytes),
                     typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
                            Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit, Control::L0_Edit}),
-                    available->bound, static_cast<double>(available->limit), lattice});
+                    available->bound, static_cast<double>(available->limit), lattice, buffers,
+                    p.MaxN_kroku > StepGrid::kEveryStepLimit ? recorded : 0});
 }
 
 std::optional<MemoryRoom> TForm1::memory_left() const {

@@ -33,6 +33,7 @@
 #include "batch/ProblemText.h"
 #include "batch/TerminalWindow.h"
 #include "results/ClustersFile.h"
+#include "results/StepGrid.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditParameters.h"
 #include "shell/RunTexts.h"
@@ -443,6 +444,49 @@ TEST_F(Batch, LatticesBeyondTheWindowAreMadeAsGiven) {
   }
   const Finished help = run({"--help"});
   EXPECT_NE(help.out.find("up to 4096"), std::string::npos) << help.out;
+}
+
+// Beyond the window: walks of more than 65535 steps, recorded at the steps of
+// their grid. Every result file names the grid's steps, in order, and the runs
+// verify and pool like any other.
+TEST_F(Batch, WalksBeyondTheWindowAreRecordedOnTheStepGrid) {
+  const StepGrid grid = StepGrid::for_walk(65536);
+  ASSERT_FALSE(grid.every_step());
+  const std::vector<std::string> long_walks = {"--L0",       "150", "--MaxN_kroku", "65536",
+                                               "--NaxN_Uzb", "2",   "--MaxN_UsbS",  "2",
+                                               "--images",   "none"};
+  // The first column of every line after `skip` header lines.
+  const auto first_column = [](const fs::path& file, std::size_t skip) {
+    std::vector<std::size_t> ks;
+    std::istringstream in(read_file(file));
+    std::string line;
+    for (std::size_t n = 0; std::getline(in, line); ++n)
+      if (n >= skip) ks.push_back(std::stoul(line.substr(0, line.find_first_of(" ,"))));
+    return ks;
+  };
+  for (const char* given : {"5", "6"}) {
+    SCOPED_TRACE(std::string("--seed ") + given);
+    const Finished f = run(long_walks + std::vector<std::string>{"--seed", given, "--out", given});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    const fs::path out = dir_ / given;
+    EXPECT_EQ(first_column(out / "Sdim_av.dat", 0), grid.steps());
+    EXPECT_EQ(first_column(out / "Sdim_stats.csv", 1), grid.steps());
+    const ClusterWalkStats walks =
+        read_clusters_csv(out / kClustersFileName, fs::file_size(out / kClustersFileName));
+    EXPECT_EQ(walks.recorded(), grid);
+    const RunSummary s = read_summary(out / kSummaryFileName);
+    EXPECT_EQ(s.counts.walks, 4u);
+    EXPECT_EQ(s.counts.steps, 4u * 65536);
+    const Finished verified = run({"verify", "--finished", given});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
+  }
+  const Finished merged = run({"merge", "5", "6", "--out", "pooled"});
+  ASSERT_EQ(merged.exit_code, 0) << merged.err;
+  EXPECT_EQ(first_column(dir_ / "pooled" / "Sdim_stats.csv", 1), grid.steps());
+  const Finished verified = run({"verify", "pooled"});
+  EXPECT_EQ(verified.exit_code, 0) << verified.err;
+  const Finished help = run({"--help"});
+  EXPECT_NE(help.out.find("0..10000000"), std::string::npos) << help.out;
 }
 
 TEST_F(Batch, TheCheckLinesFollowTheLatticeUnlessGiven) {
@@ -909,6 +953,13 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        {"--MaxN_kroku", "65535", "--MaxN_UsbS", "65535"},
        2,
        "--MaxN_UsbS 65535 statistics x --MaxN_kroku 65535 steps x 16 bytes"},
+      // The recorded steps count, and the walk in progress beyond the window's
+      // limits: 4 bytes a step of its step list.
+      {"long walks that need more memory than there is",
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000"},
+       2,
+       "--MaxN_UsbS 65535 statistics x 1400 recorded steps of --MaxN_kroku 10000000 x 16 bytes, "
+       "the walk in progress 39 MiB"},
       {"a date that is not in the calendar",
        {"--local-time", "2020-02-30T10:00:00"},
        2,
@@ -924,6 +975,10 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
        "No source lattice passed its tests in 65535 hole placements, the most the program "
        "counts for one lattice"},
       {"an edit beyond its field", {"--h_l", "70000"}, 2, "--h_l 70000 is outside 0..65535."},
+      {"a walk longer than the companion takes",
+       {"--MaxN_kroku", "10000001"},
+       2,
+       "--MaxN_kroku 10000001 is outside 0..10000000."},
       {"an edit beyond any field",
        {"--kol_clustS_zad", "3000000000"},
        2,

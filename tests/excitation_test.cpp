@@ -360,7 +360,7 @@ TEST_F(WalkTest, EveryFinishedWalkIsWholeAndLeavesOnlyItsOwnMarks) {
     walk(rng);
     // One clock reading a step: more readings than steps mean abandoned attempts.
     ASSERT_GE(readings - readings_before, p.MaxN_kroku);
-    if (readings - readings_before > p.MaxN_kroku) {
+    if (readings - readings_before > static_cast<int>(p.MaxN_kroku)) {
       ++restarted_walks;
     } else {
       // With d_krok_i = d_krok_j = 0 a start differs from the previous one in both indices.
@@ -686,8 +686,9 @@ TEST_F(ExperimentTest, WalksOfNoStepsFoldTheirUntouchedZeros) {
 
 // The same seeded walks recorded at every step and on a log-spaced grid (the
 // one a walk beyond 65535 steps is given, here forced on one of 65535 steps)
-// give the same values at the grid's steps, and the same run-wide means. The
-// small cluster lies away from the edge, so its walks are never begun again.
+// give the same values at the grid's steps, and the same run-wide means there.
+// The small cluster lies away from the edge, so its walks are never begun
+// again.
 TEST_F(ExperimentTest, LogGridKeepsTheEveryStepValuesAtItsSteps) {
   TSimParams params = walk_params(10, 65535);
   params.MaxN_UsbS = 2;
@@ -699,10 +700,11 @@ TEST_F(ExperimentTest, LogGridKeepsTheEveryStepValuesAtItsSteps) {
     ClusterWalkStats walks;
     std::vector<double> S_av;
   };
-  const auto record = [&](StepGrid grid) {
+  const auto record = [&](const StepGrid& grid) {
     set_up(make_lattice(kSmallCluster), params);
+    excitation_setup(st, p, grid);
     WalkTally tally;
-    tally.reset(std::move(grid));
+    tally.reset(grid);
     st.tally = &tally;
     RandomGenerator rng(constant_clock());
     hand_over(rng);
@@ -712,7 +714,10 @@ TEST_F(ExperimentTest, LogGridKeepsTheEveryStepValuesAtItsSteps) {
   };
   const Recorded every = record(StepGrid::every_step(65535));
   const Recorded logged = record(log_grid);
-  EXPECT_EQ(logged.S_av, every.S_av);
+  ASSERT_EQ(every.S_av.size(), 65535u);
+  ASSERT_EQ(logged.S_av.size(), log_grid.size());
+  for (std::size_t i = 0; i < log_grid.size(); ++i)
+    ASSERT_EQ(logged.S_av[i], every.S_av[log_grid.k(i) - 1]) << "step " << log_grid.k(i);
   ASSERT_EQ(every.walks.clusters.size(), 2u);
   ASSERT_EQ(logged.walks.clusters.size(), 2u);
   ASSERT_EQ(logged.walks.steps, log_grid.size());

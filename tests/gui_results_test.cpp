@@ -86,6 +86,35 @@ void write_power_law_run(const std::filesystem::path& run,
   write_completion_record(run, summary, {kClustersFileName});
 }
 
+// A run directory of one cluster whose walks of 10^6 steps, recorded on their
+// step grid, follow S ~ k^0.65 and R2 ~ k, fitted over the last decade.
+void write_long_walk_run(const std::filesystem::path& run) {
+  constexpr std::size_t kSteps = 1'000'000;
+  ClusterWalkStats walks;
+  walks.grid = StepGrid::for_walk(kSteps);
+  walks.steps = walks.grid.size();
+  StatisticMeans m{10, std::vector<double>(walks.steps), std::vector<double>(walks.steps)};
+  for (std::size_t s = 0; s < walks.steps; ++s) {
+    m.S_mean[s] = std::pow(double(walks.grid.k(s)), 0.65);
+    m.R2_mean[s] = double(walks.grid.k(s));
+  }
+  walks.clusters.push_back({{m}});
+  RunSummary summary;
+  summary.cluster_digests = write_clusters_csv(run / kClustersFileName, walks);
+  summary.threshold = estimate_threshold({0.59, 0.6});
+  summary.exponents.range = {kSteps / 10, kSteps};
+  summary.values = {{"MaxN_UsbS", std::int64_t{1}},
+                    {"NaxN_Uzb", std::int64_t{10}},
+                    {"MaxN_kroku", std::int64_t{kSteps}}};
+  summary.counts.counted_clusters = 1;
+  summary.counts.accepted_clusters = 1;
+  summary.counts.attempts = 2;
+  summary.counts.walks = 10;
+  summary.counts.steps = 10 * kSteps;
+  summary.run_id = random_hex_id();
+  write_completion_record(run, summary, {kClustersFileName});
+}
+
 // The series of a chart view by its object name.
 template <class T>
 T* series_named(ResultsWindow* w, const char* view, const char* name) {
@@ -130,6 +159,7 @@ class GuiResultsTest : public QObject {
   void saved_charts_are_large_and_their_texts_keep_their_size();
   void an_empty_histogram_draws_no_axes();
   void a_refused_fit_range_leaves_everything_as_it_was();
+  void a_run_of_walks_beyond_65535_steps_is_shown_on_its_step_grid();
   void a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run();
   void the_local_slope_chart_draws_the_local_exponents_and_the_fit_range();
   void the_threshold_error_of_shared_source_lattices_is_the_summarys();
@@ -398,6 +428,24 @@ void GuiResultsTest::a_refused_fit_range_leaves_everything_as_it_was() {
   from->setValue(30);
   QCOMPARE(results->fit_range(), (FitRange{30, 100}));
   QVERIFY(results->status_text().isEmpty());
+}
+
+// A run of the companion's walks of 10^6 steps: its fit range reaches past
+// 65535 in the fields, and the exponents come from the recorded steps.
+void GuiResultsTest::a_run_of_walks_beyond_65535_steps_is_shown_on_its_step_grid() {
+  write_long_walk_run(dir_->path().toStdString());
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(dir_->path()));
+  auto* from = results->findChild<QSpinBox*>(QStringLiteral("FitFromEdit"));
+  auto* to = results->findChild<QSpinBox*>(QStringLiteral("FitToEdit"));
+  QCOMPARE(results->fit_range(), (FitRange{100000, 1000000}));
+  QCOMPARE(from->value(), 100000);
+  QCOMPARE(to->value(), 1000000);
+  QVERIFY(std::abs(*results->results().exponents.d_s - 1.3) < 1e-6);
+  QVERIFY(std::abs(*results->results().exponents.d_w - 2) < 1e-6);
+  from->setValue(200000);
+  QCOMPARE(results->fit_range(), (FitRange{200000, 1000000}));
+  QVERIFY2(results->status_text().isEmpty(), qPrintable(results->status_text()));
 }
 
 // The results window says how the run it shows ended, and Esc there stops a

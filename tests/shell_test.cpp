@@ -400,6 +400,11 @@ TEST_F(Panels, EntriesThatMakeARunMeaninglessAreRefusedAtTheirPanel) {
        {{Control::h_l_Edit, "70000"}},
        &TForm1::L_ButtonClick,
        "«Пасіўных сістэм» = 70000: па-за межамі 0..65535."},
+      // The companion takes walks of up to 10^7 steps; the window as ever 65535.
+      {"a walk longer than the window takes",
+       {{Control::MaxN_krokuEdit, "65536"}},
+       &TForm1::Uzb_ButtonClick,
+       "«MaxN крока ўзб. ( час жыцця  )» = 65536: па-за межамі 0..65535."},
       {"a hole larger than the lattice",
        {{Control::h_l_Edit, "500"}},
        &TForm1::L_ButtonClick,

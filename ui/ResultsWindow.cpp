@@ -355,8 +355,12 @@ void ResultsWindow::pass_range_to_runs() {
 void ResultsWindow::show_range_in_fields() {
   filling_fields_ = true;
   const FitRange r = fit_range();
-  fit_from_->setValue(static_cast<int>(std::clamp<std::size_t>(r.from, 1, 65535)));
-  fit_to_->setValue(static_cast<int>(std::clamp<std::size_t>(r.to, 1, 65535)));
+  // The window's walks end by step 65535; a run of the companion's may go on
+  // to 10^7 steps, and its fit range with it.
+  const std::size_t most = std::max<std::size_t>(65535, walks_.recorded().last());
+  for (QSpinBox* box : {fit_from_, fit_to_}) box->setMaximum(static_cast<int>(most));
+  fit_from_->setValue(static_cast<int>(std::clamp<std::size_t>(r.from, 1, most)));
+  fit_to_->setValue(static_cast<int>(std::clamp<std::size_t>(r.to, 1, most)));
   filling_fields_ = false;
 }
 
