@@ -55,7 +55,7 @@ struct AttemptContext {
   // runs to its end.
   const StopRequest* stop = nullptr;
   // The streams of the attempt; none: it draws from rng.
-  std::optional<AttemptStreams> streams;
+  std::optional<AttemptStreams> streams = std::nullopt;
 };
 
 // What an attempt ended with, besides its result.

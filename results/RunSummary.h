@@ -58,7 +58,7 @@ struct PooledRun {
   std::string run_id;
   std::optional<std::uint32_t> seed;
   std::string directory;
-  std::optional<std::uint64_t> stream_seed;
+  std::optional<std::uint64_t> stream_seed = std::nullopt;
 
   bool operator==(const PooledRun&) const = default;
 };
@@ -81,7 +81,7 @@ struct RunSummary {
   std::string generator;
   // The seed of the streams of a run under them, which repeats the run with
   // --seed; none otherwise (and then no "stream_seed" in the file).
-  std::optional<std::uint64_t> stream_seed;
+  std::optional<std::uint64_t> stream_seed = std::nullopt;
   // What a run whose specified generator drew more than half its period says
   // of it; empty otherwise (and then no "generator_warning" in the file).
   std::string generator_warning;
