@@ -9,6 +9,9 @@
 // one millisecond; rewinding to the same seed would replay the same draws, so
 // every walk step of that millisecond would repeat one direction and every
 // activation would redraw the positions its predecessors took.
+//
+// The draws are counted: a run that draws more than half the period says so
+// (runapi/RunGenerator.h).
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +35,7 @@ class RandomGenerator {
 
   // Uniform integer in 0..n-1 (0 for n = 0).
   std::uint32_t r(std::uint32_t n) {
+    ++draws_;
     state_ = state_ * kMultiplier + 1u;
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * n) >> 32);
   }
@@ -57,12 +61,17 @@ class RandomGenerator {
       picked = ok2 ? s2 : picked;
       picked = ok1 ? s1 : picked;
       state_ = picked;
+      // The draws this round took: up to the one picked, or all four.
+      draws_ += ok1 ? 1u : ok2 ? 2u : ok3 ? 3u : 4u;
       if ((ok1 | ok2 | ok3 | ok4) != 0) [[likely]]
         return picked >> 30;
     }
   }
 
   std::uint32_t state() const { return state_; }
+  // The draws of r (r4_until counts each of its draws) since construction:
+  // past 2^32 of them the sequence has come round.
+  std::uint64_t draws() const { return draws_; }
   void set_state(std::uint32_t s) { state_ = s; }
 
  private:
@@ -72,4 +81,5 @@ class RandomGenerator {
   std::uint32_t state_ = 0;
   std::uint32_t last_reseed_ms_ = 0;
   bool reseeded_ = false;
+  std::uint64_t draws_ = 0;
 };

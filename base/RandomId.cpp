@@ -9,8 +9,11 @@
 
 #include "base/Errors.h"
 
-std::string random_hex_id() {
-  std::array<std::uint8_t, 16> bytes{};
+namespace {
+
+template <std::size_t N>
+std::array<std::uint8_t, N> kernel_random_bytes() {
+  std::array<std::uint8_t, N> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
@@ -20,6 +23,19 @@ std::string random_hex_id() {
     }
     got += static_cast<std::size_t>(n);
   }
+  return bytes;
+}
+
+}  // namespace
+
+std::uint64_t entropy_seed() {
+  std::uint64_t seed = 0;
+  for (const std::uint8_t b : kernel_random_bytes<8>()) seed = seed << 8 | b;
+  return seed;
+}
+
+std::string random_hex_id() {
+  const std::array<std::uint8_t, 16> bytes = kernel_random_bytes<16>();
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
   for (const std::uint8_t b : bytes) {

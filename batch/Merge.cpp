@@ -161,6 +161,7 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   s.values = first.summary.values;
   s.check_boxes = first.summary.check_boxes;
   s.clock = first.summary.clock;
+  s.generator = first.summary.generator;
   s.start_utc = first.summary.start_utc;
   s.end_utc = first.summary.end_utc;
 
@@ -188,6 +189,12 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
       s.start_utc = r.start_utc;
     if (r.end_utc > s.end_utc) s.end_utc = r.end_utc;
     if (r.clock != s.clock) s.clock = kClockReal;
+    // Runs of both generators pool into one result; merged_runs names the
+    // streams' seed of each run under them.
+    const auto named = [](const std::string& g) {
+      return g.empty() ? std::string(kGeneratorSpecified) : g;
+    };
+    if (named(r.generator) != named(s.generator)) s.generator = kGeneratorMixed;
     if (s.outcome == kOutcomeFinished) s.outcome = r.outcome;
     SummaryCounts& c = s.counts;
     c.source_lattices = added(c.source_lattices, r.counts.source_lattices, "source lattices");

@@ -1,6 +1,7 @@
 #include "batch/PooledOnce.h"
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "results/ClusterDigest.h"
@@ -25,7 +26,8 @@ std::uint64_t steps_of(const RunSummary& s) {
 
 void check_runs(const std::vector<PoolInput>& inputs) {
   std::map<std::string, std::string> by_id;
-  std::map<std::pair<std::int64_t, std::uint32_t>, std::string> by_seed;
+  // By group, generator (streams or the standing clock) and seed.
+  std::map<std::tuple<std::int64_t, bool, std::uint64_t>, std::string> by_seed;
   for (const PoolInput& input : inputs)
     for (const PooledRun& run : pooled_runs(input.directory, *input.summary)) {
       const std::string here = where(input, run);
@@ -35,11 +37,14 @@ void check_runs(const std::vector<PoolInput>& inputs) {
                              " and " + here +
                              " hold it (the same run given twice, a copy of its directory, or a "
                              "merged result that holds it already)");
-      if (!run.seed) continue;
-      const auto [seen, new_seed] = by_seed.emplace(std::pair{input.group, *run.seed}, here);
+      const bool streams = run.stream_seed.has_value();
+      if (!run.seed && !streams) continue;
+      const std::uint64_t seed = streams ? *run.stream_seed : *run.seed;
+      const auto [seen, new_seed] =
+          by_seed.emplace(std::tuple{input.group, streams, seed}, here);
       if (!new_seed)
         throw PoolingRefused(seen->second + " and " + here + " were made with the same seed " +
-                             std::to_string(*run.seed) +
+                             std::to_string(seed) + (streams ? " of the streams" : "") +
                              " and the same parameters: the same random stream, so the same "
                              "clusters; make the runs with other --seed values");
     }
@@ -73,7 +78,7 @@ std::vector<PooledRun> pooled_runs(const std::string& directory, const RunSummar
   if (!s.merged_runs.empty()) return s.merged_runs;
   if (!s.merged_from.empty())
     throw PoolingRefused(directory + ": a merged result that does not list the runs it pools");
-  return {PooledRun{s.run_id, s.seed, directory}};
+  return {PooledRun{s.run_id, s.seed, directory, s.stream_seed}};
 }
 
 void check_pooled_once(const std::vector<PoolInput>& inputs) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
 #include <iostream>
@@ -31,6 +32,21 @@ bool real_date_and_time(const std::tm& t) {
   const int days = kDays[static_cast<std::size_t>(t.tm_mon)] + (t.tm_mon == 1 && leap ? 1 : 0);
   return t.tm_mday <= days && t.tm_hour >= 0 && t.tm_hour <= 23 && t.tm_min >= 0 &&
          t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 59;
+}
+
+// The lattice size as typed, for the generator it decides; a text the
+// lattice panel will refuse leaves the window's limits' generator.
+TSimParams typed_lattice(const RunOptions& o) {
+  TSimParams p;
+  for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
+    if (kEditParameters[k].edit != Control::L0_Edit) continue;
+    try {
+      const std::int64_t L0 = parse_integer(o.edit_texts[k]);
+      p.L0 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(L0, 0, 65535));
+    } catch (const ConversionError&) {
+    }
+  }
+  return p;
 }
 
 }  // namespace
@@ -66,20 +82,35 @@ void add_run_options(CLI::App& app, RunOptions& o) {
   app.add_option_function<std::string>(
          "--seed",
          [&o](const std::string& text) {
-           // Read as the edits read their numbers: decimal, spaces around allowed.
-           std::int64_t n = -1;
-           try {
-             n = parse_integer(text);
-           } catch (const ConversionError& e) {
-             throw CLI::ValidationError("--seed", e.what());
-           }
-           if (n < 0 || n > 86399999)
-             throw CLI::ValidationError("--seed", "'" + text + "' is not in 0..86399999");
-           o.seed = static_cast<std::uint32_t>(n);
+           // Decimal, spaces around allowed, as the edits read their numbers.
+           const auto from = text.find_first_not_of(' ');
+           const auto to = text.find_last_not_of(' ');
+           const std::string digits =
+               from == std::string::npos ? std::string() : text.substr(from, to - from + 1);
+           const bool decimal = !digits.empty() && digits.size() <= 20 &&
+                                digits.find_first_not_of("0123456789") == std::string::npos &&
+                                (digits.size() < 20 || digits <= "18446744073709551615");
+           if (!decimal)
+             throw CLI::ValidationError("--seed", "'" + text + "' is not in 0..86399999 (" +
+                                                      "0..18446744073709551615 with --generator "
+                                                      "streams)");
+           o.seed = std::stoull(digits);
          },
-         "a reproducible run: the clock of the random generator stands still at N (a "
-         "millisecond of the day, 0..86399999)")
+         "a reproducible run. Under the specified generator its clock stands still at N (a "
+         "millisecond of the day, 0..86399999); under the streams N (0..18446744073709551615) "
+         "names every stream of the run. A run under the streams without --seed records the "
+         "seed it drew in summary.json (stream_seed)")
       ->type_name("N");
+  app.add_option_function<std::string>(
+         "--generator",
+         [&o](const std::string& which) {
+           o.generator = which == "streams" ? GeneratorKind::streams : GeneratorKind::specified;
+         },
+         "the random generator: specified (the window's: reseeded from the clock, period 2^32) "
+         "or streams (an independent stream for every source lattice, attempt and cluster's "
+         "walks, named by --seed). Default: specified up to L0 = 300 (the window's limits), "
+         "streams beyond")
+      ->check(CLI::IsMember({"specified", "streams"}));
   app.add_option_function<std::string>(
          "--local-time",
          [&o](const std::string& text) {
@@ -173,8 +204,21 @@ int run(const RunOptions& o, StopOnSignals& signals) {
     return kRejected;
   }
 
+  // The generator the run will take, as the run's parameters decide it: the
+  // range of --seed depends on it.
+  const GeneratorKind generator = generator_of(o.generator, typed_lattice(o));
+  if (o.seed && generator == GeneratorKind::specified && *o.seed > 86399999) {
+    std::cerr << "--seed " << *o.seed
+              << " is not in 0..86399999, the specified generator's seeds (a millisecond of the "
+                 "day); --generator streams takes seeds up to 18446744073709551615."
+              << std::endl;
+    return kRejected;
+  }
+
   RunEnvironment env;
-  env.seed = o.seed;
+  env.generator = o.generator;
+  if (o.seed && *o.seed <= 86399999) env.seed = static_cast<std::uint32_t>(*o.seed);
+  env.stream_seed = o.seed;
   if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
   env.output_dir = o.out;
@@ -222,7 +266,10 @@ int run(const RunOptions& o, StopOnSignals& signals) {
     window.begin_run();
   });
   if (started) window.finish_progress();
-  if (const auto summary = form.recorder.last_summary())
+  if (const auto summary = form.recorder.last_summary()) {
+    if (!summary->generator_warning.empty())
+      std::cerr << "Warning: " << summary->generator_warning << "." << std::endl;
     std::cout << summary_paragraph(*summary) << '\n';
+  }
   return with_output_checked(exit_code(outcome.how));
 }

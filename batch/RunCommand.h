@@ -29,7 +29,11 @@ struct RunOptions {
   std::string attempts;
   std::string out;
   bool out_given = false;
-  std::optional<std::uint32_t> seed;
+  // Read as 0..2^64-1; the specified generator takes 0..86399999 of them.
+  std::optional<std::uint64_t> seed;
+  // None given: the specified generator within the window's limits, the
+  // streams beyond them (runapi/RunGenerator.h).
+  std::optional<GeneratorKind> generator;
   std::optional<std::tm> local_time;
   bool pause = false;
   std::optional<FitRange> fit_range;

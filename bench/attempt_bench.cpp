@@ -11,6 +11,12 @@
 // the picture). Clearing the clusters between attempts is not timed. Floor:
 // see BM_FloorLoop below. The counter ns_per_activation divides the CPU time by
 // the activations made.
+//
+// Under the two generators: BM_AttemptWithoutImages is the attempt under the
+// specified generator, BM_AttemptStreams the same attempt under the streams
+// (each attempt a stream of its own), and BM_UnionFindReference the same
+// activations made by an independent union-find (see there): the yardstick of
+// both.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,7 @@
 #include "DefaultsWindow.h"
 #include "base/Clock.h"
 #include "base/Random.h"
+#include "base/RandomStream.h"
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "display/BmpEncoder.h"
@@ -136,6 +143,114 @@ void run_attempts(benchmark::State& state, int L, bool images, bool shown) {
     s.pole->ClearClusters();
     state.ResumeTiming();
   }
+  report_activations(state, activations);
+}
+
+// The attempt under the streams generator: every attempt draws its
+// activation order from a stream of its own.
+void BM_AttemptStreams(benchmark::State& state) {
+  Setup s(static_cast<int>(state.range(0)));
+  s.pole->SetCanvas(&s.surface, 1, false, false);
+  s.surface.set_drawing(false);
+  std::int64_t activations = 0;
+  std::uint64_t number = 0;
+  for (auto _ : state) {
+    AttemptContext ctx = s.context(nullptr);
+    ctx.streams = AttemptStreams{20261218, number++};
+    benchmark::DoNotOptimize(percolation_attempt(ctx));
+    activations += s.pole->kol_act_adz;
+    state.PauseTiming();
+    s.pole->ClearClusters();
+    state.ResumeTiming();
+  }
+  report_activations(state, activations);
+}
+
+// The reference: an independent union-find in the manner of Newman and Ziff.
+// The sites of an L x L lattice with open boundaries are activated in a
+// uniformly random order (a Fisher-Yates exchange drawn from a stream at each
+// activation); a new site joins its active neighbours' clusters by weighted
+// union (the larger root survives) with path compression, each root keeping
+// which of the four edges its cluster touches. It stops as the attempt
+// stops: when the new site's cluster touches all four edges, or the active
+// count passes the upper bound of the default window. Setting up the
+// permutation and clearing the sites of each attempt are timed, as the
+// attempt's copy of its element order is.
+class UnionFindReference {
+ public:
+  explicit UnionFindReference(int L)
+      : L_(L),
+        elements_(L * L),
+        da_(upper_bound(elements_)),
+        parent_(static_cast<std::size_t>(elements_)),
+        size_(parent_.size()),
+        edges_(parent_.size()),
+        order_(parent_.size()) {}
+
+  [[gnu::noinline]] std::int32_t attempt(std::uint64_t number) {
+    RandomStream stream(20261218, StreamKind::attempt, number);
+    std::fill(size_.begin(), size_.end(), 0);  // 0: not active
+    for (std::int32_t s = 0; s < elements_; ++s) order_[static_cast<std::size_t>(s)] = s;
+    std::int32_t count = 0;
+    bool spanning = false;
+    while (count <= da_ && !spanning && count < elements_) {
+      const std::uint32_t k = static_cast<std::uint32_t>(count) +
+                              stream.uniform(static_cast<std::uint32_t>(elements_ - count));
+      std::swap(order_[static_cast<std::size_t>(count)], order_[k]);
+      const std::int32_t e = order_[static_cast<std::size_t>(count)];
+      const int i = e / L_;
+      const int j = e % L_;
+      parent_[e] = e;
+      size_[e] = 1;
+      edges_[e] = static_cast<std::uint8_t>((i == 0) | (i == L_ - 1) << 1 | (j == 0) << 2 |
+                                            (j == L_ - 1) << 3);
+      std::int32_t r = e;
+      const auto join = [&](std::int32_t n) {
+        if (size_[n] == 0) return;
+        std::int32_t other = find(n);
+        if (other == r) return;
+        if (size_[r] < size_[other]) std::swap(r, other);
+        parent_[other] = r;
+        size_[r] += size_[other];
+        edges_[r] |= edges_[other];
+      };
+      if (i + 1 < L_) join(e + L_);
+      if (i > 0) join(e - L_);
+      if (j > 0) join(e - 1);
+      if (j + 1 < L_) join(e + 1);
+      spanning = edges_[r] == 0xF;
+      ++count;
+    }
+    benchmark::DoNotOptimize(spanning);
+    return count;
+  }
+
+ private:
+  std::int32_t find(std::int32_t x) {
+    std::int32_t root = x;
+    while (parent_[root] != root) root = parent_[root];
+    while (parent_[x] != root) {
+      const std::int32_t next = parent_[x];
+      parent_[x] = root;
+      x = next;
+    }
+    return root;
+  }
+
+  int L_;
+  std::int32_t elements_;
+  std::int32_t da_;
+  std::vector<std::int32_t> parent_;
+  std::vector<std::int32_t> size_;
+  std::vector<std::uint8_t> edges_;
+  std::vector<std::int32_t> order_;
+};
+
+void BM_UnionFindReference(benchmark::State& state) {
+  UnionFindReference reference(static_cast<int>(state.range(0)));
+  std::int64_t activations = 0;
+  std::uint64_t number = 0;
+  for (auto _ : state) activations += reference.attempt(number++);
   report_activations(state, activations);
 }
 
@@ -292,6 +407,20 @@ BENCHMARK(BM_AttemptWithoutImages)
     ->Arg(200)
     ->Arg(300)
     ->Arg(400)
+    ->Arg(1000)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_AttemptStreams)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_UnionFindReference)
+    ->Arg(100)
+    ->Arg(300)
     ->Arg(1000)
     ->Arg(4096)
     ->Unit(benchmark::kMillisecond)

@@ -78,7 +78,10 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
   while (st.N_Uzb < p.NaxN_Uzb) {
     // Every walk starts on a map without marks.
     if (st.walked_since_setup) st.krokS.EraseMarks(p.MaxN_kroku, st.karta_sliadou);
-    run_one_walk(st, ctx.pole, ctx.pKlast, p, ctx.rng, ctx.stop);
+    if (ctx.walks != nullptr)
+      run_one_walk(st, ctx.pole, ctx.pKlast, p, *ctx.walks, ctx.stop);
+    else
+      run_one_walk(st, ctx.pole, ctx.pKlast, p, ctx.rng, ctx.stop);
     // The run-wide walk count is the weight: 32 bits, so a run is not limited
     // to 65535 walks.
     fold_walk(st, static_cast<std::int64_t>(st.agul_kol_uzb) + 1);

@@ -17,6 +17,7 @@
 
 #include "base/Grid.h"
 #include "base/Random.h"
+#include "base/RandomStream.h"
 #include "display/Surface.h"
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
@@ -86,6 +87,9 @@ struct ClusterContext {
   char decimal_separator;
   // Checked at every walk step; none: the walks run to their end.
   const StopRequest* stop = nullptr;
+  // Under the streams generator, the stream of this cluster's walks; none:
+  // the walks draw from rng.
+  RandomStream* walks = nullptr;
 };
 
 // Called by the percolation attempt on a cluster that percolated, has at least

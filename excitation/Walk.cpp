@@ -1,8 +1,9 @@
 // One excitation walk on the accepted cluster pKlast.
 //
 // The start cell is drawn at random among the elements of pKlast that lie far
-// enough from the previous start; every step reseeds the generator from the
-// clock and draws directions until one leads to a neighbour in pKlast. A walk
+// enough from the previous start; under the specified generator every step
+// reseeds it from the clock and draws directions until one leads to a
+// neighbour in pKlast, under the streams it draws one of those directions. A walk
 // that touches the lattice edge before its last step is abandoned: its marks
 // are erased and it begins again from a new start, so that a finished walk has
 // exactly MaxN_kroku steps. A walk that keeps touching the edge (a lifetime
@@ -15,6 +16,8 @@
 // taken at every step of a walk within 65535 steps, and at a few of a longer
 // one.
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -66,17 +69,48 @@ struct WalkArea {
   }
 };
 
+// A start draw, uniform in 0..n-1.
+std::uint32_t start_draw(RandomGenerator& rng, std::uint32_t n) {
+  return rng.r(n);
+}
+std::uint32_t start_draw(RandomStream& stream, std::uint32_t n) {
+  return stream.uniform(n);
+}
+
+// The direction 1..4 of a step among the allowed ones (bit d - 1 for d).
+// Specified: reseed, then directions drawn until one is allowed.
+std::uint32_t step_direction(RandomGenerator& rng, std::uint32_t allowed) {
+  rng.reseed();
+  return rng.r4_until(allowed) + 1;
+}
+// Streams: the uniform(count)-th of the allowed directions, one draw.
+// kNthAllowed[allowed][n] is the direction of the n-th set bit of allowed.
+constexpr auto kNthAllowed = [] {
+  std::array<std::array<std::uint8_t, 4>, 16> t{};
+  for (std::uint32_t bits = 0; bits < 16; ++bits) {
+    std::uint32_t n = 0;
+    for (std::uint32_t d = 0; d < 4; ++d)
+      if ((bits >> d & 1u) != 0) t[bits][n++] = static_cast<std::uint8_t>(d + 1);
+  }
+  return t;
+}();
+std::uint32_t step_direction(RandomStream& stream, std::uint32_t allowed) {
+  const auto count = static_cast<std::uint32_t>(std::popcount(allowed));
+  return kNthAllowed[allowed][stream.uniform(count)];
+}
+
 // Draws start cells (i first, then j, each in 2..L-2) until one is admissible
 // and makes it the new start i0, j0. No reseed: the start draws run on from
 // the generator's state.
-void choose_start(ExcitationState& st, const WalkArea& area, RandomGenerator& rng) {
+template <class Draws>
+void choose_start(ExcitationState& st, const WalkArea& area, Draws& rng) {
   const int i0 = st.i0;
   const int j0 = st.j0;
   if (area.L < 4) area.no_start(i0, j0);
   const auto span = static_cast<std::uint32_t>(area.L - 3);
   for (std::uint64_t draws = 1;; ++draws) {
-    const int i = static_cast<int>(rng.r(span)) + 2;
-    const int j = static_cast<int>(rng.r(span)) + 2;
+    const int i = static_cast<int>(start_draw(rng, span)) + 2;
+    const int j = static_cast<int>(start_draw(rng, span)) + 2;
     if (area.admissible(i, j, i0, j0)) {
       st.i0 = static_cast<std::uint16_t>(i);
       st.j0 = static_cast<std::uint16_t>(j);
@@ -97,10 +131,9 @@ TAdz start_element(const ExcitationState& st, const WalkArea& area) {
       .why = WalkImpossible::Why::no_neighbour, .L = area.L, .i = st.i0, .j = st.j0});
 }
 
-}  // namespace
-
-void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-                  RandomGenerator& rng, const StopRequest* stop) {
+template <class Draws>
+void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
+               Draws& rng, const StopRequest* stop) {
   if (pKlast == nullptr) throw InternalError("an excitation walk needs a cluster to walk on");
   const std::uint32_t MaxN_kroku = p.MaxN_kroku;
   const std::size_t recorded = st.grid.size();
@@ -149,10 +182,8 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
 
   while (N_Kroku < MaxN_kroku) {
     stop_point(stop);
-    // One step: reseed, then directions 1..4 drawn until the neighbour that way
-    // belongs to pKlast.
-    rng.reseed();
-    const std::uint32_t d = rng.r4_until(pole.neighbours_in(site, pKlast)) + 1;
+    // One step, to a neighbour that belongs to pKlast.
+    const std::uint32_t d = step_direction(rng, pole.neighbours_in(site, pKlast));
     site += static_cast<std::uint32_t>(neighbour.step[d]);
     i += kNeighbourDi[d];
     j += kNeighbourDj[d];
@@ -197,4 +228,16 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
   st.N_Kroku = N_Kroku;
   st.cul_col_sliadou = cul_col_sliadou;
   st.walked_since_setup = true;
+}
+
+}  // namespace
+
+void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
+                  RandomGenerator& rng, const StopRequest* stop) {
+  walk_with(st, pole, pKlast, p, rng, stop);
+}
+
+void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
+                  RandomStream& stream, const StopRequest* stop) {
+  walk_with(st, pole, pKlast, p, stream, stop);
 }

@@ -3,6 +3,7 @@
 // кластэр, the percolation cluster).
 
 #include "base/Random.h"
+#include "base/RandomStream.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"
@@ -18,3 +19,9 @@
 // into any mean.
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomGenerator& rng, const StopRequest* stop = nullptr);
+// The same walk from the stream of the cluster's walks: a step is one draw
+// among the directions that lead into pKlast, with no reseed and no
+// rejection, which gives each of them the same chance as the specified
+// generator's draws until one does.
+void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
+                  RandomStream& stream, const StopRequest* stop = nullptr);

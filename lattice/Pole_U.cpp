@@ -34,6 +34,7 @@ void TPole::Fill(const ByteMatrix& BhM, int kol_hole_side, int h_l) {
       for (int i = (I - 1) * h_l + 1; i <= I * h_l; ++i) {
         for (int j = (J - 1) * h_l + 1; j <= J * h_l; ++j) {
           state_[sites_.of(i, j)] = kPassive;
+          element_sites_.push_back(sites_.of(i, j));
           ++elements_;
         }
       }
@@ -58,5 +59,6 @@ void TPole::ClearClusters() {
 
 void TPole::ClearElements() {
   std::fill(state_.begin(), state_.end(), std::uint8_t{kNoElement});
+  element_sites_.clear();
   elements_ = 0;
 }

@@ -115,6 +115,11 @@ class TPole {
   }
   const SiteNumbering& sites() const { return sites_; }
 
+  // The sites of the elements in the order Fill made them (row by row within
+  // each hole position, the positions row by row); an attempt under the
+  // streams generator draws its activation order from a copy of them.
+  const std::vector<std::uint32_t>& element_sites() const { return element_sites_; }
+
   int side_i() const { return n_i_; }
   int side_j() const { return n_j_; }
   std::size_t element_count() const { return elements_; }
@@ -135,6 +140,7 @@ class TPole {
   std::size_t elements_ = 0;
   CellPainting painting_;
   std::vector<std::uint8_t> state_;  // kNoElement, kPassive or kActive, by site of the lattice
+  std::vector<std::uint32_t> element_sites_;
 };
 
 inline std::uint16_t TAdz::i() const {

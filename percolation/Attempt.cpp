@@ -1,8 +1,11 @@
 #include "percolation/Attempt.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/NumberText.h"
+#include "base/RandomStream.h"
 #include "base/Round.h"
 #include "display/Colour.h"
 #include "display/Views.h"
@@ -34,6 +37,11 @@ struct Attempt {
   std::uint8_t Pran_flag = 0;
   int i = 0;  // the position activated last
   int j = 0;
+  // Under the streams generator: the attempt's stream and the element sites,
+  // the first `activated` of them active in the order drawn.
+  std::optional<RandomStream> stream{};
+  std::vector<std::uint32_t> order{};
+  std::size_t activated = 0;
 
   void save(const std::string& name) {
     if (ctx.snapshots != nullptr) ctx.snapshots->keep(name, canvas.image());
@@ -41,7 +49,9 @@ struct Attempt {
 
   // Draws positions (i first, then j) until a passive element is found, paints
   // it white and activates it. The generator is reseeded once per activation.
+  // Under the streams: one draw among the elements not yet active.
   TAdz activate_one() {
+    if (stream) return activate_drawn();
     const std::uint32_t L = ctx.p.L;
     ctx.rng.reseed();
     do {
@@ -49,6 +59,20 @@ struct Attempt {
       j = static_cast<int>(ctx.rng.r(L)) + 1;
     } while (!ctx.pole.passive_at(i, j));
     const TAdz e = ctx.pole.element(i, j);
+    if (paints) canvas.paint(i, j, white);
+    ctx.pole.Activate(e);
+    ctx.window.picture_changed();
+    return e;
+  }
+
+  TAdz activate_drawn() {
+    const auto left = static_cast<std::uint32_t>(order.size() - activated);
+    std::swap(order[activated], order[activated + stream->uniform(left)]);
+    const std::uint32_t site = order[activated++];
+    const SiteNumbering& sites = ctx.pole.sites();
+    i = sites.i_of(site);
+    j = sites.j_of(site);
+    const TAdz e(&ctx.pole, site);
     if (paints) canvas.paint(i, j, white);
     ctx.pole.Activate(e);
     ctx.window.picture_changed();
@@ -73,6 +97,10 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   std::uint8_t accepted = 0;
 
   pole.kol_act_adz = 0;
+  if (ctx.streams) {
+    a.stream.emplace(ctx.streams->seed, StreamKind::attempt, ctx.streams->number);
+    a.order = pole.element_sites();
+  }
   std::optional<PaintedAttempt> painted(std::in_place, a.canvas, p.L);
   a.save("kanc0");
   if (elements > 0) {
@@ -125,6 +153,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     outcome->check_verdict = check_text(verdict);
   }
   if (verdict.accepted) {
+    std::optional<RandomStream> walks;
+    if (ctx.streams) walks.emplace(ctx.streams->seed, StreamKind::cluster_walks, ctx.streams->number);
     ClusterContext cc{.pole = pole,
                       .pKlast = a.pKlast,
                       .p = p,
@@ -136,7 +166,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
                       .gauge = ctx.gauge,
                       .progress = ctx.progress,
                       .decimal_separator = ctx.decimal_separator,
-                      .stop = ctx.stop};
+                      .stop = ctx.stop,
+                      .walks = walks ? &*walks : nullptr};
     accepted_cluster(ctx.excitation, cc);
     accepted = 1;
   }

@@ -12,6 +12,7 @@
 // (TPole::SetCanvas).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Grid.h"
@@ -25,6 +26,14 @@
 #include "runapi/SimParams.h"
 #include "runapi/StopRequest.h"
 #include "runapi/Window.h"
+
+// What an attempt draws from under the streams generator: the run's seed and
+// the attempt's number (runapi/RunGenerator.h), which name the stream of its
+// activations and that of its cluster's walks.
+struct AttemptStreams {
+  std::uint64_t seed = 0;
+  std::uint64_t number = 0;
+};
 
 struct AttemptContext {
   TPole& pole;
@@ -45,6 +54,8 @@ struct AttemptContext {
   // Checked before every activation and every walk step; none: the attempt
   // runs to its end.
   const StopRequest* stop = nullptr;
+  // The streams of the attempt; none: it draws from rng.
+  std::optional<AttemptStreams> streams = std::nullopt;
 };
 
 // What an attempt ended with, besides its result.
@@ -58,5 +69,8 @@ struct AttemptOutcome {
 // 1 when the attempt produced an accepted cluster (percolated, at least
 // ad_kol_act_adz active elements, all checking elements reached), else 0.
 // An attempt that runs out of passive elements before either end ends without
-// percolation. A stop request raises RunStopped before the next activation.
+// percolation. Under the streams generator the activation order is a uniformly
+// random permutation of the elements, drawn as it goes (an exchange of the
+// element sites at each activation) from the attempt's stream alone, so that
+// an attempt's result depends on its number, not on the attempts before it. A stop request raises RunStopped before the next activation.
 std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome = nullptr);

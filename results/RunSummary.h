@@ -43,13 +43,22 @@ inline constexpr char kOutcomeFailed[] = "failed";    // an error ended it
 
 inline constexpr char kClockStanding[] = "standing";  // the generator's clock stood at the seed
 inline constexpr char kClockReal[] = "real";          // the real UTC clock
+inline constexpr char kClockNone[] = "none";          // no clock read: the streams generator
+
+// The generators a summary names (runapi/RunGenerator.h), and a merged result
+// that pools runs of both.
+inline constexpr char kGeneratorSpecified[] = "specified";
+inline constexpr char kGeneratorStreams[] = "streams";
+inline constexpr char kGeneratorMixed[] = "mixed";
 
 // A run pooled into a merged result: its identifier, its seed (none: the real
-// clock) and the directory it was read from.
+// clock), the directory it was read from and, for a run under the streams
+// generator, the seed of its streams.
 struct PooledRun {
   std::string run_id;
   std::optional<std::uint32_t> seed;
   std::string directory;
+  std::optional<std::uint64_t> stream_seed = std::nullopt;
 
   bool operator==(const PooledRun&) const = default;
 };
@@ -65,6 +74,17 @@ struct RunSummary {
   std::vector<std::pair<std::string, bool>> check_boxes;
   std::optional<std::uint32_t> seed;
   std::string clock = kClockReal;
+  // The generator: empty (no "generator" in the file) for a run within the
+  // window's limits on the specified generator, the one a summary without it
+  // names; else kGeneratorSpecified, kGeneratorStreams or, for a merged
+  // result, kGeneratorMixed.
+  std::string generator;
+  // The seed of the streams of a run under them, which repeats the run with
+  // --seed; none otherwise (and then no "stream_seed" in the file).
+  std::optional<std::uint64_t> stream_seed = std::nullopt;
+  // What a run whose specified generator drew more than half its period says
+  // of it; empty otherwise (and then no "generator_warning" in the file).
+  std::string generator_warning;
   std::string start_utc;  // ISO 8601, "2026-12-15T06:00:00.000Z"
   std::string end_utc;
   std::string outcome = kOutcomeFinished;

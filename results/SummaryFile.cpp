@@ -101,6 +101,20 @@ std::optional<std::uint32_t> seed_of(const Json& v, const std::string& field) {
   return static_cast<std::uint32_t>(whole(v, field, 86399999));
 }
 
+std::optional<std::uint64_t> stream_seed_of(const Json& j, const std::string& path) {
+  const auto it = j.find("stream_seed");
+  if (it == j.end()) return std::nullopt;
+  const std::string field = field_of(path, "stream_seed");
+  const std::string digits = text(*it, field);
+  const bool decimal = !digits.empty() && digits.size() <= 20 &&
+                       digits.find_first_not_of("0123456789") == std::string::npos &&
+                       (digits.size() < 20 || digits <= "18446744073709551615");
+  if (!decimal)
+    refuse(field, "is " + json_value_text(*it) + ", not a whole number 0..18446744073709551615 "
+                                                 "in decimal digits");
+  return std::stoull(digits);
+}
+
 std::string run_id_of(const Json& v, const std::string& field) {
   const std::string id = text(v, field);
   if (!hex_digits(id, 32))
@@ -222,6 +236,10 @@ std::string summary_json_text(const RunSummary& s) {
   j["check_boxes"] = checks;
   j["seed"] = seed_json(s.seed);
   j["clock"] = s.clock;
+  if (!s.generator.empty()) j["generator"] = s.generator;
+  // As text: a 64-bit seed is exact in any reader.
+  if (s.stream_seed) j["stream_seed"] = std::to_string(*s.stream_seed);
+  if (!s.generator_warning.empty()) j["generator_warning"] = s.generator_warning;
   j["start_utc"] = s.start_utc.empty() ? Json(nullptr) : Json(s.start_utc);
   j["end_utc"] = s.end_utc.empty() ? Json(nullptr) : Json(s.end_utc);
   j["outcome"] = s.outcome;
@@ -290,9 +308,11 @@ std::string summary_json_text(const RunSummary& s) {
   if (!s.merged_from.empty()) j["merged_from"] = s.merged_from;
   if (!s.merged_runs.empty()) {
     Json runs = Json::array();
-    for (const PooledRun& r : s.merged_runs)
+    for (const PooledRun& r : s.merged_runs) {
       runs.push_back(
           {{"run_id", r.run_id}, {"seed", seed_json(r.seed)}, {"directory", r.directory}});
+      if (r.stream_seed) runs.back()["stream_seed"] = std::to_string(*r.stream_seed);
+    }
     j["merged_runs"] = runs;
   }
   return j.dump(2) + '\n';
@@ -318,6 +338,20 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   }
   s.seed = seed_of(member(j, "", "seed"), "seed");
   s.clock = text(member(j, "", "clock"), "clock");
+  if (const auto it = j.find("generator"); it != j.end()) {
+    s.generator = text(*it, "generator");
+    if (s.generator != kGeneratorSpecified && s.generator != kGeneratorStreams &&
+        s.generator != kGeneratorMixed)
+      refuse("generator", "is \"" + s.generator + "\", not one of " + kGeneratorSpecified + ", " +
+                              kGeneratorStreams + ", " + kGeneratorMixed);
+  }
+  s.stream_seed = stream_seed_of(j, "");
+  if (s.stream_seed && s.generator != kGeneratorStreams)
+    refuse("stream_seed", "is given for a run not under the streams generator");
+  if (s.generator == kGeneratorStreams && s.seed)
+    refuse("seed", "is given for a run under the streams generator, which reads no clock");
+  if (const auto it = j.find("generator_warning"); it != j.end())
+    s.generator_warning = text(*it, "generator_warning");
   s.start_utc = optional_text(member(j, "", "start_utc"), "start_utc").value_or("");
   s.end_utc = optional_text(member(j, "", "end_utc"), "end_utc").value_or("");
   s.outcome = text(member(j, "", "outcome"), "outcome");
@@ -426,7 +460,8 @@ RunSummary summary_from_json_text(const std::string& text_in) {
       s.merged_runs.push_back(
           PooledRun{run_id_of(member(runs[k], field, "run_id"), field + ".run_id"),
                     seed_of(member(runs[k], field, "seed"), field + ".seed"),
-                    text(member(runs[k], field, "directory"), field + ".directory")});
+                    text(member(runs[k], field, "directory"), field + ".directory"),
+                    stream_seed_of(runs[k], field)});
       // A merged result pools every run once.
       if (const auto [earlier, fresh] = listed.emplace(s.merged_runs[k].run_id, k); !fresh)
         refuse(field + ".run_id", "is " + s.merged_runs[k].run_id + ", the run of merged_runs[" +

@@ -4,7 +4,11 @@
 // its directory (results/CompletionRecord.h).
 //
 // {"program": {"name", "version"}, "run_id", "edits": {...}, "values": {...},
-//  "check_boxes": {...}, "seed": n | null, "clock": "standing" | "real",
+//  "check_boxes": {...}, "seed": n | null, "clock": "standing" | "real" | "none",
+//  "generator": "specified" | "streams" | "mixed" (not for a run within the
+//  window's limits on the specified generator), "stream_seed": "n" (the
+//  64-bit seed of the streams, in decimal digits; only under them),
+//  "generator_warning": past half the specified generator's period (only then),
 //  "start_utc", "end_utc", "outcome": "finished" | "halted" | "stopped" | "failed",
 //  "failure": the message that ended a failed run (only then),
 //  "images_not_drawn": why a run saved no image unasked (only then),
@@ -24,7 +28,8 @@
 //                                  "method"} | null},
 //  "files": [{"name", "bytes", "sha256"}, ...],
 //  "cluster_digests": [{"sha256", "statistics"}, ...] (results/ClusterDigest.h),
-//  "merged_from": [...], "merged_runs": [{"run_id", "seed", "directory"}, ...]
+//  "merged_from": [...], "merged_runs": [{"run_id", "seed", "directory",
+//  "stream_seed" (only under the streams)}, ...]
 //  (the last two only in a merged result)}
 //
 // Reading checks every field's type and range (counts are whole numbers up

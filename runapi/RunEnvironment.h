@@ -16,6 +16,7 @@
 #include "base/UserFormats.h"
 #include "runapi/BusyDelay.h"
 #include "runapi/LatticeLimits.h"
+#include "runapi/RunGenerator.h"
 #include "runapi/WalkLimits.h"
 
 // Which images a run saves: all of them, only the three final views
@@ -40,6 +41,12 @@ struct RunEnvironment {
   // a standing clock. The one place a front end fixes the clock, so that the
   // generator and the record cannot disagree.
   std::optional<std::uint32_t> seed;
+  // The generator (runapi/RunGenerator.h); none: the one the run's parameters
+  // call for.
+  std::optional<GeneratorKind> generator;
+  // The seed of the streams, for a run under them; none: drawn from the
+  // system's entropy at the run's start and recorded in its summary.
+  std::optional<std::uint64_t> stream_seed;
   LocalTimeClock local_clock = local_now;
   UserFormats formats = UserFormats::from_environment();
   PauseSetting pause;

@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "base/Checked.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
+#include "base/RandomId.h"
+#include "base/RandomStream.h"
 #include "display/UF_Save.h"
 #include "display/Views.h"
 #include "percolation/Attempt.h"
@@ -108,6 +111,12 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
               {{"BHM_CheckBox", window_.checked(Control::BHM_CheckBox)},
                {"dl_min_pameryCheckBox", window_.checked(Control::dl_min_pameryCheckBox)}},
               p.MaxN_kroku);
+          generator_ = generator_of(env_.generator, p);
+          stream_seed_ = generator_ != GeneratorKind::streams ? 0
+                         : env_.stream_seed               ? *env_.stream_seed
+                                                          : entropy_seed();
+          recorder.set_generator(generator_, within_window_limits(p), stream_seed_);
+          draws_at_start_ = rng.draws();
           if (on_run_start) on_run_start();
           end_reserve_ = std::make_unique_for_overwrite<char[]>(end_reserve_bytes());
           stopped = run();
@@ -172,6 +181,8 @@ HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_fai
     snapshots_.flush(env_.output_dir,
                      [&](const std::string& file) { recorder.file_written(file); });
   });
+  recorder.set_specified_draws(generator_ == GeneratorKind::specified ? rng.draws() - draws_at_start_
+                                                                     : 0);
   write_step([&] {
     recorder.write_files(env_.output_dir, outcome_name(told.how),
                          told.how == Ended::failed ? told.message : std::string(), p);
@@ -225,6 +236,8 @@ bool TForm1::run() {
   pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, attempt_images);
   snapshots_.clear();
   kol_pKlast_limit_hit = 0;
+  lattices_begun = 0;
+  const bool streams = generator_ == GeneratorKind::streams;
   progress.change([](RunProgress& shown) { shown.N_Matrix = RunProgress::kBegun; });
 
   const auto black_square = [&] {
@@ -241,10 +254,19 @@ bool TForm1::run() {
       pKlast_limit_hit = false;
       try_BhM_build = 0;
       progress.change([](RunProgress& shown) { shown.try_BhM_build = RunProgress::kBegun; });
+      // Under the streams every placement for this lattice draws on from its
+      // stream, and its attempts are numbered from 0.
+      const std::uint64_t lattice = lattices_begun++;
+      attempts_on_lattice = 0;
+      std::optional<RandomStream> lattice_stream;
+      if (streams) lattice_stream.emplace(stream_seed_, StreamKind::source_lattice, lattice);
 
       for (bool ok = false; !ok;) {
         stop_point(&stop_);
-        place_holes(BhM, p, rng);
+        if (lattice_stream)
+          place_holes(BhM, p, *lattice_stream);
+        else
+          place_holes(BhM, p, rng);
         recorder.placement_made();
         count_up(try_BhM_build, Counter::placements_of_lattice);
         progress.change([&](RunProgress& shown) { shown.try_BhM_build = try_BhM_build; });
@@ -303,7 +325,12 @@ bool TForm1::run() {
                               .progress = progress,
                               .decimal_separator = sep,
                               .snapshots = attempt_images ? &snapshots_ : nullptr,
-                              .stop = &stop_};
+                              .stop = &stop_,
+                              .streams = streams ? std::optional(AttemptStreams{
+                                                       stream_seed_, attempt_stream_number(
+                                                                         lattice, attempts_on_lattice)})
+                                                 : std::nullopt};
+          ++attempts_on_lattice;
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
           const auto record_of = [&](bool attempt_accepted) {

@@ -98,6 +98,25 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
   remove_completion_record(dir);
 }
 
+void RunRecorder::set_generator(GeneratorKind generator, bool within_window_limits,
+                                std::uint64_t stream_seed) {
+  std::lock_guard lock(mutex_);
+  const bool streams = generator == GeneratorKind::streams;
+  generator_ = !streams && within_window_limits ? std::string() : std::string(generator_name(generator));
+  stream_seed_ = streams ? std::optional(stream_seed) : std::nullopt;
+  generator_warning_.clear();
+}
+
+void RunRecorder::set_specified_draws(std::uint64_t draws) {
+  std::lock_guard lock(mutex_);
+  generator_warning_ =
+      draws <= kSpecifiedDrawsWarned
+          ? std::string()
+          : "the specified generator drew " + std::to_string(draws) +
+                " numbers, more than half its period of 2^32: its draws may have come round "
+                "to those it drew before; --generator streams draws from independent streams";
+}
+
 void RunRecorder::placement_made() {
   std::lock_guard lock(mutex_);
   ++counts_.placements;
@@ -156,8 +175,11 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
     s.run_id = run_id_;
     s.edits = edits_;
     s.check_boxes = check_boxes_;
-    s.seed = seed_;
-    s.clock = seed_ ? kClockStanding : kClockReal;
+    s.seed = stream_seed_ ? std::nullopt : seed_;
+    s.clock = stream_seed_ ? kClockNone : seed_ ? kClockStanding : kClockReal;
+    s.generator = generator_;
+    s.stream_seed = stream_seed_;
+    s.generator_warning = generator_warning_;
     s.start_utc = start_utc_;
     s.counts = counts_;
     s.images_not_drawn = images_note_;

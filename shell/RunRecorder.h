@@ -29,6 +29,7 @@
 #include "results/RunSummary.h"
 #include "results/WalkTally.h"
 #include "runapi/Outcome.h"
+#include "runapi/RunGenerator.h"
 #include "runapi/SimParams.h"
 
 struct AttemptRecord;
@@ -71,6 +72,14 @@ class RunRecorder {
   void run_started(const std::filesystem::path& dir,
                    std::vector<std::pair<std::string, std::string>> edits,
                    std::vector<std::pair<std::string, bool>> check_boxes, std::size_t steps);
+  // The generator of the run begun (runapi/RunGenerator.h), named in its
+  // summary unless it is the specified one within the window's limits, and
+  // the seed of the streams under them.
+  void set_generator(GeneratorKind generator, bool within_window_limits,
+                     std::uint64_t stream_seed);
+  // The draws of the specified generator in the run: past
+  // kSpecifiedDrawsWarned of them its summary says so.
+  void set_specified_draws(std::uint64_t draws);
   void placement_made();
   void source_lattice_built();
   void attempt_made(const AttemptRecord& attempt);
@@ -118,6 +127,9 @@ class RunRecorder {
   double omega_ = kDefaultOmega;
   std::set<std::string> files_;
   std::string images_note_;
+  std::string generator_;
+  std::optional<std::uint64_t> stream_seed_;
+  std::string generator_warning_;
   std::optional<RunSummary> last_summary_;
   std::atomic<std::uint64_t> events_{0};
 };

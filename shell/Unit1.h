@@ -132,6 +132,11 @@ class TForm1 {
   std::uint16_t agul_kol_sprob_Bclust = 0;
   bool pKlast_limit_hit = false;
   std::uint16_t kol_pKlast_limit_hit = 0;
+  // Under the streams generator: the source lattices begun in the run (given
+  // up ones included), which number their streams, and the attempts made on
+  // the current one, which number theirs (runapi/RunGenerator.h).
+  std::uint64_t lattices_begun = 0;
+  std::uint32_t attempts_on_lattice = 0;
 
   // Source lattice and the last largest cluster.
   ByteMatrix BhM;
@@ -149,7 +154,13 @@ class TForm1 {
   std::unique_ptr<TPole> pole;
 
   Surface PoleScreen;
+  // The specified generator; runs under the streams draw from streams made
+  // from stream_seed() instead.
   RandomGenerator rng;
+  // The generator of the run in progress or the last one, and the seed of its
+  // streams (0 under the specified generator).
+  GeneratorKind generator() const { return generator_; }
+  std::uint64_t stream_seed() const { return stream_seed_; }
 
  private:
   ProgressLabels progress_labels_;
@@ -209,4 +220,8 @@ class TForm1 {
   std::atomic<bool> running_ = false;
   StopRequest stop_;
   std::array<bool, 5> panel_confirmed_{};
+  GeneratorKind generator_ = GeneratorKind::specified;
+  std::uint64_t stream_seed_ = 0;
+  // The specified generator's draws when the run began.
+  std::uint64_t draws_at_start_ = 0;
 };

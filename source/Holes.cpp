@@ -15,7 +15,23 @@ bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos, std::int32_t mo
   return kol_hole <= 0 || (kol_hole <= kol_hole_pos - 1 && kol_hole <= most);
 }
 
-void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng) {
+namespace {
+
+// Before each hole: a reseed of the specified generator, nothing for a stream.
+void before_hole(RandomGenerator& rng) {
+  rng.reseed();
+}
+void before_hole(RandomStream&) {}
+
+std::uint32_t draw(RandomGenerator& rng, std::uint32_t n) {
+  return rng.r(n);
+}
+std::uint32_t draw(RandomStream& stream, std::uint32_t n) {
+  return stream.uniform(n);
+}
+
+template <class Draws>
+void place_holes_with(ByteMatrix& BhM, TSimParams& p, Draws& rng) {
   p.kol_hole = wanted_holes(p.H_c0, p.kol_hole_pos);
   const std::int32_t most = most_holes(p.L0);
   if (!holes_fit(p.kol_hole, p.kol_hole_pos, most))
@@ -26,16 +42,26 @@ void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng) {
   const std::uint32_t side = p.kol_hole_side;
   std::int32_t placed = 0;
   while (placed < p.kol_hole) {
-    rng.reseed();
+    before_hole(rng);
     for (;;) {
-      const int I = static_cast<int>(rng.r(side)) + 1;
-      const int J = static_cast<int>(rng.r(side)) + 1;
+      const int I = static_cast<int>(draw(rng, side)) + 1;
+      const int J = static_cast<int>(draw(rng, side)) + 1;
       if (BhM.at(I, J) == 1 || (I == p.Centr_hole_i && J == p.Centr_hole_j)) continue;
       BhM.at(I, J) = 1;
       ++placed;
       break;
     }
   }
+}
+
+}  // namespace
+
+void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng) {
+  place_holes_with(BhM, p, rng);
+}
+
+void place_holes(ByteMatrix& BhM, TSimParams& p, RandomStream& stream) {
+  place_holes_with(BhM, p, stream);
 }
 
 void clear_BhM(ByteMatrix& BhM, const TSimParams& p) {

@@ -8,6 +8,7 @@
 
 #include "base/Grid.h"
 #include "base/Random.h"
+#include "base/RandomStream.h"
 #include "runapi/SimParams.h"
 
 // The number of holes H_c0 asks for on kol_hole_pos positions.
@@ -23,6 +24,8 @@ bool holes_fit(std::int32_t kol_hole, std::int32_t kol_hole_pos, std::int32_t mo
 // before each hole; draws I, then J. A count that cannot be placed on a
 // lattice of side p.L0 is a range error (the hole panel refuses it first).
 void place_holes(ByteMatrix& BhM, TSimParams& p, RandomGenerator& rng);
+// The same placement from the source lattice's stream: no reseed, no clock.
+void place_holes(ByteMatrix& BhM, TSimParams& p, RandomStream& stream);
 
 // Frees every position of 1..kol_hole_side x 1..kol_hole_side.
 void clear_BhM(ByteMatrix& BhM, const TSimParams& p);

@@ -36,6 +36,8 @@ class ShellFixture : public ::testing::Test {
     RunEnvironment env;
     env.utc_clock = [this] { return clock_ms; };
     env.seed = seed;
+    env.generator = generator;
+    env.stream_seed = stream_seed;
     env.local_clock = [] {
       std::tm t{};
       t.tm_year = 126;
@@ -73,6 +75,8 @@ class ShellFixture : public ::testing::Test {
   FakeWindow w;
   std::uint32_t clock_ms = 12345678;
   std::optional<std::uint32_t> seed;                    // a seeded run: the clock stands here
+  std::optional<GeneratorKind> generator;               // none: as the run's parameters decide
+  std::optional<std::uint64_t> stream_seed;             // the streams' seed; none: drawn
   LatticeLimits lattice_limits = kWindowLatticeLimits;  // the window's unless a test says
   char separator = '.';
   UserFormats formats{'.', "%H:%M:%S", "%d.%m.%Y"};

@@ -208,8 +208,9 @@ TEST(Random, DrawsFollowTheStateUpdate) {
 }
 
 // r4_until(allowed) is r(4) drawn one at a time until an allowed draw comes:
-// the same draw, and the same state afterwards, for every set of allowed draws
-// and many states, among them runs of more than four refused draws.
+// the same draw, the same state and the same count of draws afterwards, for
+// every set of allowed draws and many states, among them runs of more than
+// four refused draws.
 TEST(Random, DrawingUntilAllowedIsDrawingOneByOne) {
   RandomGenerator states([] { return 0u; });
   states.set_state(20240611u);
@@ -231,6 +232,9 @@ TEST(Random, DrawingUntilAllowedIsDrawingOneByOne) {
       g.set_state(start);
       ASSERT_EQ(g.r4_until(allowed), want) << "state " << start << ", allowed " << allowed;
       ASSERT_EQ(g.state(), one_by_one.state()) << "state " << start << ", allowed " << allowed;
+      ASSERT_EQ(g.draws(), static_cast<std::uint64_t>(draws))
+          << "state " << start << ", allowed " << allowed;
+      ASSERT_EQ(one_by_one.draws(), static_cast<std::uint64_t>(draws));
     }
   }
   EXPECT_GT(long_runs, 100);

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <variant>
@@ -216,6 +217,52 @@ TEST_F(Batch, TheSameSeedGivesTheSameFiles) {
   }
   EXPECT_GT(split(read_file(dir_ / "a.csv"), "\n").size(), 1u);
   EXPECT_EQ(read_file(dir_ / "a.csv"), read_file(dir_ / "b.csv"));
+}
+
+// Under the streams the seed names the whole run: the same --seed gives the
+// same files, a run without one records the seed it drew, and that seed makes
+// the run again. The specified generator keeps its seeds of a millisecond.
+TEST_F(Batch, AStreamsRunIsMadeAgainFromItsSeed) {
+  const std::vector<std::string> args =
+      kShortWalks + std::vector<std::string>{"--h_l", "8", "--generator", "streams",
+                                             "--local-time", "2026-12-18T01:00:00"};
+  const auto made = [&](const std::string& out, std::optional<std::string> given) {
+    std::vector<std::string> a = args + std::vector<std::string>{"--out", out, "--attempts",
+                                                                 out + ".csv"};
+    if (given) a = a + std::vector<std::string>{"--seed", *given};
+    const Finished f = run(a);
+    EXPECT_EQ(f.exit_code, 0) << f.err;
+    return read_summary(dir_ / out / kSummaryFileName);
+  };
+  const auto same_run = [&](const RunSummary& x, const std::string& x_out, const RunSummary& y,
+                            const std::string& y_out) {
+    // Every file of the run, its images and Descript.txt among them.
+    EXPECT_EQ(x.files, y.files);
+    EXPECT_GT(x.files.size(), 5u);
+    EXPECT_EQ(x.cluster_digests, y.cluster_digests);
+    EXPECT_EQ(read_file(dir_ / (x_out + ".csv")), read_file(dir_ / (y_out + ".csv")));
+  };
+  const RunSummary a = made("a", "18446744073709551615");
+  const RunSummary b = made("b", "18446744073709551615");
+  EXPECT_EQ(a.generator, "streams");
+  EXPECT_EQ(a.stream_seed, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(a.seed, std::nullopt);
+  same_run(a, "a", b, "b");
+
+  const RunSummary drawn = made("drawn", std::nullopt);
+  ASSERT_TRUE(drawn.stream_seed.has_value());
+  EXPECT_NE(drawn.cluster_digests, a.cluster_digests);
+  const RunSummary again = made("again", std::to_string(*drawn.stream_seed));
+  same_run(drawn, "drawn", again, "again");
+
+  for (const std::vector<std::string>& beyond :
+       {std::vector<std::string>{"--seed", "86400000"},
+        std::vector<std::string>{"--seed", "86400000", "--generator", "specified", "--L0", "400"}}) {
+    const Finished f = run(beyond);
+    EXPECT_EQ(f.exit_code, 2);
+    EXPECT_NE(f.err.find("--generator streams"), std::string::npos) << f.err;
+  }
+  EXPECT_EQ(run({"--seed", "18446744073709551616", "--generator", "streams"}).exit_code, 2);
 }
 
 // An entry a panel refuses ends the program with 2 and the companion's own

@@ -548,6 +548,33 @@ TEST_F(Record, MergePoolsEveryRunOnce) {
   EXPECT_NE(m.run_id, a.run_id);
 }
 
+// Runs of both generators pool into one result, which names the generator of
+// each and the seed of the streams of those under them; the same seed is the
+// same run only under the same generator.
+TEST_F(Record, MergePoolsRunsOfBothGenerators) {
+  copy_of("a", "a");
+  const std::vector<std::string> streams =
+      kSmallRun + std::vector<std::string>{"--generator", "streams", "--seed", "5"};
+  ASSERT_EQ(batch(streams + std::vector<std::string>{"--out", "s"}).exit_code, 0);
+  ASSERT_EQ(batch(streams + std::vector<std::string>{"--out", "s again"}).exit_code, 0);
+  ASSERT_EQ(batch({"verify", "--finished", "s"}).exit_code, 0);
+
+  const Finished f = batch({"merge", "a", "s", "--out", "m"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  ASSERT_EQ(batch({"verify", "--finished", "m"}).exit_code, 0);
+  const RunSummary m = read_summary(dir_ / "m" / kSummaryFileName);
+  EXPECT_EQ(m.generator, "mixed");
+  ASSERT_EQ(m.merged_runs.size(), 2u);
+  EXPECT_EQ(m.merged_runs[0].seed, 5u);
+  EXPECT_EQ(m.merged_runs[0].stream_seed, std::nullopt);
+  EXPECT_EQ(m.merged_runs[1].seed, std::nullopt);
+  EXPECT_EQ(m.merged_runs[1].stream_seed, 5u);
+
+  const Finished twice = batch({"merge", "m", "s again", "--out", "twice"});
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_NE(twice.err.find("same seed 5 of the streams"), std::string::npos) << twice.err;
+}
+
 TEST_F(Record, MergeFitsOverTheRangeAskedOrTheRunsCommonRangeAndSaysWhich) {
   const auto fitted_over = [&](const std::string& run, const std::string& from,
                                const std::string& to) {

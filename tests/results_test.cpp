@@ -16,6 +16,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/Errors.h"
@@ -677,6 +678,58 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
 
   EXPECT_THROW(summary_from_json_text("{\"program\": 1}"), ConversionError);
   EXPECT_THROW(summary_from_json_text("not json"), ConversionError);
+}
+
+// The generator is named only when the run is not the window's run; the seed
+// of the streams is written as decimal text, exact in any reader, and read
+// back only for a run under them.
+TEST(ResultFiles, SummaryNamesTheGeneratorAndTheSeedOfTheStreams) {
+  RunSummary s;
+  s.run_id = "0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(summary_json_text(s).find("generator"), std::string::npos);
+  EXPECT_EQ(summary_json_text(s).find("stream_seed"), std::string::npos);
+
+  s.generator = kGeneratorStreams;
+  s.clock = kClockNone;
+  s.stream_seed = 18446744073709551615u;
+  s.merged_runs = {{s.run_id, std::nullopt, "a", 12345}, {std::string(32, 'f'), 7, "b", {}}};
+  const std::string text = summary_json_text(s);
+  EXPECT_NE(text.find("\"clock\": \"none\",\n  \"generator\": \"streams\",\n  \"stream_seed\": "
+                      "\"18446744073709551615\""),
+            std::string::npos)
+      << text;
+  const RunSummary back = summary_from_json_text(text);
+  EXPECT_EQ(back.generator, s.generator);
+  EXPECT_EQ(back.stream_seed, s.stream_seed);
+  EXPECT_EQ(back.merged_runs, s.merged_runs);
+  EXPECT_EQ(summary_json_text(back), text);
+
+  s.generator = kGeneratorSpecified;
+  s.stream_seed.reset();
+  s.generator_warning = "the specified generator drew 2147483649 numbers";
+  EXPECT_EQ(summary_from_json_text(summary_json_text(s)).generator_warning, s.generator_warning);
+
+  const auto edited = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  for (const auto& [from, to, field] :
+       {std::tuple<std::string, std::string, std::string>{"\"streams\"", "\"philox\"", "generator"},
+        {"\"streams\"", "\"specified\"", "stream_seed"},
+        {"\"18446744073709551615\"", "\"18446744073709551616\"", "stream_seed"},
+        {"\"18446744073709551615\"", "18446744073709551615", "stream_seed"},
+        {"\"18446744073709551615\"", "\"-1\"", "stream_seed"},
+        {"\"12345\"", "\"12 345\"", "merged_runs[0].stream_seed"},
+        {"\"seed\": null,\n  \"clock\"", "\"seed\": 5,\n  \"clock\"", "seed"}}) {
+    SCOPED_TRACE(from + " -> " + to);
+    try {
+      summary_from_json_text(edited(from, to));
+      ADD_FAILURE() << "read";
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ResultNumbers, ShortestTextReadsBackExactly) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "display/Colour.h"
+#include "results/StepStatistics.h"
 #include "shell/DescriptTexts.h"
 
 namespace {
@@ -540,3 +542,129 @@ TEST_F(Steering, AWindowTheSourceLatticeCannotMeetEndsTheRunBeforeAnyAttempt) {
 }
 
 }  // namespace
+
+// Runs under the streams generator on lattices within the window's limits,
+// where the generator is chosen explicitly.
+class Streams : public Runs {
+ protected:
+  // Every percolating attempt accepted and counted on a 40 x 40 lattice
+  // without holes, short walks: `clusters` clusters on each of `lattices`.
+  void every_cluster_counted(int lattices, int clusters, int walks, int steps) {
+    set(Control::L0_Edit, "40");
+    set(Control::Xc_Edit, "500");
+    set(Control::dXc_Edit, "500");
+    set(Control::L_of_chLineEdit, "1");
+    set(Control::MaxN_Matrix_Edit, std::to_string(lattices));
+    set(Control::kol_clustS_zad_Edit, std::to_string(clusters));
+    set(Control::MaxN_UsbSEdit, "1");
+    set(Control::NaxN_UzbEdit, std::to_string(walks));
+    set(Control::MaxN_krokuEdit, std::to_string(steps));
+    set(Control::d_krok_iEdit, "0");
+    set(Control::d_krok_jEdit, "0");
+  }
+
+  RunSummary run_with(std::optional<GeneratorKind> g, std::optional<std::uint64_t> seed_of_streams) {
+    generator = g;
+    stream_seed = seed_of_streams;
+    make_form();
+    confirm_all();
+    start();
+    EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+    const auto s = form->recorder.last_summary();
+    EXPECT_TRUE(s.has_value());
+    return s.value_or(RunSummary{});
+  }
+};
+
+// Both generators draw the same distributions: the activation order a uniform
+// permutation (the specified one by rejection of active positions), a step a
+// uniform choice among the allowed directions (the specified one by rejection
+// of the others). The spanning concentration and S(k), R2(k) of 300 clusters
+// agree within four standard errors.
+TEST_F(Streams, BothGeneratorsGiveTheSameDistributions) {
+  every_cluster_counted(1, 300, 4, 60);
+  const RunSummary specified = run_with(GeneratorKind::specified, std::nullopt);
+  const StepStatistics specified_steps = step_statistics(form->recorder.live().walks);
+  const RunSummary streams = run_with(GeneratorKind::streams, 20261218);
+  const StepStatistics streams_steps = step_statistics(form->recorder.live().walks);
+
+  const auto agree = [](double a, double a_se, double b, double b_se) {
+    return std::abs(a - b) <= 4 * std::sqrt(a_se * a_se + b_se * b_se);
+  };
+  const SampleSummary& t0 = specified.threshold.concentration;
+  const SampleSummary& t1 = streams.threshold.concentration;
+  // Every percolating attempt gives a concentration, accepted or not.
+  ASSERT_GE(t0.n, 300u);
+  ASSERT_GE(t1.n, 300u);
+  EXPECT_TRUE(agree(*t0.mean, *t0.se, *t1.mean, *t1.se))
+      << *t0.mean << " +- " << *t0.se << " and " << *t1.mean << " +- " << *t1.se;
+  ASSERT_EQ(specified_steps.rows.size(), 60u);
+  ASSERT_EQ(streams_steps.rows.size(), 60u);
+  for (const std::size_t k : {1, 5, 20, 60}) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    const StepRow& a = specified_steps.rows[k - 1];
+    const StepRow& b = streams_steps.rows[k - 1];
+    EXPECT_TRUE(agree(*a.S_mean, *a.S_se, *b.S_mean, *b.S_se))
+        << *a.S_mean << " +- " << *a.S_se << " and " << *b.S_mean << " +- " << *b.S_se;
+    EXPECT_TRUE(agree(*a.R2_mean, *a.R2_se, *b.R2_mean, *b.R2_se))
+        << *a.R2_mean << " +- " << *a.R2_se << " and " << *b.R2_mean << " +- " << *b.R2_se;
+  }
+  // The errors are those of a few hundred samples, not zero.
+  EXPECT_GT(*t1.se, 0.0);
+  EXPECT_GT(*streams_steps.rows[59].R2_se, 0.0);
+}
+
+// Every source lattice, attempt and cluster's walks draws from its own stream:
+// what comes before it does not change it. A run of two lattices with two
+// clusters each and one with one cluster each share the first cluster of each
+// lattice, though the second run draws nothing for the clusters it skips.
+TEST_F(Streams, WhatARunSkipsChangesNothingAfterIt) {
+  every_cluster_counted(2, 2, 3, 30);
+  const RunSummary two = run_with(GeneratorKind::streams, 99);
+  set(Control::kol_clustS_zad_Edit, "1");
+  const RunSummary one = run_with(GeneratorKind::streams, 99);
+  ASSERT_TRUE(two.cluster_digests && one.cluster_digests);
+  ASSERT_EQ(two.cluster_digests->size(), 4u);
+  ASSERT_EQ(one.cluster_digests->size(), 2u);
+  EXPECT_EQ((*one.cluster_digests)[0], (*two.cluster_digests)[0]);
+  EXPECT_EQ((*one.cluster_digests)[1], (*two.cluster_digests)[2]);
+  // The clusters differ from each other: each stream is a stream of its own.
+  EXPECT_NE((*two.cluster_digests)[0], (*two.cluster_digests)[1]);
+  EXPECT_NE((*two.cluster_digests)[0], (*two.cluster_digests)[2]);
+  EXPECT_EQ(two.generator, "streams");
+  EXPECT_EQ(two.stream_seed, 99u);
+  EXPECT_EQ(two.seed, std::nullopt);
+  EXPECT_EQ(two.clock, "none");
+  // Another seed, other clusters.
+  const RunSummary other = run_with(GeneratorKind::streams, 100);
+  EXPECT_NE((*other.cluster_digests)[0], (*one.cluster_digests)[0]);
+}
+
+// The generator follows the run's parameters unless one is asked for, and the
+// summary names it whenever the run is not the window's run.
+TEST_F(Streams, TheGeneratorFollowsTheLatticeAndIsRecordedBeyondTheWindow) {
+  every_cluster_counted(1, 1, 1, 5);
+  struct Case {
+    int L0;
+    std::optional<GeneratorKind> asked;
+    GeneratorKind ran;
+    std::string recorded;
+  };
+  lattice_limits = kResearchLatticeLimits;
+  for (const Case& c : {Case{40, std::nullopt, GeneratorKind::specified, ""},
+                        Case{40, GeneratorKind::streams, GeneratorKind::streams, "streams"},
+                        Case{301, std::nullopt, GeneratorKind::streams, "streams"},
+                        Case{301, GeneratorKind::specified, GeneratorKind::specified, "specified"}}) {
+    SCOPED_TRACE("L0 " + std::to_string(c.L0));
+    set(Control::L0_Edit, std::to_string(c.L0));
+    const RunSummary s = run_with(c.asked, std::nullopt);
+    EXPECT_EQ(form->generator(), c.ran);
+    EXPECT_EQ(s.generator, c.recorded);
+    // Without a seed the streams take one from the kernel and record it.
+    EXPECT_EQ(s.stream_seed.has_value(), c.ran == GeneratorKind::streams);
+    if (s.stream_seed) {
+      EXPECT_EQ(*s.stream_seed, form->stream_seed());
+    }
+    EXPECT_EQ(s.generator_warning, "");
+  }
+}
