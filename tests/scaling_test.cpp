@@ -524,6 +524,63 @@ TEST(FiniteSizeScaling, FindsTheThresholdOfSyntheticSizes) {
   }
 }
 
+TEST(FiniteSizeScaling, CorrectionTermRecoversTheThresholdThePlainFormMisses) {
+  // Thresholds whose shift falls faster than L^(-1/nu) over the sides a run
+  // can make, as measured ones do: p_inf + b L^(-3/4) + c g(L), with errors
+  // of the measured size. The plain form puts p_inf several of its errors
+  // above the limit; the corrected fit covers it as often as its error says.
+  constexpr double kPc = 0.592746;
+  const std::vector<double> sides = {20, 30, 50, 75, 100, 150, 200, 300};
+  const struct {
+    FssCorrection form;
+    double c;
+  } cases[] = {{FssCorrection::two_over_nu, -0.46}, {FssCorrection::one_over_nu_plus_one, -1.2}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(std::string(correction_name(t.form)));
+    const auto made = [&](std::mt19937_64* gen) {
+      std::vector<SizePoint> points;
+      for (const double L : sides) {
+        const double se = 0.0002 * std::pow(50 / L, 0.7);
+        double p = kPc + 0.238 * std::pow(L, -0.75) + t.c * correction_term(t.form, L, 4.0 / 3);
+        if (gen != nullptr) p += std::normal_distribution<double>(0, se)(*gen);
+        points.push_back({L, p, se});
+      }
+      return points;
+    };
+    const std::vector<SizePoint> exact = made(nullptr);
+    const FssFit corrected = fit_finite_size(exact, kPercolationNu, t.form);
+    EXPECT_NEAR(corrected.p_inf, kPc, 1e-10);
+    EXPECT_NEAR(corrected.c, t.c, 1e-6);
+    EXPECT_EQ(corrected.dof, sides.size() - 3);
+    EXPECT_NEAR(fitted_threshold(corrected, 75), exact[3].mean, 1e-12);
+    const FssFit plain = fit_finite_size(exact, kPercolationNu);
+    EXPECT_GT(plain.p_inf - kPc, 3 * plain.p_inf_se);
+
+    std::mt19937_64 gen(3);
+    int corrected_covers = 0;
+    int plain_covers = 0;
+    constexpr int kTrials = 400;
+    for (int trial = 0; trial < kTrials; ++trial) {
+      const auto noisy = made(&gen);
+      const FssFit c = fit_finite_size(noisy, kPercolationNu, t.form);
+      const FssFit p = fit_finite_size(noisy, kPercolationNu);
+      corrected_covers += std::fabs(c.p_inf - kPc) < 1.96 * c.p_inf_se;
+      plain_covers += std::fabs(p.p_inf - kPc) < 1.96 * p.p_inf_se;
+    }
+    EXPECT_GT(corrected_covers, 0.92 * kTrials);
+    EXPECT_LT(plain_covers, 0.2 * kTrials);
+  }
+  // A correction needs four sides; none is the plain fit itself.
+  const auto three = thresholds({50, 100, 200}, 0.5927, 0.25, kPercolationNu, nullptr);
+  EXPECT_THROW(fit_finite_size(three, kPercolationNu, FssCorrection::two_over_nu), RangeError);
+  EXPECT_EQ(fit_finite_size(three, kPercolationNu, FssCorrection::none).p_inf,
+            fit_finite_size(three, kPercolationNu).p_inf);
+  for (const FssCorrection c :
+       {FssCorrection::none, FssCorrection::two_over_nu, FssCorrection::one_over_nu_plus_one})
+    EXPECT_EQ(parse_correction(correction_name(c)), c);
+  EXPECT_FALSE(parse_correction("2"));
+}
+
 TEST(FiniteSizeScaling, RefusesWhatCannotBeFitted) {
   const auto four = thresholds({50, 100, 200, 400}, 0.5927, 0.25, kPercolationNu, nullptr);
   const std::vector<SizePoint> one = {four[0]};
