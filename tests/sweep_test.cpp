@@ -338,15 +338,22 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   ASSERT_EQ(lines.size(), 4u) << text;
   EXPECT_EQ(lines[0],
             "directory,runs,seed,L0,h_l,MaxN_kroku,outcome,clusters,walks,threshold_n,"
-            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status");
+            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,d_s_inf,"
+            "d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status");
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   const auto& t = merged.threshold.concentration;
   const auto& e = merged.exponents;
+  ASSERT_TRUE(merged.systematics.extrapolation);
+  const Extrapolation& xs = merged.systematics.extrapolation->d_s;
+  const Extrapolation& xw = merged.systematics.extrapolation->d_w;
   EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,120,6," + shortest_text(t.mean) + "," +
                           shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
                           shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
-                          shortest_text(e.d_w_se) + ",2,20,merged");
-  EXPECT_EQ(csv_fields(lines[2]).size(), 19u);
+                          shortest_text(e.d_w_se) + ",2,20," + shortest_text(xs.d_inf) + "," +
+                          shortest_text(xs.d_inf_se) + "," + shortest_text(xs.d_inf_systematic) +
+                          "," + shortest_text(xw.d_inf) + "," + shortest_text(xw.d_inf_se) + "," +
+                          shortest_text(xw.d_inf_systematic) + ",merged");
+  EXPECT_EQ(csv_fields(lines[2]).size(), 25u);
   EXPECT_EQ(csv_fields(lines[2]).back(), "run");
   EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,20,1,", 0), 0u) << lines[2];
   // A directory name with a comma is quoted.
@@ -534,11 +541,11 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   const std::vector<std::string_view> lines = text_lines(text);
   ASSERT_EQ(lines.size(), 5u) << text;
   EXPECT_EQ(lines[0].substr(0, lines[0].find(",outcome")), "directory,runs,seed,L0,h_l,MaxN_kroku");
-  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,missing runs");
+  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,,,,,,,missing runs");
   EXPECT_EQ(lines[2].substr(0, 20), "merged,3,,60,4,20,fi");
   EXPECT_EQ(csv_fields(lines[2]).back(), "merged");
-  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,unfinished runs");
-  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,merge failed");
+  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,,,,,,,unfinished runs");
+  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,,,,,,,merge failed");
   // The results window reads it back as written, quoted value included; its
   // rows differ in h_l only, which is not a number in every row.
   const SweepTable read = read_sweep_table(dir_ / "table.csv");
@@ -549,6 +556,10 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   EXPECT_EQ(read.rows[1].d_w, merged.exponents.d_w);
   EXPECT_EQ(read.rows[1].threshold_se, merged.threshold.concentration.se);
+  ASSERT_TRUE(merged.systematics.extrapolation);
+  EXPECT_EQ(read.rows[1].d_w_inf, merged.systematics.extrapolation->d_w.d_inf);
+  EXPECT_EQ(read.rows[1].d_s_inf_se, merged.systematics.extrapolation->d_s.d_inf_se);
+  EXPECT_EQ(read.rows[1].d_w_inf_syst, merged.systematics.extrapolation->d_w.d_inf_systematic);
   EXPECT_THROW(sweep_axis(read), ConversionError);
 
   const struct Case {
