@@ -94,6 +94,26 @@ std::pair<RunSummary, RunSummary> without_side(const RunSummary& a, const RunSum
   return {ca, cb};
 }
 
+std::string correction_text(FssCorrection c) {
+  switch (c) {
+    case FssCorrection::two_over_nu:
+      return "c L^(-2/nu)";
+    case FssCorrection::one_over_nu_plus_one:
+      return "c L^(-1/nu-1)";
+    case FssCorrection::none:
+      break;
+  }
+  return "none";
+}
+
+std::string chi2_text(const FssFit& fit) {
+  if (!fit.chi2_per_dof) return "no degree of freedom left to judge the fit";
+  char chi[32];
+  std::snprintf(chi, sizeof chi, "%.2f", *fit.chi2_per_dof);
+  return "chi^2/dof = " + std::string(chi) + " (" + std::to_string(fit.dof) +
+         (fit.dof == 1 ? " degree" : " degrees") + " of freedom)";
+}
+
 std::string nu_text(const FssResult& r) {
   if (r.nu_fitted) return "nu = " + value_with_error(r.fit.nu, r.fit.nu_se) + " fitted";
   if (r.fit.nu == kPercolationNu) return "nu = 4/3 fixed";
@@ -119,19 +139,36 @@ void refuse_unless_finite(const FssResult& r) {
   check(r.fit.p_inf_se, "error of p_inf");
   check(r.fit.b, "b");
   check(r.fit.b_se, "error of b");
+  check(r.fit.c, "c");
+  check(r.fit.c_se, "error of c");
+  if (r.plain) {
+    check(r.plain->p_inf, "p_inf of the plain fit");
+    check(r.plain->p_inf_se, "error of p_inf of the plain fit");
+  }
   check(r.fit.chi2, "chi^2");
   if (r.fit.chi2_per_dof) check(*r.fit.chi2_per_dof, "chi^2 per degree of freedom");
   for (std::size_t i = 0; i < r.sides.size(); ++i) {
     const std::string side = " at L = " + shortest_text(r.sides[i].L);
     check(std::pow(r.sides[i].L, -1 / r.fit.nu), "L^(-1/nu)" + side);
     check(r.fit.fitted.at(i), "fitted p(L)" + side);
+    if (r.plain) check(r.plain->fitted.at(i), "plainly fitted p(L)" + side);
   }
 }
 
 constexpr char kMethod[] =
     "weighted least squares of the mean spanning concentration against L^(-1/nu), p(L) = p_inf + "
-    "b L^(-1/nu), each side weighted by 1 / se^2; errors from the fit's covariance, not scaled "
-    "by chi^2";
+    "b L^(-1/nu) + c g(L) with g(L) the correction term (none: c = 0), each side weighted by "
+    "1 / se^2; errors from the fit's covariance, not scaled by chi^2; beside a corrected fit the "
+    "plain one, and the difference of their p_inf as p_inf's systematic error";
+
+constexpr char kFreeNuWarning[] =
+    "nu and p_inf trade against each other in this fit: on precise data a free nu settles well "
+    "above 4/3 (1.45 to 1.6) and p_inf several errors below the threshold; quote the fit with nu "
+    "fixed";
+
+constexpr char kTooFewForCorrection[] =
+    "no correction term: it needs results at 4 lattice sides at least; the plain form is biased "
+    "upwards by the shift's corrections when the errors are small";
 
 }  // namespace
 
@@ -185,9 +222,29 @@ FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& s
     points.push_back({side.L, side.mean, side.se.value_or(0)});
     r.sides.push_back(std::move(side));
   }
+  r.nu_fitted = !settings.nu;
+  if (r.nu_fitted && settings.correction && *settings.correction != FssCorrection::none)
+    throw FssRefused(
+        "A correction term is fitted with nu fixed only: with nu free as well, four "
+        "parameters trade against each other (--correction none, or fix nu)");
+  FssCorrection correction = settings.correction.value_or(kDefaultFssCorrection);
+  if (r.nu_fitted) {
+    correction = FssCorrection::none;
+    r.note = kFreeNuWarning;
+  } else if (!settings.correction && points.size() < kCorrectedFitSides) {
+    correction = FssCorrection::none;
+    r.note = kTooFewForCorrection;
+  }
   try {
-    r.nu_fitted = !settings.nu;
-    r.fit = settings.nu ? fit_finite_size(points, *settings.nu) : fit_finite_size_free_nu(points);
+    if (r.nu_fitted) {
+      r.fit = fit_finite_size_free_nu(points);
+    } else {
+      r.fit = fit_finite_size(points, *settings.nu, correction);
+      if (correction != FssCorrection::none) {
+        r.plain = fit_finite_size(points, *settings.nu);
+        r.p_inf_systematic = std::fabs(r.fit.p_inf - r.plain->p_inf);
+      }
+    }
   } catch (const RangeError& e) {
     throw FssRefused(e.what());
   }
@@ -196,16 +253,17 @@ FssResult fit_sides(const std::vector<TableEntry>& results, const FssSettings& s
 }
 
 std::string fss_csv_text(const FssResult& r) {
-  std::string text = "L,x,results,n,mean,se,fitted\n";
+  const FssFit& plain = r.plain ? *r.plain : r.fit;
+  std::string text = "L,x,results,n,mean,se,fitted,fitted_plain\n";
   for (std::size_t i = 0; i < r.sides.size(); ++i) {
     const FssSide& s = r.sides[i];
     text += shortest_text(s.L) + ',' + shortest_text(std::pow(s.L, -1 / r.fit.nu)) + ',' +
             std::to_string(s.directories.size()) + ',' + std::to_string(s.n) + ',' +
             shortest_text(s.mean) + ',' + shortest_text(s.se) + ',' +
-            shortest_text(r.fit.fitted[i]) + '\n';
+            shortest_text(r.fit.fitted[i]) + ',' + shortest_text(plain.fitted[i]) + '\n';
   }
   text += "inf,0,,," + shortest_text(r.fit.p_inf) + ',' + shortest_text(r.fit.p_inf_se) + ',' +
-          shortest_text(r.fit.p_inf) + '\n';
+          shortest_text(r.fit.p_inf) + ',' + shortest_text(plain.p_inf) + '\n';
   return text;
 }
 
@@ -218,9 +276,25 @@ std::string fss_json_text(const FssResult& r) {
   j["p_inf_se"] = r.fit.p_inf_se;
   j["b"] = r.fit.b;
   j["b_se"] = r.fit.b_se;
+  const bool corrected = r.fit.correction != FssCorrection::none;
+  j["correction"] = correction_name(r.fit.correction);
+  j["c"] = corrected ? Json(r.fit.c) : Json(nullptr);
+  j["c_se"] = corrected ? Json(r.fit.c_se) : Json(nullptr);
+  j["p_inf_systematic"] = optional_json(r.p_inf_systematic);
   j["chi2"] = r.fit.chi2;
   j["dof"] = r.fit.dof;
   j["chi2_per_dof"] = optional_json(r.fit.chi2_per_dof);
+  if (r.plain)
+    j["plain"] = {{"p_inf", r.plain->p_inf},
+                  {"p_inf_se", r.plain->p_inf_se},
+                  {"b", r.plain->b},
+                  {"b_se", r.plain->b_se},
+                  {"chi2", r.plain->chi2},
+                  {"dof", r.plain->dof},
+                  {"chi2_per_dof", optional_json(r.plain->chi2_per_dof)}};
+  else
+    j["plain"] = nullptr;
+  j["note"] = r.note.empty() ? Json(nullptr) : Json(r.note);
   j["method"] = kMethod;
   Json sides = Json::array();
   for (std::size_t i = 0; i < r.sides.size(); ++i) {
@@ -230,6 +304,7 @@ std::string fss_json_text(const FssResult& r) {
                      {"mean", s.mean},
                      {"se", optional_json(s.se)},
                      {"fitted", r.fit.fitted[i]},
+                     {"fitted_plain", r.plain ? r.plain->fitted[i] : r.fit.fitted[i]},
                      {"directories", s.directories}});
   }
   j["sides"] = sides;
@@ -239,17 +314,23 @@ std::string fss_json_text(const FssResult& r) {
 std::string fss_paragraph(const FssResult& r) {
   std::string text = "Finite-size fit over " + std::to_string(r.sides.size()) +
                      " lattice sides (L = " + shortest_text(r.sides.front().L) + ".." +
-                     shortest_text(r.sides.back().L) + "), " + nu_text(r) +
-                     ": p_inf = " + value_with_error(r.fit.p_inf, r.fit.p_inf_se);
-  if (r.fit.chi2_per_dof) {
-    char chi[32];
-    std::snprintf(chi, sizeof chi, "%.2f", *r.fit.chi2_per_dof);
-    text += ", chi^2/dof = " + std::string(chi) + " (" + std::to_string(r.fit.dof) +
-            (r.fit.dof == 1 ? " degree" : " degrees") + " of freedom)";
-  } else {
-    text += " (no degree of freedom left to judge the fit)";
+                     shortest_text(r.sides.back().L) + "), " + nu_text(r);
+  if (r.fit.correction != FssCorrection::none)
+    text += ", correction " + correction_text(r.fit.correction);
+  text += ": p_inf = " + value_with_error(r.fit.p_inf, r.fit.p_inf_se);
+  if (r.p_inf_systematic) {
+    char syst[32];
+    std::snprintf(syst, sizeof syst, "%.2g", *r.p_inf_systematic);
+    text += " (stat) ± " + std::string(syst) + " (syst)";
   }
-  return text + ".";
+  text += r.fit.chi2_per_dof ? ", " + chi2_text(r.fit) : " (" + chi2_text(r.fit) + ")";
+  if (r.plain)
+    text += "; the plain form p_inf + b L^(-1/nu) gives " +
+            value_with_error(r.plain->p_inf, r.plain->p_inf_se) + ", " + chi2_text(*r.plain) +
+            ", and the difference is the systematic error";
+  text += ".";
+  if (!r.note.empty()) text += (r.nu_fitted ? " Warning: " : " Note: ") + r.note + ".";
+  return text;
 }
 
 fs::path fss_json_path(const fs::path& csv) {

@@ -14,11 +14,15 @@ constexpr char kFssSummary[] = "fit the threshold against the lattice side (fini
 
 constexpr char kFssDescription[] =
     "Fits the mean spanning concentration of results on lattices of several sides L0 to "
-    "p(L) = p_inf + b L^(-1/nu) by weighted least squares and gives the threshold p_inf of the "
-    "infinite lattice with its error and chi^2 per degree of freedom. The results (runs or merged "
-    "results) must agree in every parameter but L0 (and the check lines the lattice panel "
-    "proposes for it); results on the same side are pooled. Writes FILE as CSV (one line per "
-    "side and one for the infinite lattice) and the same name with .json beside it.";
+    "p(L) = p_inf + b L^(-1/nu) + c L^(-2/nu) by weighted least squares and gives the threshold "
+    "p_inf of the infinite lattice with its error and chi^2 per degree of freedom. The correction "
+    "term (four sides or more, nu fixed) takes up the part of the shift that falls faster than "
+    "L^(-1/nu), which over the sides a run can make biases the plain form; the plain fit is "
+    "given beside it, and the difference of the two as p_inf's systematic error. The results "
+    "(runs or merged results) must agree in every parameter but L0 (and the check lines the "
+    "lattice panel proposes for it); results on the same side are pooled. Writes FILE as CSV "
+    "(one line per side and one for the infinite lattice) and the same name with .json beside "
+    "it.";
 
 constexpr char kFssFooter[] =
     "Exit codes: 0 written; 2 the results were refused (other parameters, too few sides, a side "
@@ -64,12 +68,22 @@ CLI::App* add_fss_command(CLI::App& app, FssOptions& o) {
           return std::string(e.what());
         }
       });
+  fss->add_option("--correction", o.correction,
+                  "the correction to scaling: c L^(-2/nu) ('2/nu', the default with four sides or "
+                  "more), c L^(-1/nu-1) ('1/nu+1') or none ('none', the default with fewer sides "
+                  "or nu free)")
+      ->type_name("2/nu|1/nu+1|none")
+      ->check([](const std::string& text) {
+        return parse_correction(text) ? std::string()
+                                      : "--correction takes 2/nu, 1/nu+1 or none, not " + text;
+      });
   return fss;
 }
 
 int run_fss(const FssOptions& o) {
   FssSettings settings;
   settings.nu = parse_nu(o.nu);
+  if (!o.correction.empty()) settings.correction = parse_correction(o.correction);
   const std::vector<std::filesystem::path> dirs(o.directories.begin(), o.directories.end());
   try {
     const FssResult r = fss_directories(dirs, o.out, settings);

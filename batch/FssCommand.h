@@ -9,6 +9,7 @@ struct FssOptions {
   std::vector<std::string> directories;
   std::string out;
   std::string nu = "4/3";
+  std::string correction;  // empty: the default for the sides and nu
 };
 
 CLI::App* add_fss_command(CLI::App& app, FssOptions& o);

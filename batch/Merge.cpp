@@ -216,7 +216,8 @@ MergedResult merge_runs(std::vector<RunRecord> runs, const MergeSettings& settin
   s.threshold = concentrations.estimate();
   s.exponents = fit_exponents(merged.walks, range);
   merged.slopes = local_slopes(merged.walks);
-  s.systematics = exponent_systematics(merged.walks, s.exponents, merged.slopes, settings.omega);
+  s.systematics = exponent_systematics(merged.walks, s.exponents, merged.slopes, settings.omega,
+                                       summary_lattice_side(s));
   s.run_id = random_hex_id();
   return merged;
 }

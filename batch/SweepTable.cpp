@@ -54,17 +54,23 @@ std::vector<std::string> entry_fields(const TableEntry& entry,
   for (const std::string& name : edits) row.push_back(edit_text(s.edits, name));
   const Exponents& e = s.exponents;
   const SampleSummary& t = s.threshold.concentration;
+  const Extrapolation none;
+  const auto& x = s.systematics.extrapolation;
+  const Extrapolation& xs = x ? x->d_s : none;
+  const Extrapolation& xw = x ? x->d_w : none;
   for (std::string v :
        {s.outcome, std::to_string(s.counts.counted_clusters), std::to_string(s.counts.walks),
         std::to_string(t.n), shortest_text(t.mean), shortest_text(t.se), shortest_text(e.d_s),
         shortest_text(e.d_s_se), shortest_text(e.d_w), shortest_text(e.d_w_se),
-        std::to_string(e.range.from), std::to_string(e.range.to),
+        std::to_string(e.range.from), std::to_string(e.range.to), shortest_text(xs.d_inf),
+        shortest_text(xs.d_inf_se), shortest_text(xs.d_inf_systematic), shortest_text(xw.d_inf),
+        shortest_text(xw.d_inf_se), shortest_text(xw.d_inf_systematic),
         std::string(merged ? kStatusMerged : kStatusRun)})
     row.push_back(std::move(v));
   return row;
 }
 
-// outcome .. fit_to: every result column but the status.
+// outcome .. d_w_inf_syst: every result column but the status.
 constexpr std::size_t kResultColumns = kSweepTableResultColumns.size() - 1;
 
 std::vector<std::string> unmerged_fields(const UnmergedValue& value,

@@ -5,16 +5,17 @@
 // so that no value drops out of the table unnoticed. UTF-8, LF, a header line
 //   directory,runs,seed,<one column per edit>,outcome,clusters,walks,
 //   threshold_n,threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,
-//   status
+//   d_s_inf,d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status
 // `runs` is the number of runs merged (1 for a run), `seed` empty for a merged
-// result, `clusters` the clusters walked on. The edit columns are those of the
-// first summary, in its order, followed by any only later rows have; an edit a
-// row lacks is left empty, as is a result that could not be formed. `status`
-// is "merged" for a merged result, "run" for a run, and for a value without a
-// merged result one of kUnmergedStatuses; such a row has its directory, its
-// edit's value and its status, and every other field empty. Numbers are in the
-// shortest form that reads back exactly; a field holding a comma or a quote is
-// quoted.
+// result, `clusters` the clusters walked on, `d_s_inf` and `d_w_inf` the
+// extrapolated limits with their statistical and systematic errors. The edit
+// columns are those of the first summary, in its order, followed by any only
+// later rows have; an edit a row lacks is left empty, as is a result that could
+// not be formed. `status` is "merged" for a merged result, "run" for a run, and
+// for a value without a merged result one of kUnmergedStatuses; such a row has
+// its directory, its edit's value and its status, and every other field empty.
+// Numbers are in the shortest form that reads back exactly; a field holding a
+// comma or a quote is quoted.
 
 #include <array>
 #include <filesystem>

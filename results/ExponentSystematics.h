@@ -8,6 +8,12 @@
 // The samples are those of the jackknife: the clusters, or the statistics of
 // a single cluster. Below five clusters the error is itself so uncertain that
 // the run says so.
+//
+// And the lattice edge: a walk that touches it is begun again, so the walks
+// kept are those that stayed inside, and the local exponents bend once the
+// root-mean-square distance from the start, sqrt(R2), passes about a
+// fifteenth of the lattice side. When it does at the top of the fit range,
+// the exponents fitted there are bent by the edge, and the run says so.
 
 #include <cstddef>
 #include <optional>
@@ -22,6 +28,10 @@
 // Below this many clusters the errors are warned of.
 inline constexpr std::size_t kTooFewClusters = 5;
 
+// The exponents are free of the edge while sqrt(R2) stays below the lattice
+// side divided by this.
+inline constexpr double kEdgeFreeFraction = 15;
+
 struct ExponentSystematics {
   std::size_t clusters = 0;  // walked on
   std::size_t samples = 0;
@@ -32,10 +42,20 @@ struct ExponentSystematics {
   std::optional<double> d_w_ci95;
   std::optional<ExponentDrift> drift;  // over the range used
   std::optional<ExponentExtrapolation> extrapolation;
+  // sqrt(R2) of the mean curve at the top of the fit range used, and the
+  // distance from the start the edge leaves free (the lattice side /
+  // kEdgeFreeFraction); none where not known.
+  std::optional<double> rms_distance;
+  std::optional<double> edge_free_distance;
 };
 
+// `lattice_side`: the side L of the run's lattice, none when not known.
 ExponentSystematics exponent_systematics(const ClusterWalkStats& walks, const Exponents& fitted,
-                                         const LocalSlopes& slopes, double omega);
+                                         const LocalSlopes& slopes, double omega,
+                                         std::optional<double> lattice_side = std::nullopt);
+
+// The warning a fit range that reaches the edge gives; empty otherwise.
+std::string edge_warning(const ExponentSystematics& s);
 
 // The warning a run walked on fewer than kTooFewClusters clusters gives;
 // empty otherwise.

@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "results/Jackknife.h"
+#include "results/StudentT.h"
 
 std::optional<CorrectionFit> fit_correction(std::span<const double> k, std::span<const double> d,
                                             std::span<const double> se, double omega) {
@@ -43,15 +44,22 @@ std::optional<CorrectionFit> fit_correction(std::span<const double> k, std::span
   fit.a = sxy / sxx;
   fit.d_inf = my - fit.a * mx;
   fit.points = n;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double r = (d[i] - fit.d_inf - fit.a * std::pow(k[i], -omega)) / se[i];
-    fit.chi2 += r * r;
-  }
+  fit.chi2 = chi2_of(fit, k, d, se, omega);
   return fit;
 }
 
 std::size_t upper_part_of_walk(std::size_t steps) {
   return static_cast<std::size_t>(std::llround(std::sqrt(static_cast<double>(steps))));
+}
+
+double chi2_of(const CorrectionFit& fit, std::span<const double> k, std::span<const double> d,
+               std::span<const double> se, double omega) {
+  double chi2 = 0;
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const double r = (d[i] - fit.d_inf - fit.a * std::pow(k[i], -omega)) / se[i];
+    chi2 += r * r;
+  }
+  return chi2;
 }
 
 namespace {
@@ -81,11 +89,27 @@ Extrapolation extrapolate(const LocalSlopes& slopes, std::size_t offset, double 
   e.k_from = static_cast<std::size_t>(k.front());
   e.k_to = static_cast<std::size_t>(k.back());
   e.points = used.size();
-  const auto fit = fit_correction(k, d, se, omega);
+  // Every point weighted alike: errors all 1.
+  const std::vector<double> alike(k.size(), 1.0);
+  const auto fit = fit_correction(k, d, alike, omega);
   if (!fit) return e;
   e.d_inf = fit->d_inf;
   e.a = fit->a;
-  if (e.points > 2) e.chi2_per_dof = fit->chi2 / static_cast<double>(e.points - 2);
+  if (e.points > 2)
+    e.chi2_per_dof = chi2_of(*fit, k, d, se, omega) / static_cast<double>(e.points - 2);
+  double lowest = *e.d_inf;
+  double highest = *e.d_inf;
+  bool every_omega = true;
+  for (std::size_t i = 0; i < kSystematicOmegas.size(); ++i) {
+    if (const auto other = fit_correction(k, d, alike, kSystematicOmegas[i])) {
+      e.d_inf_by_omega[i] = other->d_inf;
+      lowest = std::min(lowest, other->d_inf);
+      highest = std::max(highest, other->d_inf);
+    } else {
+      every_omega = false;
+    }
+  }
+  if (every_omega) e.d_inf_systematic = highest - lowest;
 
   // The same fit on every leave-one-out set's local exponents.
   std::vector<double> left_out;
@@ -95,11 +119,12 @@ Extrapolation extrapolate(const LocalSlopes& slopes, std::size_t offset, double 
       if (!replicate[j]) return e;
       dl.push_back(*replicate[j]);
     }
-    const auto f = fit_correction(k, dl, se, omega);
+    const auto f = fit_correction(k, dl, alike, omega);
     if (!f) return e;
     left_out.push_back(f->d_inf);
   }
   e.d_inf_se = jackknife_se(left_out);
+  e.d_inf_ci95 = t_interval_half_width(e.d_inf_se, r.samples);
   return e;
 }
 

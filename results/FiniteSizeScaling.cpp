@@ -76,7 +76,8 @@ void finish(FssFit& fit, std::span<const SizePoint> sizes, std::size_t parameter
   // all rather than one of NaN.
   const bool finite = std::isfinite(fit.p_inf) && std::isfinite(fit.b) &&
                       std::isfinite(fit.p_inf_se) && std::isfinite(fit.b_se) &&
-                      std::isfinite(fit.chi2) && (!fit.nu_se || std::isfinite(*fit.nu_se));
+                      std::isfinite(fit.c) && std::isfinite(fit.c_se) && std::isfinite(fit.chi2) &&
+                      (!fit.nu_se || std::isfinite(*fit.nu_se));
   if (!finite)
     throw FssImpossible(
         "The finite-size fit gives no finite value over these sizes: their sides lie too close "
@@ -84,8 +85,7 @@ void finish(FssFit& fit, std::span<const SizePoint> sizes, std::size_t parameter
         {FssNoFit::Why::not_finite, 0, 0, 0});
   fit.dof = sizes.size() - parameters;
   if (fit.dof > 0) fit.chi2_per_dof = fit.chi2 / static_cast<double>(fit.dof);
-  for (const SizePoint& p : sizes)
-    fit.fitted.push_back(fit.p_inf + fit.b * std::pow(p.L, -1 / fit.nu));
+  for (const SizePoint& p : sizes) fit.fitted.push_back(fitted_threshold(fit, p.L));
 }
 
 using Matrix3 = std::array<std::array<double, 3>, 3>;
@@ -110,6 +110,42 @@ std::optional<Matrix3> inverse(const Matrix3& m) {
 }
 
 }  // namespace
+
+std::string_view correction_name(FssCorrection c) {
+  switch (c) {
+    case FssCorrection::two_over_nu:
+      return "2/nu";
+    case FssCorrection::one_over_nu_plus_one:
+      return "1/nu+1";
+    case FssCorrection::none:
+      break;
+  }
+  return "none";
+}
+
+std::optional<FssCorrection> parse_correction(std::string_view text) {
+  for (const FssCorrection c :
+       {FssCorrection::none, FssCorrection::two_over_nu, FssCorrection::one_over_nu_plus_one})
+    if (text == correction_name(c)) return c;
+  return std::nullopt;
+}
+
+double correction_term(FssCorrection c, double L, double nu) {
+  switch (c) {
+    case FssCorrection::two_over_nu:
+      return std::pow(L, -2 / nu);
+    case FssCorrection::one_over_nu_plus_one:
+      return std::pow(L, -1 / nu - 1);
+    case FssCorrection::none:
+      break;
+  }
+  return 0;
+}
+
+double fitted_threshold(const FssFit& fit, double L) {
+  return fit.p_inf + fit.b * std::pow(L, -1 / fit.nu) +
+         fit.c * correction_term(fit.correction, L, fit.nu);
+}
 
 FssFit fit_finite_size(std::span<const SizePoint> sizes, double nu) {
   if (!(nu > 0) || !std::isfinite(nu)) throw RangeError("nu must be a number above 0");
@@ -193,6 +229,49 @@ FssFit fit_finite_size_free_nu(std::span<const SizePoint> sizes) {
   fit.b = f.b;
   fit.b_se = std::sqrt((*cov)[1][1]);
   fit.chi2 = f.chi2;
+  finish(fit, sizes, 3);
+  return fit;
+}
+
+FssFit fit_finite_size(std::span<const SizePoint> sizes, double nu, FssCorrection correction) {
+  if (correction == FssCorrection::none) return fit_finite_size(sizes, nu);
+  if (!(nu > 0) || !std::isfinite(nu)) throw RangeError("nu must be a number above 0");
+  check_sizes(sizes, kCorrectedFitSides);
+  // Linear in (p_inf, b, c): the normal equations J^T W J q = J^T W y, whose
+  // inverse matrix is the covariance of q.
+  Matrix3 jwj{};
+  std::array<double, 3> jwy{};
+  for (const SizePoint& p : sizes) {
+    const double w = 1 / (p.se * p.se);
+    const std::array<double, 3> j = {1, std::pow(p.L, -1 / nu),
+                                     correction_term(correction, p.L, nu)};
+    for (int r = 0; r < 3; ++r) {
+      jwy[r] += w * j[r] * p.mean;
+      for (int s = 0; s < 3; ++s) jwj[r][s] += w * j[r] * j[s];
+    }
+  }
+  const auto cov = inverse(jwj);
+  if (!cov)
+    throw FssImpossible(
+        "The finite-size fit gives no finite value over these sizes: their sides lie too close "
+        "together to tell the correction from the leading term",
+        {FssNoFit::Why::not_finite, 0, 0, 0});
+  std::array<double, 3> q{};
+  for (int r = 0; r < 3; ++r)
+    for (int s = 0; s < 3; ++s) q[r] += (*cov)[r][s] * jwy[s];
+  FssFit fit;
+  fit.nu = nu;
+  fit.correction = correction;
+  fit.p_inf = q[0];
+  fit.b = q[1];
+  fit.c = q[2];
+  fit.p_inf_se = std::sqrt((*cov)[0][0]);
+  fit.b_se = std::sqrt((*cov)[1][1]);
+  fit.c_se = std::sqrt((*cov)[2][2]);
+  for (const SizePoint& p : sizes) {
+    const double r = (p.mean - fitted_threshold(fit, p.L)) / p.se;
+    fit.chi2 += r * r;
+  }
   finish(fit, sizes, 3);
   return fit;
 }

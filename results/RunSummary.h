@@ -113,3 +113,14 @@ struct RunSummary {
   std::vector<std::string> merged_from;
   std::vector<PooledRun> merged_runs;
 };
+
+// The side L of the run's lattice, as its values record it; none when they
+// do not.
+inline std::optional<double> summary_lattice_side(const RunSummary& s) {
+  for (const auto& [name, value] : s.values)
+    if (name == "L") {
+      if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
+      if (const auto* real = std::get_if<double>(&value)) return *real;
+    }
+  return std::nullopt;
+}

@@ -169,11 +169,16 @@ Json drift_json(const ExponentDrift& d) {
 }
 
 Json extrapolation_json(const Extrapolation& x) {
+  Json by_omega = Json::array();
+  for (const auto& d : x.d_inf_by_omega) by_omega.push_back(optional_number(d));
   return {{"k_from", x.k_from},
           {"k_to", x.k_to},
           {"points", x.points},
           {"d_inf", optional_number(x.d_inf)},
           {"d_inf_se", optional_number(x.d_inf_se)},
+          {"d_inf_ci95", optional_number(x.d_inf_ci95)},
+          {"d_inf_systematic", optional_number(x.d_inf_systematic)},
+          {"d_inf_by_omega", by_omega},
           {"a", optional_number(x.a)},
           {"chi2_per_dof", optional_number(x.chi2_per_dof)}};
 }
@@ -216,6 +221,18 @@ Extrapolation extrapolation_of(const Json& x, const std::string& path, double om
   e.d_inf_se = optional_real(x, path, "d_inf_se");
   e.a = optional_real(x, path, "a");
   e.chi2_per_dof = optional_real(x, path, "chi2_per_dof");
+  // Not in the summaries of an earlier version.
+  e.d_inf_ci95 = optional_real(x, path, "d_inf_ci95");
+  e.d_inf_systematic = optional_real(x, path, "d_inf_systematic");
+  if (const auto it = x.find("d_inf_by_omega"); it != x.end()) {
+    const std::string field = field_of(path, "d_inf_by_omega");
+    const Json& values = array(*it, field);
+    if (values.size() != e.d_inf_by_omega.size())
+      refuse(field, "holds " + std::to_string(values.size()) + " values, not " +
+                        std::to_string(e.d_inf_by_omega.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (!values[i].is_null()) e.d_inf_by_omega[i] = real(values[i], field);
+  }
   return e;
 }
 
@@ -287,9 +304,13 @@ std::string summary_json_text(const RunSummary& s) {
   ej["d_s_ci95"] = optional_number(x.d_s_ci95);
   ej["d_w_ci95"] = optional_number(x.d_w_ci95);
   if (const std::string w = few_clusters_warning(x.clusters); !w.empty()) ej["warning"] = w;
+  ej["rms_distance_at_fit_to"] = optional_number(x.rms_distance);
+  ej["edge_free_distance"] = optional_number(x.edge_free_distance);
+  if (const std::string w = edge_warning(x); !w.empty()) ej["edge_warning"] = w;
   ej["drift"] = x.drift ? drift_json(*x.drift) : Json(nullptr);
   if (x.extrapolation)
     ej["extrapolation"] = {{"omega", x.extrapolation->d_s.omega},
+                           {"systematic_omegas", kSystematicOmegas},
                            {"d_s", extrapolation_json(x.extrapolation->d_s)},
                            {"d_w", extrapolation_json(x.extrapolation->d_w)},
                            {"method", kExtrapolationMethod}};
@@ -424,6 +445,8 @@ RunSummary summary_from_json_text(const std::string& text_in) {
   x.t_quantile = optional_real(e, "exponents", "t_quantile");
   x.d_s_ci95 = optional_real(e, "exponents", "d_s_ci95");
   x.d_w_ci95 = optional_real(e, "exponents", "d_w_ci95");
+  x.rms_distance = optional_real(e, "exponents", "rms_distance_at_fit_to");
+  x.edge_free_distance = optional_real(e, "exponents", "edge_free_distance");
   if (const auto it = e.find("drift"); it != e.end() && !it->is_null())
     x.drift = drift_of(*it, "exponents.drift");
   if (const auto it = e.find("extrapolation"); it != e.end() && !it->is_null()) {

@@ -20,12 +20,16 @@
 //                "slope_S_se", "slope_R2", "slope_R2_se", "d_s", "d_s_se", "d_w",
 //                "d_w_se", "method", "se_from", "clusters", "samples", "t_quantile",
 //                "d_s_ci95", "d_w_ci95", "warning" (below five clusters),
+//                "rms_distance_at_fit_to", "edge_free_distance",
+//                "edge_warning" (when the first passes the second),
 //                "drift": {"fit_from", "fit_to", "upper_from", "upper_to", "d_s_upper",
 //                          "d_s_upper_se", "d_w_upper", "d_w_upper_se", "d_s", "d_s_se",
 //                          "d_w", "d_w_se", "method"} | null,
-//                "extrapolation": {"omega", "d_s": {"k_from", "k_to", "points", "d_inf",
-//                                  "d_inf_se", "a", "chi2_per_dof"}, "d_w": {...},
-//                                  "method"} | null},
+//                "extrapolation": {"omega", "systematic_omegas": [0.25, 0.5, 1],
+//                                  "d_s": {"k_from", "k_to", "points", "d_inf",
+//                                  "d_inf_se", "d_inf_ci95", "d_inf_systematic",
+//                                  "d_inf_by_omega": [...], "a", "chi2_per_dof"},
+//                                  "d_w": {...}, "method"} | null},
 //  "files": [{"name", "bytes", "sha256"}, ...],
 //  "cluster_digests": [{"sha256", "statistics"}, ...] (results/ClusterDigest.h),
 //  "merged_from": [...], "merged_runs": [{"run_id", "seed", "directory",
@@ -36,8 +40,9 @@
 // to 2^53, the seed 0..86399999, the outcome one of the four, concentrations
 // within (0, 1] and as many as threshold.n says, a lattice for every
 // concentration, every run id once in merged_runs) and names the field it
-// refuses. The samples, lattices, drift, extrapolation and cluster digests are
-// not in the summaries of an earlier version and are read when there.
+// refuses. The samples, lattices, drift, extrapolation, the edge's distances,
+// d_inf's interval and systematic error and cluster digests are not in the
+// summaries of an earlier version and are read when there.
 //
 // What is read at most. The text is read only from a regular file (no link,
 // no FIFO, no device: base/ReadFile.h) and parsed only within the limits
@@ -59,7 +64,8 @@
 //   kLargestSummaryBytes, 128 MiB.
 // - Values: two an attempt, and 2^20 for everything else (five for each run a
 //   merge names, for 200 000 runs).
-// - Nesting: a summary nests 4 deep (exponents.extrapolation.d_s.d_inf);
+// - Nesting: a summary nests 5 deep
+//   (exponents.extrapolation.d_s.d_inf_by_omega[0]);
 //   kDeepestSummary is twice that.
 // - Texts: the longest a summary holds is an edit as typed on the companion's
 //   command line, at most 128 KiB (the system's limit for one argument), six
@@ -77,7 +83,7 @@ inline constexpr char kSummaryFileName[] = "summary.json";
 inline constexpr std::size_t kMostSummaryAttempts = std::size_t{1} << 21;
 inline constexpr std::uint64_t kLargestSummaryBytes = std::uint64_t{128} << 20;
 inline constexpr std::size_t kMostSummaryValues = 2 * kMostSummaryAttempts + (std::size_t{1} << 20);
-inline constexpr std::size_t kDeepestSummary = 8;
+inline constexpr std::size_t kDeepestSummary = 10;
 inline constexpr std::size_t kLongestSummaryText = std::size_t{1} << 20;
 
 std::string summary_json_text(const RunSummary& summary);

@@ -21,10 +21,27 @@ std::string exponent_text(const std::optional<double>& value, const std::optiona
   return text + " ± " + printed("%.*g", std::fabs(*drift), 2) + " (drift over k = " + range + ")";
 }
 
-std::string extrapolated_text(const Extrapolation& x) {
+// "2.876 ± 0.006 (stat) ± 0.05 (omega 0.25..1), 95 % within ± 0.026 (Student's t,
+// 3 clusters), chi^2/dof 4.9": the interval only below kStudentTSamples
+// samples, where it differs from 1.96 errors.
+std::string extrapolated_text(const Extrapolation& x, std::size_t samples,
+                              std::string_view source) {
   if (!x.d_inf) return "n/a";
   std::string text = value_with_error(x.d_inf, x.d_inf_se);
-  if (x.chi2_per_dof) text += " (chi^2/dof " + printed("%.*g", *x.chi2_per_dof, 2) + ")";
+  if (x.d_inf_systematic) {
+    if (x.d_inf_se) text += " (stat)";
+    text += " ± " + printed("%.*g", *x.d_inf_systematic, 2) + " (omega " +
+            printed("%.*g", kSystematicOmegas.front(), 3) + ".." +
+            printed("%.*g", kSystematicOmegas.back(), 3) + ")";
+  }
+  std::string notes;
+  if (x.d_inf_ci95 && samples < kStudentTSamples)
+    notes = "95 % within ± " + printed("%.*g", *x.d_inf_ci95, 2) + " by Student's t over " +
+            std::to_string(samples) + " " + std::string(source);
+  if (x.chi2_per_dof)
+    notes += (notes.empty() ? "" : ", ") + std::string("chi^2/dof ") +
+             printed("%.*g", *x.chi2_per_dof, 2);
+  if (!notes.empty()) text += " (" + notes + ")";
   return text;
 }
 
@@ -89,9 +106,11 @@ std::string summary_paragraph(const RunSummary& s) {
     if (xs.d_inf || xw.d_inf)
       text += " Extrapolated as d(k) = d_inf + a k^-" + printed("%.*g", xs.omega, 3) +
               " over the local exponents of k = " + std::to_string(xs.k_from) + ".." +
-              std::to_string(xs.k_to) + ": d_s = " + extrapolated_text(xs) +
-              ", d_w = " + extrapolated_text(xw) + ".";
+              std::to_string(xs.k_to) +
+              ": d_s = " + extrapolated_text(xs, x.samples, error_source_name(e.se_from)) +
+              ", d_w = " + extrapolated_text(xw, x.samples, error_source_name(e.se_from)) + ".";
   }
+  if (const std::string w = edge_warning(x); !w.empty()) text += " Warning: " + w + ".";
   if (const std::string w = few_clusters_warning(x.clusters); !w.empty())
     text += " Warning: " + w + ".";
   return text;

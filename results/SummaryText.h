@@ -8,6 +8,10 @@
 
 #include "results/RunSummary.h"
 
+// Below this many samples the paragraph gives d_inf's 95 % interval by
+// Student's t, which is then wider than 1.96 errors by a tenth or more.
+inline constexpr std::size_t kStudentTSamples = 10;
+
 std::string summary_paragraph(const RunSummary& summary);
 
 // A value with its error for reading, not for reading back: the error to two

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "base/Errors.h"
 #include "base/ReadFile.h"
@@ -115,11 +116,14 @@ namespace {
 struct RowReader {
   const Record& r;
   std::size_t first_result;
+  std::span<const std::string_view> columns;  // the result columns of the table's layout
 
+  bool has(std::string_view name) const {
+    return std::find(columns.begin(), columns.end(), name) != columns.end();
+  }
   std::size_t column_of(std::string_view name) const {
-    return first_result + static_cast<std::size_t>(std::find(kSweepTableResultColumns.begin(),
-                                                             kSweepTableResultColumns.end(), name) -
-                                                   kSweepTableResultColumns.begin());
+    return first_result + static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -
+                                                   columns.begin());
   }
   const std::string& field(std::string_view name) const { return r.fields[column_of(name)]; }
 
@@ -174,14 +178,20 @@ SweepTable sweep_table_from_text(std::string_view text) {
   if (!records.next(head)) throw ConversionError("the table is empty: it has no header line");
   const std::vector<std::string>& header = head.fields;
   const std::size_t lead = kSweepTableLeadColumns.size();
-  const std::size_t trail = kSweepTableResultColumns.size();
   const auto header_is = [&](std::size_t at, std::span<const std::string_view> names) {
     for (std::size_t c = 0; c < names.size(); ++c)
       if (header[at + c] != names[c]) return false;
     return true;
   };
-  if (header.size() < lead + trail || !header_is(0, kSweepTableLeadColumns) ||
-      !header_is(header.size() - trail, kSweepTableResultColumns))
+  const auto ends_with = [&](std::span<const std::string_view> names) {
+    return header.size() >= lead + names.size() && header_is(0, kSweepTableLeadColumns) &&
+           header_is(header.size() - names.size(), names);
+  };
+  std::span<const std::string_view> columns = kSweepTableResultColumns;
+  if (!ends_with(columns) && ends_with(kSweepTableEarlierResultColumns))
+    columns = kSweepTableEarlierResultColumns;
+  const std::size_t trail = columns.size();
+  if (!ends_with(columns))
     throw ConversionError("line 1 is not the header of a sweep table: it must begin with " +
                           columns_text(kSweepTableLeadColumns) + " and end with " +
                           columns_text(kSweepTableResultColumns));
@@ -198,7 +208,7 @@ SweepTable sweep_table_from_text(std::string_view text) {
     if (r.fields.size() != header.size())
       throw ConversionError(where + " has " + std::to_string(r.fields.size()) +
                             " fields, the header " + std::to_string(header.size()));
-    const RowReader at{r, first_result};
+    const RowReader at{r, first_result, columns};
     // The counts, the seed and the fit range are checked though not drawn: a
     // row that holds what no run can give is not one `table` wrote.
     at.whole(1, "runs", kLargestCount);
@@ -223,6 +233,14 @@ SweepTable sweep_table_from_text(std::string_view text) {
     row.d_s_se = at.number("d_s_se", 0, kHuge, false, "0 and above");
     row.d_w = at.number("d_w", -kHuge, kHuge, false, "the finite numbers");
     row.d_w_se = at.number("d_w_se", 0, kHuge, false, "0 and above");
+    if (at.has("d_s_inf")) {
+      row.d_s_inf = at.number("d_s_inf", -kHuge, kHuge, false, "the finite numbers");
+      row.d_s_inf_se = at.number("d_s_inf_se", 0, kHuge, false, "0 and above");
+      row.d_s_inf_syst = at.number("d_s_inf_syst", 0, kHuge, false, "0 and above");
+      row.d_w_inf = at.number("d_w_inf", -kHuge, kHuge, false, "the finite numbers");
+      row.d_w_inf_se = at.number("d_w_inf_se", 0, kHuge, false, "0 and above");
+      row.d_w_inf_syst = at.number("d_w_inf_syst", 0, kHuge, false, "0 and above");
+    }
     table.rows.push_back(std::move(row));
   }
   return table;

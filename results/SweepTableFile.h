@@ -1,8 +1,10 @@
 #pragma once
 // The sweep table read back, for the results window's sweep charts: its edit
 // columns and, for every row, its directory, the edits as typed, its status
-// and the threshold, d_s and d_w with their errors (the layout is that of
-// `percsim-batch table`: directory,runs,seed,<edits>,outcome,...,status).
+// and the threshold, d_s and d_w with their errors and their extrapolated
+// limits (the layout is that of `percsim-batch table`:
+// directory,runs,seed,<edits>,outcome,...,status; a table of an earlier
+// version, without the limits' columns, is read as well).
 //
 // A field may be quoted as CSV quotes it (a directory holding a comma, a quote
 // or a line end). A table of another form is a ConversionError naming the line
@@ -43,10 +45,18 @@ inline constexpr std::size_t kMostSweepTableRows = 100000;
 // The status of a row that holds a merged result.
 inline constexpr char kSweepRowMerged[] = "merged";
 
-// The columns before the edits, and those after them.
+// The columns before the edits, and those after them: the extrapolated
+// limits d_inf of d_s and d_w with their statistical (_se) and systematic
+// (_syst, the spread over omega) errors.
 inline constexpr std::array<std::string_view, 3> kSweepTableLeadColumns = {"directory", "runs",
                                                                            "seed"};
-inline constexpr std::array<std::string_view, 13> kSweepTableResultColumns = {
+inline constexpr std::array<std::string_view, 19> kSweepTableResultColumns = {
+    "outcome",      "clusters",   "walks",        "threshold_n", "threshold_mean",
+    "threshold_se", "d_s",        "d_s_se",       "d_w",         "d_w_se",
+    "fit_from",     "fit_to",     "d_s_inf",      "d_s_inf_se",  "d_s_inf_syst",
+    "d_w_inf",      "d_w_inf_se", "d_w_inf_syst", "status"};
+// Those of a table of an earlier version, without the limits.
+inline constexpr std::array<std::string_view, 13> kSweepTableEarlierResultColumns = {
     "outcome", "clusters", "walks",  "threshold_n", "threshold_mean", "threshold_se", "d_s",
     "d_s_se",  "d_w",      "d_w_se", "fit_from",    "fit_to",         "status"};
 
@@ -61,6 +71,13 @@ struct SweepTableRow {
   std::optional<double> d_s_se;
   std::optional<double> d_w;
   std::optional<double> d_w_se;
+  // The extrapolated limits; none in a table of an earlier version.
+  std::optional<double> d_s_inf;
+  std::optional<double> d_s_inf_se;
+  std::optional<double> d_s_inf_syst;
+  std::optional<double> d_w_inf;
+  std::optional<double> d_w_inf_se;
+  std::optional<double> d_w_inf_syst;
 };
 
 struct SweepTable {

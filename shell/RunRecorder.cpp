@@ -197,7 +197,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
                                    : estimate_threshold(std::move(spanning), std::move(lattices));
   s.exponents = fit_exponents(*walks, range);
   const LocalSlopes slopes = local_slopes(*walks);
-  s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega);
+  s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega, summary_lattice_side(s));
   s.cluster_digests = write_clusters_csv(dir / kClustersFileName, *walks);
   file_written(kClustersFileName);
   write_stats_csv(dir / kStatsFileName, *walks);

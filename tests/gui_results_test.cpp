@@ -74,7 +74,8 @@ void write_power_law_run(const std::filesystem::path& run,
     summary.outcome = kOutcomeFailed;
     summary.failure = failure;
   }
-  summary.values = {{"MaxN_UsbS", std::int64_t{1}},
+  summary.values = {{"L", std::int64_t{100}},
+                    {"MaxN_UsbS", std::int64_t{1}},
                     {"NaxN_Uzb", std::int64_t{50}},
                     {"MaxN_kroku", std::int64_t{100}}};
   summary.counts.counted_clusters = 2;
@@ -492,8 +493,17 @@ void GuiResultsTest::the_local_slope_chart_draws_the_local_exponents_and_the_fit
   QVERIFY(std::abs(*results->systematics().drift->d_w) < 1e-9);
   QVERIFY2(results->systematics_text().contains(QStringLiteral("k = 52..90")),
            qPrintable(results->systematics_text()));
-  // Two clusters: the window warns that their error is itself uncertain.
+  // Two clusters: the window warns that their error is itself uncertain, and
+  // gives d_inf's interval by Student's t.
   QVERIFY2(results->systematics_text().contains(QStringLiteral("толькі 2 кластары")),
+           qPrintable(results->systematics_text()));
+  QVERIFY2(results->systematics_text().contains(QStringLiteral("па t Ст’юдэнта для 2 узораў")),
+           qPrintable(results->systematics_text()));
+  // sqrt(R2) at k = 90 is 8.7, beyond a fifteenth of the side of 100.
+  QVERIFY2(results->systematics_text().contains(QStringLiteral("край сеткі гне паказчыкі")),
+           qPrintable(results->systematics_text()));
+  results->set_fit_range({20, 40});
+  QVERIFY2(!results->systematics_text().contains(QStringLiteral("край сеткі")),
            qPrintable(results->systematics_text()));
 }
 
@@ -555,6 +565,10 @@ void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out
   // Every row with a threshold and its error is fitted, the single run too.
   QVERIFY2(p_inf->name().startsWith(QStringLiteral("p∞ = 0.59")), qPrintable(p_inf->name()));
   QCOMPARE(p_inf->at(0).x(), 0.0);
+  // Five sides: the fit with its correction term, and the plain line beside it.
+  QVERIFY2(p_inf->name().contains(QStringLiteral("(сіст.)")), qPrintable(p_inf->name()));
+  QVERIFY(series_named<QLineSeries>(results, "FssChartView", "fss_plain_line") != nullptr);
+  QVERIFY(series_named<QLineSeries>(results, "FssChartView", "fss_line") != nullptr);
 
   QTemporaryDir charts;
   const QStringList written = results->save_charts(charts.path());

@@ -271,9 +271,8 @@ TEST(StepGrid, EveryStepUpTo65535ThenLogSpacedToTheLastStep) {
     EXPECT_FALSE(grid.every_step());
     for (std::size_t i = 0; i < StepGrid::kEveryStepUpTo; ++i) ASSERT_EQ(k[i], i + 1);
     for (std::size_t low = StepGrid::kEveryStepUpTo; 10 * low <= last; low *= 10) {
-      const auto in_decade = std::count_if(k.begin(), k.end(), [&](std::size_t x) {
-        return x > low && x <= 10 * low;
-      });
+      const auto in_decade = std::count_if(k.begin(), k.end(),
+                                           [&](std::size_t x) { return x > low && x <= 10 * low; });
       EXPECT_EQ(in_decade, StepGrid::kPointsPerDecade) << "decade from " << low;
     }
     // The centres of the local slopes from 1000 on are recorded steps.
@@ -613,6 +612,23 @@ TEST(ResultFiles, StatsFileLeavesWhatCannotBeFormedEmpty) {
             stats_csv_text(stats_from_csv_text(stats_csv_text(step_statistics(three_clusters())))));
 }
 
+TEST(ExponentSystematics, WarnsWhenTheFitRangeReachesTheLatticeEdge) {
+  // sqrt(R2) of the mean curve at k = 2 is 2; the edge leaves a fifteenth of
+  // the side free.
+  const ClusterWalkStats w = three_clusters();
+  const Exponents fitted = fit_exponents(w, {1, 2});
+  const struct {
+    std::optional<double> side;
+    bool warned;
+  } cases[] = {{15.0, true}, {29.0, true}, {30.0, false}, {300.0, false}, {std::nullopt, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side.value_or(0));
+    const ExponentSystematics x = exponent_systematics(w, fitted, local_slopes(w), 0.5, c.side);
+    EXPECT_DOUBLE_EQ(*x.rms_distance, 2);
+    EXPECT_EQ(!edge_warning(x).empty(), c.warned) << edge_warning(x);
+  }
+}
+
 TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   RunSummary s;
   s.program_version = "1.0.0";
@@ -628,8 +644,10 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   s.counts = {1, 2, 3, 2, 1, 40, 4000};
   s.threshold = estimate_threshold({0.6, 0.61, 0.62}, {1, 1, 2});
   s.exponents = fit_exponents(three_clusters(), {1, 2});
-  s.systematics =
-      exponent_systematics(three_clusters(), s.exponents, local_slopes(three_clusters()), 0.5);
+  // sqrt(R2) at k = 2 is 2 (the mean of 3, 5 and 4), beyond a fifteenth of
+  // a side of 15.
+  s.systematics = exponent_systematics(three_clusters(), s.exponents,
+                                       local_slopes(three_clusters()), 0.5, 15.0);
   s.run_id = "0123456789abcdef0123456789abcdef";
   s.files = {{"Descript.txt", 1132, std::string(64, 'a')},
              {"Sdim_av.dat", 0, std::string(64, '0')}};
@@ -658,6 +676,11 @@ TEST(ResultFiles, SummaryReadsBackWithNullsForWhatIsUnknown) {
   EXPECT_EQ(back.systematics.drift->range, s.systematics.drift->range);
   EXPECT_EQ(back.systematics.drift->d_w, s.systematics.drift->d_w);
   EXPECT_EQ(back.systematics.d_w_ci95, s.systematics.d_w_ci95);
+  EXPECT_DOUBLE_EQ(*back.systematics.rms_distance, 2);
+  EXPECT_DOUBLE_EQ(*back.systematics.edge_free_distance, 1);
+  EXPECT_NE(text.find("\"edge_warning\": \"the lattice edge bends the exponents"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(back.exponents.d_w, s.exponents.d_w);
   EXPECT_EQ(back.exponents.d_w_se, s.exponents.d_w_se);
   EXPECT_EQ(back.exponents.range, s.exponents.range);

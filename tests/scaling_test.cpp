@@ -281,6 +281,146 @@ TEST(Extrapolation, ChiSquareShowsAFormThatDoesNotHold) {
   EXPECT_FALSE(extrapolate_exponents(local_slopes(none), 0.5, 30).d_w.d_inf);
 }
 
+// Local exponents of `samples` independent samples at the window centres
+// 100..5012 of a walk of 10 000 steps, as the local slopes of their mean
+// curves would be: each sample's curve is the truth d(k) = d_inf + a k^(-1/2)
+// plus noise of its own, correlated across k as the cumulative sum of per-walk
+// noise is (each centre adds to what the earlier ones hold, so the noise grows
+// with k), plus a level of its own (the cluster's shape). The rows hold the
+// mean over samples with its jackknife error, the replicates the means of
+// every leave-one-out set.
+struct SyntheticTruth {
+  double d_inf;
+  double a;
+};
+LocalSlopes noisy_local_slopes(std::size_t samples, SyntheticTruth ds, SyntheticTruth dw,
+                               std::mt19937_64& gen) {
+  std::vector<std::size_t> centres;
+  for (int j = 20; j <= 37; ++j)
+    centres.push_back(static_cast<std::size_t>(std::llround(std::pow(10.0, j / 10.0))));
+  const std::size_t n = centres.size();
+  std::normal_distribution<double> normal(0.0, 1.0);
+  // values[c][2 i + offset]
+  std::vector<std::vector<double>> values(samples, std::vector<double>(2 * n));
+  for (auto& sample : values)
+    for (std::size_t offset = 0; offset < 2; ++offset) {
+      const SyntheticTruth t = offset == 0 ? ds : dw;
+      const double scale = offset == 0 ? 0.004 : 0.015;
+      const double level = 0.5 * scale * normal(gen);
+      double walked = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        walked += normal(gen) * std::pow(double(centres[i]) / 100, 0.5);
+        sample[2 * i + offset] = t.d_inf + t.a * std::pow(double(centres[i]), -0.5) + level +
+                                 scale * walked / std::sqrt(double(n)) / 4;
+      }
+    }
+  LocalSlopes ls;
+  ls.replicates.samples = samples;
+  const auto mean_without = [&](std::optional<std::size_t> left_out, std::size_t j) {
+    double sum = 0;
+    for (std::size_t c = 0; c < samples; ++c)
+      if (c != left_out) sum += values[c][j];
+    return sum / double(left_out ? samples - 1 : samples);
+  };
+  for (std::size_t j = 0; j < 2 * n; ++j) ls.replicates.all.push_back(mean_without({}, j));
+  for (std::size_t c = 0; c < samples; ++c) {
+    Estimates e;
+    for (std::size_t j = 0; j < 2 * n; ++j) e.push_back(mean_without(c, j));
+    ls.replicates.left_out.push_back(e);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    LocalSlopeRow row{centres[i],
+                      samples,
+                      ls.replicates.all[2 * i],
+                      replicate_se(ls.replicates, 2 * i),
+                      ls.replicates.all[2 * i + 1],
+                      replicate_se(ls.replicates, 2 * i + 1)};
+    ls.rows.push_back(row);
+  }
+  return ls;
+}
+
+// The spread of estimates about the truth over their root-mean-square error:
+// 1 when the errors say how far the estimates lie.
+struct Calibration {
+  double sum_squares = 0;
+  double sum_errors = 0;
+  int n = 0;
+  void add(double estimate, double truth, double se) {
+    sum_squares += (estimate - truth) * (estimate - truth);
+    sum_errors += se * se;
+    ++n;
+  }
+  double ratio() const { return std::sqrt(sum_squares / sum_errors); }
+};
+
+TEST(Extrapolation, ErrorOfTheLimitSaysHowFarItLies) {
+  // d_inf's jackknife error against the spread of d_inf over many samples of
+  // clusters, at 3 and at 20 clusters. The same fit weighted by 1 / se^2 of
+  // the noisy local exponents, with the weights held fixed in the jackknife,
+  // scatters well beyond its error with few clusters; the extrapolation's
+  // fit does not.
+  const SyntheticTruth ds{1.31, -0.4};
+  const SyntheticTruth dw{2.87, 0.9};
+  for (const std::size_t clusters : {3u, 20u}) {
+    SCOPED_TRACE(clusters);
+    std::mt19937_64 gen(97 + clusters);
+    Calibration s;
+    Calibration w;
+    Calibration weighted;
+    for (int trial = 0; trial < 1000; ++trial) {
+      const LocalSlopes ls = noisy_local_slopes(clusters, ds, dw, gen);
+      const ExponentExtrapolation e = extrapolate_exponents(ls, 0.5, 100);
+      ASSERT_TRUE(e.d_w.d_inf_se && e.d_s.d_inf_se);
+      s.add(*e.d_s.d_inf, ds.d_inf, *e.d_s.d_inf_se);
+      w.add(*e.d_w.d_inf, dw.d_inf, *e.d_w.d_inf_se);
+
+      std::vector<double> k;
+      std::vector<double> d;
+      std::vector<double> se;
+      for (std::size_t i = 0; i < ls.rows.size(); ++i) {
+        k.push_back(double(ls.rows[i].k));
+        d.push_back(*ls.rows[i].d_w);
+        se.push_back(*ls.rows[i].d_w_se);
+      }
+      std::vector<double> left_out;
+      for (const Estimates& r : ls.replicates.left_out) {
+        std::vector<double> dl;
+        for (std::size_t i = 0; i < ls.rows.size(); ++i) dl.push_back(*r[2 * i + 1]);
+        left_out.push_back(fit_correction(k, dl, se, 0.5)->d_inf);
+      }
+      weighted.add(fit_correction(k, d, se, 0.5)->d_inf, dw.d_inf, *jackknife_se(left_out));
+    }
+    EXPECT_GT(s.ratio(), 0.9);
+    EXPECT_LT(s.ratio(), 1.1);
+    EXPECT_GT(w.ratio(), 0.9);
+    EXPECT_LT(w.ratio(), 1.1);
+    if (clusters == 3) EXPECT_GT(weighted.ratio(), 1.2) << "the fixture shows the fault";
+  }
+}
+
+TEST(Extrapolation, IntervalByStudentTAndSpreadOverOmega) {
+  std::mt19937_64 gen(5);
+  const LocalSlopes ls = noisy_local_slopes(3, {1.31, -0.4}, {2.87, 0.9}, gen);
+  const Extrapolation e = extrapolate_exponents(ls, 0.5, 100).d_w;
+  ASSERT_TRUE(e.d_inf_se && e.d_inf_ci95);
+  // Two degrees of freedom: 4.303 errors either side, not 1.96.
+  EXPECT_NEAR(*e.d_inf_ci95 / *e.d_inf_se, 4.3027, 1e-4);
+  ASSERT_TRUE(e.d_inf_systematic);
+  double lowest = *e.d_inf;
+  double highest = *e.d_inf;
+  for (const auto& d : e.d_inf_by_omega) {
+    ASSERT_TRUE(d);
+    lowest = std::min(lowest, *d);
+    highest = std::max(highest, *d);
+  }
+  EXPECT_EQ(*e.d_inf_by_omega[1], *e.d_inf) << "omega 0.5 is the one fitted";
+  EXPECT_DOUBLE_EQ(*e.d_inf_systematic, highest - lowest);
+  // A correction of k^(-1/2) read as k^(-1/4) or k^(-1) moves the limit by
+  // far more than the statistical error.
+  EXPECT_GT(*e.d_inf_systematic, 3 * *e.d_inf_se);
+}
+
 TEST(StudentT, QuantilesAgreeWithTheTable) {
   // Two-sided 95 %, 90 % and 99 % points and the 99.9 % point of one degree
   // of freedom, as printed in tables to three decimals.
@@ -382,6 +522,63 @@ TEST(FiniteSizeScaling, FindsTheThresholdOfSyntheticSizes) {
     EXPECT_LT(std::fabs(f.p_inf - 0.592746), 3.5 * f.p_inf_se);
     EXPECT_LT(*f.chi2_per_dof, 6);
   }
+}
+
+TEST(FiniteSizeScaling, CorrectionTermRecoversTheThresholdThePlainFormMisses) {
+  // Thresholds whose shift falls faster than L^(-1/nu) over the sides a run
+  // can make, as measured ones do: p_inf + b L^(-3/4) + c g(L), with errors
+  // of the measured size. The plain form puts p_inf several of its errors
+  // above the limit; the corrected fit covers it as often as its error says.
+  constexpr double kPc = 0.592746;
+  const std::vector<double> sides = {20, 30, 50, 75, 100, 150, 200, 300};
+  const struct {
+    FssCorrection form;
+    double c;
+  } cases[] = {{FssCorrection::two_over_nu, -0.46}, {FssCorrection::one_over_nu_plus_one, -1.2}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(std::string(correction_name(t.form)));
+    const auto made = [&](std::mt19937_64* gen) {
+      std::vector<SizePoint> points;
+      for (const double L : sides) {
+        const double se = 0.0002 * std::pow(50 / L, 0.7);
+        double p = kPc + 0.238 * std::pow(L, -0.75) + t.c * correction_term(t.form, L, 4.0 / 3);
+        if (gen != nullptr) p += std::normal_distribution<double>(0, se)(*gen);
+        points.push_back({L, p, se});
+      }
+      return points;
+    };
+    const std::vector<SizePoint> exact = made(nullptr);
+    const FssFit corrected = fit_finite_size(exact, kPercolationNu, t.form);
+    EXPECT_NEAR(corrected.p_inf, kPc, 1e-10);
+    EXPECT_NEAR(corrected.c, t.c, 1e-6);
+    EXPECT_EQ(corrected.dof, sides.size() - 3);
+    EXPECT_NEAR(fitted_threshold(corrected, 75), exact[3].mean, 1e-12);
+    const FssFit plain = fit_finite_size(exact, kPercolationNu);
+    EXPECT_GT(plain.p_inf - kPc, 3 * plain.p_inf_se);
+
+    std::mt19937_64 gen(3);
+    int corrected_covers = 0;
+    int plain_covers = 0;
+    constexpr int kTrials = 400;
+    for (int trial = 0; trial < kTrials; ++trial) {
+      const auto noisy = made(&gen);
+      const FssFit c = fit_finite_size(noisy, kPercolationNu, t.form);
+      const FssFit p = fit_finite_size(noisy, kPercolationNu);
+      corrected_covers += std::fabs(c.p_inf - kPc) < 1.96 * c.p_inf_se;
+      plain_covers += std::fabs(p.p_inf - kPc) < 1.96 * p.p_inf_se;
+    }
+    EXPECT_GT(corrected_covers, 0.92 * kTrials);
+    EXPECT_LT(plain_covers, 0.2 * kTrials);
+  }
+  // A correction needs four sides; none is the plain fit itself.
+  const auto three = thresholds({50, 100, 200}, 0.5927, 0.25, kPercolationNu, nullptr);
+  EXPECT_THROW(fit_finite_size(three, kPercolationNu, FssCorrection::two_over_nu), RangeError);
+  EXPECT_EQ(fit_finite_size(three, kPercolationNu, FssCorrection::none).p_inf,
+            fit_finite_size(three, kPercolationNu).p_inf);
+  for (const FssCorrection c :
+       {FssCorrection::none, FssCorrection::two_over_nu, FssCorrection::one_over_nu_plus_one})
+    EXPECT_EQ(parse_correction(correction_name(c)), c);
+  EXPECT_FALSE(parse_correction("2"));
 }
 
 TEST(FiniteSizeScaling, RefusesWhatCannotBeFitted) {

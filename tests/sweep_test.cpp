@@ -338,15 +338,22 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   ASSERT_EQ(lines.size(), 4u) << text;
   EXPECT_EQ(lines[0],
             "directory,runs,seed,L0,h_l,MaxN_kroku,outcome,clusters,walks,threshold_n,"
-            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,status");
+            "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,d_s_inf,"
+            "d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status");
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   const auto& t = merged.threshold.concentration;
   const auto& e = merged.exponents;
+  ASSERT_TRUE(merged.systematics.extrapolation);
+  const Extrapolation& xs = merged.systematics.extrapolation->d_s;
+  const Extrapolation& xw = merged.systematics.extrapolation->d_w;
   EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,120,6," + shortest_text(t.mean) + "," +
                           shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
                           shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
-                          shortest_text(e.d_w_se) + ",2,20,merged");
-  EXPECT_EQ(csv_fields(lines[2]).size(), 19u);
+                          shortest_text(e.d_w_se) + ",2,20," + shortest_text(xs.d_inf) + "," +
+                          shortest_text(xs.d_inf_se) + "," + shortest_text(xs.d_inf_systematic) +
+                          "," + shortest_text(xw.d_inf) + "," + shortest_text(xw.d_inf_se) + "," +
+                          shortest_text(xw.d_inf_systematic) + ",merged");
+  EXPECT_EQ(csv_fields(lines[2]).size(), 25u);
   EXPECT_EQ(csv_fields(lines[2]).back(), "run");
   EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,20,1,", 0), 0u) << lines[2];
   // A directory name with a comma is quoted.
@@ -397,18 +404,29 @@ TEST_F(Sweep, FssFitsTheThresholdOverLatticeSides) {
   args.insert(args.end(), {"--out", "fit/fss.csv"});
   const Finished f = batch(args);
   ASSERT_EQ(f.exit_code, 0) << f.err;
-  EXPECT_NE(f.out.find("over 4 lattice sides (L = 50..300), nu = 4/3 fixed: p_inf = 0.59"),
+  // Four sides: the correction term by default, the plain fit beside it.
+  EXPECT_NE(f.out.find("over 4 lattice sides (L = 50..300), nu = 4/3 fixed, correction "
+                       "c L^(-2/nu): p_inf = 0.59"),
             std::string::npos)
       << f.out;
+  EXPECT_NE(f.out.find("the plain form p_inf + b L^(-1/nu) gives 0.59"), std::string::npos)
+      << f.out;
 
-  // Exact thresholds give the limit exactly; its error is that of the
-  // weighted fit through points of those errors.
+  // Exact thresholds give the limit exactly in both; the errors are those of
+  // the weighted fits through points of those errors.
   const auto json = nlohmann::json::parse(read_file(dir_ / "fit" / "fss.json"));
-  const FssFit expected = fit_finite_size(points, kPercolationNu);
+  const FssFit expected = fit_finite_size(points, kPercolationNu, FssCorrection::two_over_nu);
+  const FssFit plain = fit_finite_size(points, kPercolationNu);
+  EXPECT_EQ(json["correction"], "2/nu");
   EXPECT_NEAR(json["p_inf"].get<double>(), 0.592746, 1e-9);
   EXPECT_NEAR(json["p_inf_se"].get<double>(), expected.p_inf_se, 1e-9);
+  EXPECT_NEAR(json["c"].get<double>(), 0, 1e-6);
   EXPECT_NEAR(json["chi2"].get<double>(), 0, 1e-9);
-  EXPECT_EQ(json["dof"], 2);
+  EXPECT_EQ(json["dof"], 1);
+  EXPECT_NEAR(json["plain"]["p_inf"].get<double>(), 0.592746, 1e-9);
+  EXPECT_NEAR(json["plain"]["p_inf_se"].get<double>(), plain.p_inf_se, 1e-9);
+  EXPECT_EQ(json["plain"]["dof"], 2);
+  EXPECT_NEAR(json["p_inf_systematic"].get<double>(), 0, 1e-9);
   EXPECT_EQ(json["nu_fitted"], false);
   ASSERT_EQ(json["sides"].size(), 4u);
   EXPECT_EQ(json["sides"][2]["L"], 200);
@@ -416,25 +434,42 @@ TEST_F(Sweep, FssFitsTheThresholdOverLatticeSides) {
   EXPECT_EQ(json["sides"][2]["directories"].size(), 2u);
   EXPECT_NEAR(json["sides"][2]["se"].get<double>(), 0.002, 1e-12);
 
+  EXPECT_EQ(text_lines(read_file(dir_ / "fit" / "fss.csv")).front(),
+            "L,x,results,n,mean,se,fitted,fitted_plain");
   const std::vector<std::string> lines = rows(read_file(dir_ / "fit" / "fss.csv"));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[2].rfind("200," + shortest_text(std::pow(200.0, -0.75)) + ",2,2,", 0), 0u)
       << lines[2];
   EXPECT_EQ(lines[4].rfind("inf,0,,,0.59274", 0), 0u) << lines[4];
 
-  // nu fitted as well: the form's own nu comes back.
-  ASSERT_EQ(batch([&] {
-              auto a = args;
-              a.back() = "free.csv";
-              a.insert(a.end(), {"--nu", "free"});
-              return a;
-            }())
-                .exit_code,
-            0);
+  const auto with = [&](const std::string& out, std::vector<std::string> more) {
+    auto a = args;
+    a.back() = out;
+    a.insert(a.end(), more.begin(), more.end());
+    return batch(a);
+  };
+  // The plain form alone when asked, and with three sides.
+  ASSERT_EQ(with("none.csv", {"--correction", "none"}).exit_code, 0);
+  const auto none = nlohmann::json::parse(read_file(dir_ / "none.json"));
+  EXPECT_EQ(none["correction"], "none");
+  EXPECT_TRUE(none["plain"].is_null());
+  EXPECT_TRUE(none["c"].is_null());
+  EXPECT_NEAR(none["p_inf_se"].get<double>(), plain.p_inf_se, 1e-9);
+  ASSERT_EQ(with("other.csv", {"--correction", "1/nu+1"}).exit_code, 0);
+  EXPECT_EQ(nlohmann::json::parse(read_file(dir_ / "other.json"))["correction"], "1/nu+1");
+
+  // nu fitted as well: the form's own nu comes back, with a warning that nu
+  // and p_inf trade against each other.
+  const Finished free_fit = with("free.csv", {"--nu", "free"});
+  ASSERT_EQ(free_fit.exit_code, 0) << free_fit.err;
+  EXPECT_NE(free_fit.out.find("Warning: nu and p_inf trade against each other"), std::string::npos)
+      << free_fit.out;
   const auto free = nlohmann::json::parse(read_file(dir_ / "free.json"));
   EXPECT_NEAR(free["nu"].get<double>(), 4.0 / 3, 1e-5);
   EXPECT_EQ(free["nu_fitted"], true);
+  EXPECT_EQ(free["correction"], "none");
   EXPECT_GT(free["nu_se"].get<double>(), 0);
+  EXPECT_NE(free["note"].get<std::string>().find("trade against each other"), std::string::npos);
 }
 
 TEST_F(Sweep, FssRefusals) {
@@ -463,6 +498,13 @@ TEST_F(Sweep, FssRefusals) {
       {"a check line of its own", {a, b, "check line"}, "L_to_ChLine"},
       {"one side", {a}, "2 lattice sides at least"},
       {"nu free with three sides", {a, b, c, "--nu", "free"}, "4 lattice sides at least"},
+      {"a correction with three sides",
+       {a, b, c, "--correction", "2/nu"},
+       "4 lattice sides at least"},
+      {"a correction with nu free",
+       {a, b, c, "--nu", "free", "--correction", "1/nu+1"},
+       "with nu fixed only"},
+      {"a correction of no kind", {a, b, c, "--correction", "2"}, "--correction"},
       {"a side without an error", {a, b, "one attempt"}, "L = 300 has no standard error"},
       {"nu not above 0", {a, b, "--nu", "-1"}, "--nu"},
       {"the CSV named .json", {a, b, "--out", "fss.json"}, "beside it"},
@@ -499,11 +541,11 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   const std::vector<std::string_view> lines = text_lines(text);
   ASSERT_EQ(lines.size(), 5u) << text;
   EXPECT_EQ(lines[0].substr(0, lines[0].find(",outcome")), "directory,runs,seed,L0,h_l,MaxN_kroku");
-  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,missing runs");
+  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,,,,,,,missing runs");
   EXPECT_EQ(lines[2].substr(0, 20), "merged,3,,60,4,20,fi");
   EXPECT_EQ(csv_fields(lines[2]).back(), "merged");
-  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,unfinished runs");
-  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,merge failed");
+  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,,,,,,,unfinished runs");
+  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,,,,,,,merge failed");
   // The results window reads it back as written, quoted value included; its
   // rows differ in h_l only, which is not a number in every row.
   const SweepTable read = read_sweep_table(dir_ / "table.csv");
@@ -514,6 +556,10 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   EXPECT_EQ(read.rows[1].d_w, merged.exponents.d_w);
   EXPECT_EQ(read.rows[1].threshold_se, merged.threshold.concentration.se);
+  ASSERT_TRUE(merged.systematics.extrapolation);
+  EXPECT_EQ(read.rows[1].d_w_inf, merged.systematics.extrapolation->d_w.d_inf);
+  EXPECT_EQ(read.rows[1].d_s_inf_se, merged.systematics.extrapolation->d_s.d_inf_se);
+  EXPECT_EQ(read.rows[1].d_w_inf_syst, merged.systematics.extrapolation->d_w.d_inf_systematic);
   EXPECT_THROW(sweep_axis(read), ConversionError);
 
   const struct Case {

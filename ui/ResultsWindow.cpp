@@ -165,9 +165,9 @@ QWidget* ResultsWindow::build_run_page() {
 
   const auto drag_sets_range = [this](double a, double b) {
     const auto step = [this](double v) {
-      return static_cast<std::size_t>(std::clamp(
-          std::lround(v), 1L,
-          static_cast<long>(std::max<std::size_t>(walks_.recorded().last(), 2))));
+      return static_cast<std::size_t>(
+          std::clamp(std::lround(v), 1L,
+                     static_cast<long>(std::max<std::size_t>(walks_.recorded().last(), 2))));
     };
     const std::size_t from = std::min(step(a), step(b));
     const std::size_t to = std::max(step(a), step(b));
@@ -289,8 +289,10 @@ void ResultsWindow::take_live() {
   // The summary of a run that has ended knows whether its attempts share
   // source lattices; one that goes on is shown attempt by attempt.
   lattices_.clear();
+  lattice_side_.reset();
   if (last && !live.running && last->threshold.concentrations == concentrations_)
     lattices_ = last->threshold.lattices;
+  if (last && !live.running) lattice_side_ = summary_lattice_side(*last);
   const QString place = run_place_text(place_);
   if (live.running)
     source_->setText(QStringLiteral("Бягучы разлік (ідзе): %1").arg(place));
@@ -320,12 +322,14 @@ bool ResultsWindow::load_directory(const QString& dir) {
     lattices_.clear();
     source_range_ = default_fit_range(walks_.recorded().last());
     omega_ = kDefaultOmega;
+    lattice_side_.reset();
     QString how = QStringLiteral("без summary.json: канцэнтрацыі працякання і зерне невядомыя");
     if (files.summary) {
       concentrations_ = files.summary->threshold.concentrations;
       lattices_ = files.summary->threshold.lattices;
       source_range_ = files.summary->exponents.range;
       if (const auto& x = files.summary->systematics.extrapolation) omega_ = x->d_s.omega;
+      lattice_side_ = summary_lattice_side(*files.summary);
       how = QStringLiteral("разлік %1, %2")
                 .arg(outcome_text(*files.summary), seed_text(files.summary->seed));
     }
@@ -418,7 +422,7 @@ void ResultsWindow::recompute() {
                               ? QString()
                               : QStringLiteral("; хібнасць jackknife па %1 крынічных сетках")
                                     .arg(results_.threshold.samples)));
-  systematics_ = exponent_systematics(walks_, results_.exponents, slopes_, omega_);
+  systematics_ = exponent_systematics(walks_, results_.exponents, slopes_, omega_, lattice_side_);
   show_systematics();
   const ChartInput input{walks_, results_, range, slopes_, systematics_};
   for (const auto& chart : charts_) chart->draw(input);
@@ -491,10 +495,23 @@ void ResultsWindow::show_systematics() {
                  .arg(signed_error(d->d_s, d->d_s_se), signed_error(d->d_w, d->d_w_se));
   }
   if (const auto& e = x.extrapolation; e && (e->d_s.d_inf || e->d_w.d_inf)) {
-    const auto limit = [](const Extrapolation& p) {
+    // The statistical error, the spread over omega as the systematic one,
+    // and below ten samples the 95 % interval by Student's t.
+    const auto limit = [&](const Extrapolation& p) {
       QString text = qs(value_with_error(p.d_inf, p.d_inf_se));
-      if (p.chi2_per_dof)
-        text += QStringLiteral(" (χ²/ст. св. %1)").arg(*p.chi2_per_dof, 0, 'g', 2);
+      if (p.d_inf && p.d_inf_systematic)
+        text += QStringLiteral("%1 ± %2 (сіст., ω %3..%4)")
+                    .arg(p.d_inf_se ? QStringLiteral(" (стат.)") : QString())
+                    .arg(*p.d_inf_systematic, 0, 'g', 2)
+                    .arg(kSystematicOmegas.front(), 0, 'g', 3)
+                    .arg(kSystematicOmegas.back(), 0, 'g', 3);
+      QStringList notes;
+      if (p.d_inf_ci95 && x.samples < kStudentTSamples)
+        notes << QStringLiteral("95 %: ± %1 па t Ст’юдэнта для %2 узораў")
+                     .arg(*p.d_inf_ci95, 0, 'g', 2)
+                     .arg(x.samples);
+      if (p.chi2_per_dof) notes << QStringLiteral("χ²/ст. св. %1").arg(*p.chi2_per_dof, 0, 'g', 2);
+      if (!notes.isEmpty()) text += QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", ")));
       return text;
     };
     parts << QStringLiteral(
@@ -513,6 +530,13 @@ void ResultsWindow::show_systematics() {
                                    "ненадзейная (з двух кластараў яна ў траціне выпадкаў утрая "
                                    "меншая за сапраўдную)")
                         .arg(x.clusters));
+  if (!edge_warning(x).empty())
+    parts << QStringLiteral(
+                 "увага: край сеткі гне паказчыкі ля верхняга канца дыяпазону: "
+                 "√R2 там %1, больш за пятнаццатую частку боку сеткі (%2); "
+                 "скончыце дыяпазон ніжэй або вазьміце большую сетку")
+                 .arg(*x.rms_distance, 0, 'g', 3)
+                 .arg(*x.edge_free_distance, 0, 'g', 3);
   systematics_label_->setText(parts.join(QStringLiteral("; ")));
 }
 

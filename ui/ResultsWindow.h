@@ -120,6 +120,9 @@ class ResultsWindow : public QWidget {
   RunResults results_;
   LocalSlopes slopes_;
   double omega_ = kDefaultOmega;  // of the extrapolation, as the run shown used it
+  // The lattice side of the run shown, as its summary records it; none while
+  // a run goes on or without a summary (then the edge is not judged).
+  std::optional<double> lattice_side_;
   ExponentSystematics systematics_;
   std::optional<SweepTable> table_;
   std::optional<SweepAxis> axis_;

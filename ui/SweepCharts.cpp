@@ -222,18 +222,30 @@ FiniteSizeChart::FiniteSizeChart(QWidget* parent)
 void FiniteSizeChart::draw(const SweepInput& input) {
   chart()->removeAllSeries();
   fit_.reset();
+  plain_.reset();
   const std::vector<SizePoint> sizes = size_points(input.table, input.axis);
   QString why;
   try {
+    // As `percsim-batch fss` fits by default: the correction term from four
+    // sides on, the plain form beside it.
     fit_ = fit_finite_size(sizes, kPercolationNu);
+    if (sizes.size() >= kCorrectedFitSides) {
+      plain_ = fit_;
+      fit_ = fit_finite_size(sizes, kPercolationNu, FssCorrection::two_over_nu);
+    }
   } catch (const FssImpossible& e) {
+    fit_.reset();
+    plain_.reset();
     why = no_fit_text(e.reason());
   } catch (const std::exception& e) {
+    fit_.reset();
+    plain_.reset();
     why = qs(e.what());
   }
-  chart()->setTitle(fit_
-                        ? QStringLiteral("Канечны памер сеткі: p(L) = p∞ + b·L^(-1/ν)")
-                        : QStringLiteral("Канечны памер сеткі: падгонка немагчымая (%1)").arg(why));
+  chart()->setTitle(!fit_ ? QStringLiteral("Канечны памер сеткі: падгонка немагчымая (%1)").arg(why)
+                    : plain_
+                        ? QStringLiteral("Канечны памер сеткі: p(L) = p∞ + b·L^(-1/ν) + c·L^(-2/ν)")
+                        : QStringLiteral("Канечны памер сеткі: p(L) = p∞ + b·L^(-1/ν)"));
 
   // The points at x = L^(-1/nu), drawn as in the other charts; a side of 0
   // or below has no such x and is not drawn (the title says why no fit).
@@ -257,20 +269,41 @@ void FiniteSizeChart::draw(const SweepInput& input) {
   reference->append(xr.low, kSquareLatticeThreshold);
   reference->append(xr.high, kSquareLatticeThreshold);
   d.listed.push_back(reference);
+  const auto quality_of = [](const FssFit& f) {
+    return f.chi2_per_dof ? QStringLiteral(", χ²/ст. св. %1").arg(*f.chi2_per_dof, 0, 'g', 2)
+                          : QString();
+  };
+  if (plain_) {
+    auto* line = new QLineSeries;
+    line->setObjectName(QStringLiteral("fss_plain_line"));
+    line->setName(
+        QStringLiteral("без папраўкі: p∞ = %1%2")
+            .arg(qs(value_with_error(plain_->p_inf, plain_->p_inf_se)), quality_of(*plain_)));
+    line->setPen(QPen(kFitColour, 1, Qt::DashLine));
+    for (const double x : {xr.low, xr.high}) line->append(x, plain_->p_inf + plain_->b * x);
+    d.listed.push_back(line);
+    d.ys.push_back(plain_->p_inf);
+  }
   if (fit_) {
     auto* line = new QLineSeries;
     line->setObjectName(QStringLiteral("fss_line"));
-    line->setName(QStringLiteral("падгонка (%1 памеры)").arg(sizes.size()));
+    line->setName(plain_ ? QStringLiteral("падгонка з папраўкай (%1 памеры)").arg(sizes.size())
+                         : QStringLiteral("падгонка (%1 памеры)").arg(sizes.size()));
     line->setPen(QPen(kFitColour, 2));
-    for (const double x : {xr.low, xr.high}) line->append(x, fit_->p_inf + fit_->b * x);
+    // A curve in x = L^(-1/nu) when the fit has a correction, a line without.
+    constexpr int kCurvePoints = 64;
+    for (int i = 0; i <= kCurvePoints; ++i) {
+      const double x = xr.low + (xr.high - xr.low) * i / kCurvePoints;
+      line->append(x, x > 0 ? fitted_threshold(*fit_, std::pow(x, -kPercolationNu)) : fit_->p_inf);
+    }
     d.listed.push_back(line);
-    const QString quality =
-        fit_->chi2_per_dof ? QStringLiteral(", χ²/ст. св. %1").arg(*fit_->chi2_per_dof, 0, 'g', 2)
-                           : QString();
-    auto* p_inf = points(
-        QStringLiteral("p_inf"),
-        QStringLiteral("p∞ = %1%2").arg(qs(value_with_error(fit_->p_inf, fit_->p_inf_se)), quality),
-        kFitColour, true);
+    QString value = qs(value_with_error(fit_->p_inf, fit_->p_inf_se));
+    if (plain_)
+      value += QStringLiteral(" (стат.) ± %1 (сіст.)")
+                   .arg(std::fabs(fit_->p_inf - plain_->p_inf), 0, 'g', 2);
+    auto* p_inf =
+        points(QStringLiteral("p_inf"), QStringLiteral("p∞ = %1%2").arg(value, quality_of(*fit_)),
+               kFitColour, true);
     p_inf->append(0, fit_->p_inf);
     d.listed.push_back(p_inf);
     d.unlisted.push_back(error_bar(0, fit_->p_inf - fit_->p_inf_se, fit_->p_inf + fit_->p_inf_se,

@@ -37,21 +37,27 @@ class SweepQuantityChart : public SweepChart {
 };
 
 // The mean spanning concentration against L^(-1/nu) (nu = 4/3) with its
-// errors, the line p(L) = p_inf + b L^(-1/nu) fitted to every row with a
-// threshold and its error, p_inf with its error at L^(-1/nu) = 0, and the
-// threshold of the infinite square lattice for comparison. When the rows
-// allow no fit, the title says why.
+// errors, the fit of `percsim-batch fss` to every row with a threshold and its
+// error: with four sides or more the curve p(L) = p_inf + b L^(-1/nu) +
+// c L^(-2/nu) and beside it, dashed, the plain line p_inf + b L^(-1/nu), whose
+// p_inf differs by the fit's systematic error; with fewer the plain line
+// alone. p_inf with its error at L^(-1/nu) = 0, and the threshold of the
+// infinite square lattice for comparison. When the rows allow no fit, the
+// title says why.
 class FiniteSizeChart : public SweepChart {
  public:
   explicit FiniteSizeChart(QWidget* parent);
   void draw(const SweepInput& input) override;
-  // The fit drawn, if any.
+  // The fit drawn, if any (the corrected one when there is one), and the
+  // plain fit beside a corrected one.
   const std::optional<FssFit>& fit() const { return fit_; }
+  const std::optional<FssFit>& plain() const { return plain_; }
 
  private:
   QValueAxis* x_;
   QValueAxis* y_;
   std::optional<FssFit> fit_;
+  std::optional<FssFit> plain_;
 };
 
 // The threshold of site percolation on the infinite square lattice.
