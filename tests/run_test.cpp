@@ -668,3 +668,25 @@ TEST_F(Streams, TheGeneratorFollowsTheLatticeAndIsRecordedBeyondTheWindow) {
     EXPECT_EQ(s.generator_warning, "");
   }
 }
+
+// The specified generator's period is 2^32 draws: a run that draws more than
+// half of it says so in its summary, naming the generator that does not come
+// round; at half the period and below it says nothing.
+TEST_F(Streams, ARunPastHalfTheSpecifiedPeriodSaysSo) {
+  RunRecorder& recorder = form->recorder;
+  for (const auto& [draws, warned] :
+       {std::pair{kSpecifiedDrawsWarned, false}, std::pair{kSpecifiedDrawsWarned + 1, true}}) {
+    SCOPED_TRACE(draws);
+    recorder.run_started(dir_, {}, {}, 0);
+    recorder.set_generator(GeneratorKind::specified, true, 0);
+    recorder.set_specified_draws(draws);
+    const RunSummary s = recorder.write_files(dir_, "finished", "", form->p);
+    EXPECT_EQ(s.generator, "");
+    EXPECT_EQ(s.generator_warning.empty(), !warned);
+    if (warned) {
+      EXPECT_NE(s.generator_warning.find(std::to_string(draws)), std::string::npos);
+      EXPECT_NE(s.generator_warning.find("--generator streams"), std::string::npos)
+          << s.generator_warning;
+    }
+  }
+}
