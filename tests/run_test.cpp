@@ -563,7 +563,8 @@ class Streams : public Runs {
     set(Control::d_krok_jEdit, "0");
   }
 
-  RunSummary run_with(std::optional<GeneratorKind> g, std::optional<std::uint64_t> seed_of_streams) {
+  RunSummary run_with(std::optional<GeneratorKind> g,
+                      std::optional<std::uint64_t> seed_of_streams) {
     generator = g;
     stream_seed = seed_of_streams;
     make_form();
@@ -651,10 +652,11 @@ TEST_F(Streams, TheGeneratorFollowsTheLatticeAndIsRecordedBeyondTheWindow) {
     std::string recorded;
   };
   lattice_limits = kResearchLatticeLimits;
-  for (const Case& c : {Case{40, std::nullopt, GeneratorKind::specified, ""},
-                        Case{40, GeneratorKind::streams, GeneratorKind::streams, "streams"},
-                        Case{301, std::nullopt, GeneratorKind::streams, "streams"},
-                        Case{301, GeneratorKind::specified, GeneratorKind::specified, "specified"}}) {
+  for (const Case& c :
+       {Case{40, std::nullopt, GeneratorKind::specified, ""},
+        Case{40, GeneratorKind::streams, GeneratorKind::streams, "streams"},
+        Case{301, std::nullopt, GeneratorKind::streams, "streams"},
+        Case{301, GeneratorKind::specified, GeneratorKind::specified, "specified"}}) {
     SCOPED_TRACE("L0 " + std::to_string(c.L0));
     set(Control::L0_Edit, std::to_string(c.L0));
     const RunSummary s = run_with(c.asked, std::nullopt);
