@@ -85,14 +85,21 @@ class RandomStream {
   }
 
  private:
-  static constexpr unsigned kWords = 4;
+  static constexpr unsigned kBlocks = 4;
+  static constexpr unsigned kWords = 4 * kBlocks;
 
+  // Computes the next kBlocks blocks at once: their rounds are independent,
+  // so the processor overlaps their multiplications.
   void refill() {
-    words_ =
-        philox4x32_10({static_cast<std::uint32_t>(block_), static_cast<std::uint32_t>(block_ >> 32),
-                       number_low_, number_high_and_kind_},
-                      key_);
-    ++block_;
+    for (unsigned b = 0; b < kBlocks; ++b) {
+      const std::uint64_t block = block_ + b;
+      const PhiloxBlock w =
+          philox4x32_10({static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(block >> 32),
+                         number_low_, number_high_and_kind_},
+                        key_);
+      for (unsigned k = 0; k < 4; ++k) words_[4 * b + k] = w[k];
+    }
+    block_ += kBlocks;
     next_ = 0;
   }
 
@@ -101,6 +108,6 @@ class RandomStream {
   std::uint32_t number_low_;
   std::uint32_t number_high_and_kind_;
   std::uint64_t block_ = 0;  // the next block to compute
-  PhiloxBlock words_{};
+  std::array<std::uint32_t, kWords> words_{};
   unsigned next_ = kWords;
 };

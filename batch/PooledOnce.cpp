@@ -40,8 +40,7 @@ void check_runs(const std::vector<PoolInput>& inputs) {
       const bool streams = run.stream_seed.has_value();
       if (!run.seed && !streams) continue;
       const std::uint64_t seed = streams ? *run.stream_seed : *run.seed;
-      const auto [seen, new_seed] =
-          by_seed.emplace(std::tuple{input.group, streams, seed}, here);
+      const auto [seen, new_seed] = by_seed.emplace(std::tuple{input.group, streams, seed}, here);
       if (!new_seed)
         throw PoolingRefused(seen->second + " and " + here + " were made with the same seed " +
                              std::to_string(seed) + (streams ? " of the streams" : "") +

@@ -34,17 +34,22 @@ bool real_date_and_time(const std::tm& t) {
          t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 59;
 }
 
-// The lattice size as typed, for the generator it decides; a text the
-// lattice panel will refuse leaves the window's limits' generator.
-TSimParams typed_lattice(const RunOptions& o) {
+// The lattice size and the walks' length as typed, for the generator they
+// decide; a text the panels will refuse counts as within the window's limits.
+TSimParams typed_limits(const RunOptions& o) {
   TSimParams p;
-  for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
-    if (kEditParameters[k].edit != Control::L0_Edit) continue;
+  const auto typed = [&](std::size_t k, std::int64_t most) -> std::int64_t {
     try {
-      const std::int64_t L0 = parse_integer(o.edit_texts[k]);
-      p.L0 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(L0, 0, 65535));
+      return std::clamp<std::int64_t>(parse_integer(o.edit_texts[k]), 0, most);
     } catch (const ConversionError&) {
+      return 0;
     }
+  };
+  for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
+    if (kEditParameters[k].edit == Control::L0_Edit)
+      p.L0 = static_cast<std::uint16_t>(typed(k, 65535));
+    if (kEditParameters[k].edit == Control::MaxN_krokuEdit)
+      p.MaxN_kroku = static_cast<std::uint32_t>(typed(k, kResearchWalkLimits.most_steps));
   }
   return p;
 }
@@ -206,7 +211,7 @@ int run(const RunOptions& o, StopOnSignals& signals) {
 
   // The generator the run will take, as the run's parameters decide it: the
   // range of --seed depends on it.
-  const GeneratorKind generator = generator_of(o.generator, typed_lattice(o));
+  const GeneratorKind generator = generator_of(o.generator, typed_limits(o));
   if (o.seed && generator == GeneratorKind::specified && *o.seed > 86399999) {
     std::cerr << "--seed " << *o.seed
               << " is not in 0..86399999, the specified generator's seeds (a millisecond of the "

@@ -154,7 +154,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   }
   if (verdict.accepted) {
     std::optional<RandomStream> walks;
-    if (ctx.streams) walks.emplace(ctx.streams->seed, StreamKind::cluster_walks, ctx.streams->number);
+    if (ctx.streams)
+      walks.emplace(ctx.streams->seed, StreamKind::cluster_walks, ctx.streams->number);
     ClusterContext cc{.pole = pole,
                       .pKlast = a.pKlast,
                       .p = p,

@@ -69,8 +69,9 @@ struct AttemptOutcome {
 // 1 when the attempt produced an accepted cluster (percolated, at least
 // ad_kol_act_adz active elements, all checking elements reached), else 0.
 // An attempt that runs out of passive elements before either end ends without
-// percolation. Under the streams generator the activation order is a uniformly
-// random permutation of the elements, drawn as it goes (an exchange of the
-// element sites at each activation) from the attempt's stream alone, so that
-// an attempt's result depends on its number, not on the attempts before it. A stop request raises RunStopped before the next activation.
+// percolation. A stop request raises RunStopped before the next activation.
+// Under the streams generator the activation order is a uniformly random
+// permutation of the elements, drawn as it goes (an exchange of the element
+// sites at each activation) from the attempt's stream alone, so that an
+// attempt's result depends on its number, not on the attempts before it.
 std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome = nullptr);

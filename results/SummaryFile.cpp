@@ -110,8 +110,9 @@ std::optional<std::uint64_t> stream_seed_of(const Json& j, const std::string& pa
                        digits.find_first_not_of("0123456789") == std::string::npos &&
                        (digits.size() < 20 || digits <= "18446744073709551615");
   if (!decimal)
-    refuse(field, "is " + json_value_text(*it) + ", not a whole number 0..18446744073709551615 "
-                                                 "in decimal digits");
+    refuse(field, "is " + json_value_text(*it) +
+                      ", not a whole number 0..18446744073709551615 "
+                      "in decimal digits");
   return std::stoull(digits);
 }
 

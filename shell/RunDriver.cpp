@@ -181,8 +181,8 @@ HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_fai
     snapshots_.flush(env_.output_dir,
                      [&](const std::string& file) { recorder.file_written(file); });
   });
-  recorder.set_specified_draws(generator_ == GeneratorKind::specified ? rng.draws() - draws_at_start_
-                                                                     : 0);
+  recorder.set_specified_draws(
+      generator_ == GeneratorKind::specified ? rng.draws() - draws_at_start_ : 0);
   write_step([&] {
     recorder.write_files(env_.output_dir, outcome_name(told.how),
                          told.how == Ended::failed ? told.message : std::string(), p);
@@ -311,6 +311,9 @@ bool TForm1::run() {
         progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
+          std::optional<AttemptStreams> attempt_streams;
+          if (streams)
+            attempt_streams = {stream_seed_, attempt_stream_number(lattice, attempts_on_lattice)};
           AttemptContext actx{.pole = *pole,
                               .p = p,
                               .rng = rng,
@@ -326,10 +329,7 @@ bool TForm1::run() {
                               .decimal_separator = sep,
                               .snapshots = attempt_images ? &snapshots_ : nullptr,
                               .stop = &stop_,
-                              .streams = streams ? std::optional(AttemptStreams{
-                                                       stream_seed_, attempt_stream_number(
-                                                                         lattice, attempts_on_lattice)})
-                                                 : std::nullopt};
+                              .streams = attempt_streams};
           ++attempts_on_lattice;
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;

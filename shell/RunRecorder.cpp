@@ -102,7 +102,8 @@ void RunRecorder::set_generator(GeneratorKind generator, bool within_window_limi
                                 std::uint64_t stream_seed) {
   std::lock_guard lock(mutex_);
   const bool streams = generator == GeneratorKind::streams;
-  generator_ = !streams && within_window_limits ? std::string() : std::string(generator_name(generator));
+  generator_ =
+      !streams && within_window_limits ? std::string() : std::string(generator_name(generator));
   stream_seed_ = streams ? std::optional(stream_seed) : std::nullopt;
   generator_warning_.clear();
 }

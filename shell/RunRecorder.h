@@ -75,8 +75,7 @@ class RunRecorder {
   // The generator of the run begun (runapi/RunGenerator.h), named in its
   // summary unless it is the specified one within the window's limits, and
   // the seed of the streams under them.
-  void set_generator(GeneratorKind generator, bool within_window_limits,
-                     std::uint64_t stream_seed);
+  void set_generator(GeneratorKind generator, bool within_window_limits, std::uint64_t stream_seed);
   // The draws of the specified generator in the run: past
   // kSpecifiedDrawsWarned of them its summary says so.
   void set_specified_draws(std::uint64_t draws);

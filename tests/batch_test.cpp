@@ -20,9 +20,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
-#include <limits>
 #include <string>
 #include <thread>
 #include <variant>
@@ -224,11 +224,12 @@ TEST_F(Batch, TheSameSeedGivesTheSameFiles) {
 // the run again. The specified generator keeps its seeds of a millisecond.
 TEST_F(Batch, AStreamsRunIsMadeAgainFromItsSeed) {
   const std::vector<std::string> args =
-      kShortWalks + std::vector<std::string>{"--h_l", "8", "--generator", "streams",
+      kShortWalks + std::vector<std::string>{"--h_l",        "8",
+                                             "--generator",  "streams",
                                              "--local-time", "2026-12-18T01:00:00"};
   const auto made = [&](const std::string& out, std::optional<std::string> given) {
-    std::vector<std::string> a = args + std::vector<std::string>{"--out", out, "--attempts",
-                                                                 out + ".csv"};
+    std::vector<std::string> a =
+        args + std::vector<std::string>{"--out", out, "--attempts", out + ".csv"};
     if (given) a = a + std::vector<std::string>{"--seed", *given};
     const Finished f = run(a);
     EXPECT_EQ(f.exit_code, 0) << f.err;
@@ -257,7 +258,8 @@ TEST_F(Batch, AStreamsRunIsMadeAgainFromItsSeed) {
 
   for (const std::vector<std::string>& beyond :
        {std::vector<std::string>{"--seed", "86400000"},
-        std::vector<std::string>{"--seed", "86400000", "--generator", "specified", "--L0", "400"}}) {
+        std::vector<std::string>{"--seed", "86400000", "--generator", "specified", "--L0",
+                                 "400"}}) {
     const Finished f = run(beyond);
     EXPECT_EQ(f.exit_code, 2);
     EXPECT_NE(f.err.find("--generator streams"), std::string::npos) << f.err;

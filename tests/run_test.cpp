@@ -563,7 +563,8 @@ class Streams : public Runs {
     set(Control::d_krok_jEdit, "0");
   }
 
-  RunSummary run_with(std::optional<GeneratorKind> g, std::optional<std::uint64_t> seed_of_streams) {
+  RunSummary run_with(std::optional<GeneratorKind> g,
+                      std::optional<std::uint64_t> seed_of_streams) {
     generator = g;
     stream_seed = seed_of_streams;
     make_form();
@@ -651,10 +652,11 @@ TEST_F(Streams, TheGeneratorFollowsTheLatticeAndIsRecordedBeyondTheWindow) {
     std::string recorded;
   };
   lattice_limits = kResearchLatticeLimits;
-  for (const Case& c : {Case{40, std::nullopt, GeneratorKind::specified, ""},
-                        Case{40, GeneratorKind::streams, GeneratorKind::streams, "streams"},
-                        Case{301, std::nullopt, GeneratorKind::streams, "streams"},
-                        Case{301, GeneratorKind::specified, GeneratorKind::specified, "specified"}}) {
+  for (const Case& c :
+       {Case{40, std::nullopt, GeneratorKind::specified, ""},
+        Case{40, GeneratorKind::streams, GeneratorKind::streams, "streams"},
+        Case{301, std::nullopt, GeneratorKind::streams, "streams"},
+        Case{301, GeneratorKind::specified, GeneratorKind::specified, "specified"}}) {
     SCOPED_TRACE("L0 " + std::to_string(c.L0));
     set(Control::L0_Edit, std::to_string(c.L0));
     const RunSummary s = run_with(c.asked, std::nullopt);
@@ -666,5 +668,27 @@ TEST_F(Streams, TheGeneratorFollowsTheLatticeAndIsRecordedBeyondTheWindow) {
       EXPECT_EQ(*s.stream_seed, form->stream_seed());
     }
     EXPECT_EQ(s.generator_warning, "");
+  }
+}
+
+// The specified generator's period is 2^32 draws: a run that draws more than
+// half of it says so in its summary, naming the generator that does not come
+// round; at half the period and below it says nothing.
+TEST_F(Streams, ARunPastHalfTheSpecifiedPeriodSaysSo) {
+  RunRecorder& recorder = form->recorder;
+  for (const auto& [draws, warned] :
+       {std::pair{kSpecifiedDrawsWarned, false}, std::pair{kSpecifiedDrawsWarned + 1, true}}) {
+    SCOPED_TRACE(draws);
+    recorder.run_started(dir_, {}, {}, 0);
+    recorder.set_generator(GeneratorKind::specified, true, 0);
+    recorder.set_specified_draws(draws);
+    const RunSummary s = recorder.write_files(dir_, "finished", "", form->p);
+    EXPECT_EQ(s.generator, "");
+    EXPECT_EQ(s.generator_warning.empty(), !warned);
+    if (warned) {
+      EXPECT_NE(s.generator_warning.find(std::to_string(draws)), std::string::npos);
+      EXPECT_NE(s.generator_warning.find("--generator streams"), std::string::npos)
+          << s.generator_warning;
+    }
   }
 }
