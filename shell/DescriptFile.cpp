@@ -6,6 +6,7 @@
 #include "base/NumberText.h"
 #include "base/ReplaceFile.h"
 #include "base/Round.h"
+#include "results/StepGrid.h"
 #include "shell/DescriptTexts.h"
 
 namespace {
@@ -26,6 +27,20 @@ void write_report(std::string& text, const TSimParams& p, const DescriptReport& 
 std::string concentration(double count, double full) {
   if (full == 0) return {};
   return long_real_text(count / full);
+}
+
+// The steps a walk of MaxN_kroku steps is recorded at, in words: every step
+// up to where the grid thins out, then how many steps to the last.
+std::string recorded_steps(std::uint32_t MaxN_kroku) {
+  using namespace descript_text;
+  const StepGrid grid = StepGrid::for_walk(MaxN_kroku);
+  std::size_t every = 0;
+  while (every < grid.size() && grid.k(every) == every + 1) ++every;
+  std::string text = kEveryStep + int_text(static_cast<std::int64_t>(every));
+  if (every < grid.size())
+    text += kThen + int_text(static_cast<std::int64_t>(grid.size() - every)) + kStepsTo +
+            int_text(static_cast<std::int64_t>(grid.last()));
+  return text;
 }
 
 }  // namespace
@@ -74,6 +89,14 @@ void write_report(std::string& file, const TSimParams& p, const DescriptReport& 
                        kLinesMinActive + int_text(Round(p.L_of_chL * 0.333)));
   write_line(file, kSquareSide + int_text(p.h_l + 2) + kSquareMinActive + int_text(p.h_l * 4));
   write_line(file, "");
+  if (r.beyond) {
+    std::string generator = kGenerator + std::string(generator_name(r.beyond->generator));
+    if (r.beyond->generator == GeneratorKind::streams)
+      generator += kStreamSeed + std::to_string(r.beyond->stream_seed);
+    write_line(file, generator);
+    write_line(file, kRecordedSteps + recorded_steps(p.MaxN_kroku));
+    write_line(file, "");
+  }
   write_line(file, kDashesLine);
   write_line(file, "");
   write_line(file, kEndTime + time_text(formats, r.end));

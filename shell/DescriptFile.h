@@ -10,10 +10,20 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/UserFormats.h"
+#include "runapi/RunGenerator.h"
 #include "runapi/SimParams.h"
+
+// What the report of a run beyond the window's limits adds, before its
+// closing lines: the generator (with the seed of the streams) and the steps
+// its walks are recorded at. A run within them writes the window's report.
+struct DescriptBeyond {
+  GeneratorKind generator = GeneratorKind::streams;
+  std::uint64_t stream_seed = 0;
+};
 
 // What the report shows besides the parameters.
 struct DescriptReport {
@@ -21,6 +31,7 @@ struct DescriptReport {
   std::uint16_t kol_pKlast_limit_hit = 0;
   std::uint16_t agul_kol_sprob_Bclust = 0;
   std::tm end{};
+  std::optional<DescriptBeyond> beyond;
 };
 
 class DescriptFile {
@@ -29,7 +40,8 @@ class DescriptFile {
   // created or written is an input/output error.
   void open(const UserFormats& formats, const std::tm& start, const std::filesystem::path& dir);
 
-  // Replaces it by the opening line and lines 2 to 26.
+  // Replaces it by the opening line and lines 2 to 26 (and, beyond the
+  // window's limits, the lines of DescriptBeyond before the last four).
   void complete(const TSimParams& p, const DescriptReport& r, const UserFormats& formats);
 
  private:

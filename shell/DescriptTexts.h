@@ -33,6 +33,13 @@ inline constexpr const char* kSquareMinActive =
     "_           мiн. колькасць актыу\"ных адзiнaк(h_l*4)_ ";
 inline constexpr const char* kDashesLine =
     "  -----------------------------****************************************";
+// Beyond the window's limits only.
+inline constexpr const char* kGenerator = "  генератар выпадковых лiкау\" = ";
+inline constexpr const char* kStreamSeed = ",  зерне = ";
+inline constexpr const char* kRecordedSteps = "  крокi, запiсаныя у\" файлы  = ";
+inline constexpr const char* kEveryStep = "кожны крок 1..";
+inline constexpr const char* kThen = ", потым ";
+inline constexpr const char* kStepsTo = " крокау\" да ";
 inline constexpr const char* kEndTime = "  Час завeршання працы  = ";
 inline constexpr const char* kEndDate = "  Дата ";
 }  // namespace descript_text

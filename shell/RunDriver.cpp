@@ -400,10 +400,10 @@ bool TForm1::run() {
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
   excitation.R2_uzb.reset();
-  descript_.complete(p,
-                     DescriptReport{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
-                                    env_.local_clock()},
-                     env_.formats);
+  DescriptReport report{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
+                        env_.local_clock()};
+  if (!within_window_limits(p)) report.beyond = DescriptBeyond{generator_, stream_seed_};
+  descript_.complete(p, report, env_.formats);
   FinalViewInputs views{
       .L = p.L,
       .kol_hole_side = p.kol_hole_side,

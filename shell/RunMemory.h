@@ -21,8 +21,10 @@ constexpr double lattice_bytes(int L, int kol_hole_side, int Scale, ImagesKept i
   const double picture_side = static_cast<double>(L) * Scale + 1;
   const double picture = picture_side * picture_side * 3;
   // A state byte, a cluster number and a list link a site; a cluster record
-  // (16 bytes), its creation count and a freed number an element.
-  const double lattice = sites * (1 + 4 + 4) + elements * (16 + 4 + 4);
+  // (16 bytes), its creation count and a freed number an element; the element
+  // sites in order and an attempt's activation order drawn from them (under
+  // the streams), 4 bytes an element each.
+  const double lattice = sites * (1 + 4 + 4) + elements * (16 + 4 + 4 + 4 + 4);
   // BhM and BhM_reach over the hole positions, pKlast_map and the trace map
   // over the lattice.
   const double tables = 2 * positions + 2 * elements;

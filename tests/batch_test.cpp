@@ -437,7 +437,14 @@ TEST_F(Batch, LatticesBeyondTheWindowAreMadeAsGiven) {
     EXPECT_NE(s.images_not_drawn.find("1000 x 1000"), std::string::npos) << s.images_not_drawn;
     EXPECT_NE(s.images_not_drawn.find("--images"), std::string::npos) << s.images_not_drawn;
     EXPECT_EQ(images_in(dir_ / "big"), std::vector<std::string>{});
-    EXPECT_NE(read_file(dir_ / "big" / "Descript.txt").find("   = 1000\r\n"), std::string::npos);
+    // The description says what goes beyond the window: the generator with
+    // its seed, and the steps recorded.
+    const std::string descript = read_file(dir_ / "big" / "Descript.txt");
+    EXPECT_NE(descript.find("   = 1000\r\n"), std::string::npos);
+    EXPECT_NE(descript.find(" = streams,  " + utf8_to_cp1251("зерне") + " = 1234\r\n"),
+              std::string::npos);
+    EXPECT_NE(descript.find(" = " + utf8_to_cp1251("кожны крок") + " 1..1000\r\n"),
+              std::string::npos);
   }
   {
     SCOPED_TRACE("--L0 1000 --images final: one pixel an element");
@@ -526,6 +533,11 @@ TEST_F(Batch, WalksBeyondTheWindowAreRecordedOnTheStepGrid) {
     const RunSummary s = read_summary(out / kSummaryFileName);
     EXPECT_EQ(s.counts.walks, 4u);
     EXPECT_EQ(s.counts.steps, 4u * 65536);
+    const std::string grid_line = " = " + utf8_to_cp1251("кожны крок") + " 1..1000, " +
+                                  utf8_to_cp1251("потым") + " " +
+                                  std::to_string(grid.size() - 1000) + " " +
+                                  utf8_to_cp1251("крокау\" да") + " 65536\r\n";
+    EXPECT_NE(read_file(out / "Descript.txt").find(grid_line), std::string::npos);
     const Finished verified = run({"verify", "--finished", given});
     EXPECT_EQ(verified.exit_code, 0) << verified.err;
   }
