@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -106,10 +105,13 @@ void BM_StepFloor(benchmark::State& state) {
   const Scene& s = scene(static_cast<int>(state.range(0)));
   const TPole& pole = *s.pole;
   const NeighbourSteps neighbour(pole.sites().stride());
+  // The allowed directions' count and each of them, by the bits of allowed
+  // (a table: std::popcount is a library call without the popcnt instruction).
+  std::array<std::uint32_t, 16> count{};
   std::array<std::array<std::uint8_t, 4>, 16> nth{};
   for (std::uint32_t bits = 0; bits < 16; ++bits)
-    for (std::uint32_t d = 0, n = 0; d < 4; ++d)
-      if ((bits >> d & 1u) != 0) nth[bits][n++] = static_cast<std::uint8_t>(d + 1);
+    for (std::uint32_t d = 0; d < 4; ++d)
+      if ((bits >> d & 1u) != 0) nth[bits][count[bits]++] = static_cast<std::uint8_t>(d + 1);
   std::vector<std::uint8_t> marks(pole.sites().sites());
   RandomStream stream(20261218, StreamKind::cluster_walks, 0);
   const std::uint32_t start = pole.list_head(s.pKlast).adz().site();
@@ -118,7 +120,7 @@ void BM_StepFloor(benchmark::State& state) {
     for (int n = 0; n < kSteps; ++n) {
       const std::uint32_t allowed = pole.neighbours_in(site, s.pKlast);
       const std::uint32_t d =
-          nth[allowed][stream.uniform(static_cast<std::uint32_t>(std::popcount(allowed)))];
+          nth[allowed][stream.uniform(count[allowed])];
       site += static_cast<std::uint32_t>(neighbour.step[d]);
       marks[site] = 1;
     }

@@ -17,7 +17,6 @@
 // one.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -84,19 +83,23 @@ std::uint32_t step_direction(RandomGenerator& rng, std::uint32_t allowed) {
   return rng.r4_until(allowed) + 1;
 }
 // Streams: the uniform(count)-th of the allowed directions, one draw.
-// kNthAllowed[allowed][n] is the direction of the n-th set bit of allowed.
-constexpr auto kNthAllowed = [] {
-  std::array<std::array<std::uint8_t, 4>, 16> t{};
-  for (std::uint32_t bits = 0; bits < 16; ++bits) {
-    std::uint32_t n = 0;
+// kAllowed[allowed] holds how many bits of allowed are set and the direction
+// of each; the count comes from the table because std::popcount is a library
+// call on the baseline x86-64, which has no popcnt instruction.
+struct AllowedDirections {
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 4> nth{};
+};
+constexpr auto kAllowed = [] {
+  std::array<AllowedDirections, 16> t{};
+  for (std::uint32_t bits = 0; bits < 16; ++bits)
     for (std::uint32_t d = 0; d < 4; ++d)
-      if ((bits >> d & 1u) != 0) t[bits][n++] = static_cast<std::uint8_t>(d + 1);
-  }
+      if ((bits >> d & 1u) != 0) t[bits].nth[t[bits].count++] = static_cast<std::uint8_t>(d + 1);
   return t;
 }();
 std::uint32_t step_direction(RandomStream& stream, std::uint32_t allowed) {
-  const auto count = static_cast<std::uint32_t>(std::popcount(allowed));
-  return kNthAllowed[allowed][stream.uniform(count)];
+  const AllowedDirections& a = kAllowed[allowed];
+  return a.nth[stream.uniform(a.count)];
 }
 
 // Draws start cells (i first, then j, each in 2..L-2) until one is admissible
