@@ -401,7 +401,7 @@ bool TForm1::run() {
   excitation.R2_av.reset();
   excitation.R2_uzb.reset();
   DescriptReport report{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
-                        env_.local_clock()};
+                        env_.local_clock(), std::nullopt};
   if (!within_window_limits(p)) report.beyond = DescriptBeyond{generator_, stream_seed_};
   descript_.complete(p, report, env_.formats);
   FinalViewInputs views{
