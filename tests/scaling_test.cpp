@@ -395,7 +395,9 @@ TEST(Extrapolation, ErrorOfTheLimitSaysHowFarItLies) {
     EXPECT_LT(s.ratio(), 1.1);
     EXPECT_GT(w.ratio(), 0.9);
     EXPECT_LT(w.ratio(), 1.1);
-    if (clusters == 3) EXPECT_GT(weighted.ratio(), 1.2) << "the fixture shows the fault";
+    if (clusters == 3) {
+      EXPECT_GT(weighted.ratio(), 1.2) << "the fixture shows the fault";
+    }
   }
 }
 
