@@ -113,8 +113,8 @@ void add_run_options(CLI::App& app, RunOptions& o) {
          },
          "the random generator: specified (the window's: reseeded from the clock, period 2^32) "
          "or streams (an independent stream for every source lattice, attempt and cluster's "
-         "walks, named by --seed). Default: specified up to L0 = 300 (the window's limits), "
-         "streams beyond")
+         "walks, named by --seed). Default: specified within the window's limits (L0 up to 300, "
+         "MaxN_kroku up to 65535), streams beyond them")
       ->check(CLI::IsMember({"specified", "streams"}));
   app.add_option_function<std::string>(
          "--local-time",
