@@ -69,4 +69,8 @@ struct RunEnvironment {
   // The most steps of a walk the front end takes: the window's unless the
   // front end says otherwise.
   WalkLimits walk_limits = kWindowWalkLimits;
+  // The threads a run under the streams generator spreads its work over (at
+  // least 1); a run under the clock-seeded generator takes one, whose draws
+  // form one sequence.
+  unsigned threads = 1;
 };
