@@ -1,9 +1,10 @@
 // Number rules: rounding, the 6-byte real, number texts, checked integers,
 // the random generator, the independent random streams and the code page of
-// the run description; the memory a run may still take; and how a file
-// someone else may have put in place is read.
+// the run description; the memory a run may still take and the cores it may
+// use; and how a file someone else may have put in place is read.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,6 +42,7 @@
 #include "base/Real48.h"
 #include "base/Round.h"
 #include "base/Sha256.h"
+#include "base/UsableCores.h"
 
 TEST(Round, TiesGoToTheEvenInteger) {
   const struct {
@@ -664,6 +666,273 @@ TEST(MemoryAvailable, UlimitsOfTheProcessAreRead) {
   }
 }
 
+TEST(UsableCores, TheQuotaFilesOfBothVersions) {
+  const std::nullopt_t none = std::nullopt;
+  const struct {
+    const char *cpu_max;
+    std::optional<unsigned> cores;
+  } v2[] = {
+      {"max 100000\n", none},
+      {"200000 100000\n", 2},
+      {"150000 100000\n",
+       2}, // a core and a half: the half is a second core's work
+      {"50000 100000\n", 1},
+      {"100000 100000", 1},
+      {"1000 1000000", 1},
+      {"6400000 100000", 64},
+      {"", none},
+      {"max", none},
+      {"200000", none},
+      {"200000 100000 1", none},
+      {"200000 0", none},
+      {"0 100000", none},
+      {"-1 100000", none},
+      {"2e5 100000", none},
+      {"200000 100000x", none},
+      {"99999999999999999999 100000", none}, // beyond 64 bits
+  };
+  for (const auto &c : v2) {
+    SCOPED_TRACE(c.cpu_max);
+    EXPECT_EQ(cpu_max_cores(c.cpu_max), c.cores);
+  }
+  const struct {
+    const char *quota;
+    const char *period;
+    std::optional<unsigned> cores;
+  } v1[] = {
+      {"-1\n", "100000\n", none},  {"200000\n", "100000\n", 2},
+      {"250000\n", "100000\n", 3}, {"50000\n", "100000\n", 1},
+      {"-2\n", "100000\n", none},  {"200000\n", "0\n", none},
+      {"", "100000\n", none},      {"200000 100000\n", "100000\n", none},
+  };
+  for (const auto &c : v1) {
+    SCOPED_TRACE(std::string(c.quota) + " / " + c.period);
+    EXPECT_EQ(cfs_quota_cores(c.quota, c.period), c.cores);
+  }
+}
+
+TEST(UsableCores, TheGroupOfTheProcessAndWhereItIsMounted) {
+  const std::nullopt_t none = std::nullopt;
+  const struct {
+    const char *name;
+    const char *proc_self_cgroup;
+    std::optional<std::string> unified;
+    std::optional<std::string> cpu;
+  } groups[] = {
+      {"cgroup v2", "0::/user.slice/user-1000.slice/session-2.scope\n",
+       "/user.slice/user-1000.slice/session-2.scope", none},
+      {"cgroup v1 of a Slurm job",
+       "12:cpuset:/slurm/uid_1000/job_7\n11:cpuacct:/other\n4:cpu,cpuacct:/"
+       "slurm/uid_1000/job_7\n"
+       "1:name=systemd:/init.scope\n",
+       none, "/slurm/uid_1000/job_7"},
+      {"both, the unified hierarchy without controllers",
+       "1:cpu:/\n0::/init.scope\n", "/init.scope", "/"},
+      {"neither", "1:name=systemd:/a\n2:cpuset:/b", none, none},
+      {"a path with a colon", "0::/a:b\n", "/a:b", none},
+      {"lines that are no group", "garbage\n0:\n\n", none, none},
+  };
+  for (const auto &c : groups) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(process_cgroup(c.proc_self_cgroup, CgroupHierarchy::unified),
+              c.unified);
+    EXPECT_EQ(process_cgroup(c.proc_self_cgroup, CgroupHierarchy::cpu), c.cpu);
+  }
+
+  const char *const hybrid =
+      "32 23 0:29 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+      "33 32 0:30 / /sys/fs/cgroup/cpu,cpuacct rw,relatime shared:9 - cgroup "
+      "cgroup rw,cpu,cpuacct\n"
+      "34 32 0:31 / /sys/fs/cgroup/cpuset rw,relatime - cgroup cgroup "
+      "rw,cpuset\n"
+      "42 32 0:39 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+  // A container sees its own group as the root of the mount.
+  const char *const container = "700 690 0:40 /docker/ab12 /sys/fs/cgroup "
+                                "ro,nosuid - cgroup2 cgroup rw\n";
+  const char *const escaped =
+      "50 1 0:41 / /mnt/cgroup\\040two rw - cgroup2 none rw\n";
+  const struct {
+    const char *name;
+    const char *mountinfo;
+    CgroupHierarchy hierarchy;
+    const char *group;
+    std::optional<std::string> mount_point;
+    std::string path;
+  } places[] = {
+      {"v2 mounted whole",
+       "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw,nsdelegate\n",
+       CgroupHierarchy::unified, "/a/b", "/sys/fs/cgroup", "/a/b"},
+      {"v2 at the root group",
+       "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+       CgroupHierarchy::unified, "/", "/sys/fs/cgroup", ""},
+      {"hybrid: unified", hybrid, CgroupHierarchy::unified, "/init.scope",
+       "/sys/fs/cgroup/unified", "/init.scope"},
+      {"hybrid: v1 cpu, not cpuset", hybrid, CgroupHierarchy::cpu, "/job",
+       "/sys/fs/cgroup/cpu,cpuacct", "/job"},
+      {"a container's own group", container, CgroupHierarchy::unified,
+       "/docker/ab12", "/sys/fs/cgroup", ""},
+      {"a group below the container's", container, CgroupHierarchy::unified,
+       "/docker/ab12/x", "/sys/fs/cgroup", "/x"},
+      {"a group outside the mount's root", container, CgroupHierarchy::unified,
+       "/docker/ab123", "/sys/fs/cgroup", ""},
+      {"a blank in the mount point", escaped, CgroupHierarchy::unified, "/g",
+       "/mnt/cgroup two", "/g"},
+      {"no v1 cpu mounted", escaped, CgroupHierarchy::cpu, "/g", none, ""},
+      {"no cgroup mounted", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n",
+       CgroupHierarchy::unified, "/", none, ""},
+  };
+  for (const auto &c : places) {
+    SCOPED_TRACE(c.name);
+    const std::optional<CgroupPlace> place =
+        cgroup_place(c.mountinfo, c.hierarchy, c.group);
+    ASSERT_EQ(place.has_value(), c.mount_point.has_value());
+    if (!place)
+      continue;
+    EXPECT_EQ(place->mount_point, *c.mount_point);
+    EXPECT_EQ(place->path, c.path);
+  }
+}
+
+TEST(UsableCores, TheAffinityMaskLimitedByTheLeastQuotaAbove) {
+  const char *const v2_mount =
+      "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
+  const char *const v1_mount =
+      "33 1 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n";
+  const char *const hybrid_mounts =
+      "33 1 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n"
+      "42 1 0:39 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
+  using Files = std::map<std::string, std::string>;
+  const struct {
+    const char *name;
+    unsigned affinity;
+    const char *proc_self_cgroup;
+    const char *mountinfo;
+    Files files;
+    unsigned cores;
+  } cases[] = {
+      {"no quota",
+       8,
+       "0::/a/b\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/b/cpu.max", "max 100000\n"}},
+       8},
+      {"the group's quota",
+       8,
+       "0::/a/b\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/b/cpu.max", "150000 100000\n"}},
+       2},
+      {"a quota on the group above",
+       8,
+       "0::/a/b\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/b/cpu.max", "max 100000\n"},
+        {"/sys/fs/cgroup/a/cpu.max", "300000 100000\n"}},
+       3},
+      {"the least of the groups",
+       8,
+       "0::/a/b\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/b/cpu.max", "400000 100000\n"},
+        {"/sys/fs/cgroup/a/cpu.max", "300000 100000\n"}},
+       3},
+      {"an affinity mask below the quota",
+       2,
+       "0::/a\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/cpu.max", "400000 100000\n"}},
+       2},
+      {"less than a core",
+       8,
+       "0::/a\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/cpu.max", "50000 100000\n"}},
+       1},
+      {"a text not understood",
+       8,
+       "0::/a\n",
+       v2_mount,
+       {{"/sys/fs/cgroup/a/cpu.max", "lots\n"}},
+       8},
+      {"no file to read", 8, "0::/a\n", v2_mount, {}, 8},
+      {"v1 without a quota",
+       4,
+       "3:cpu,cpuacct:/job\n",
+       v1_mount,
+       {{"/sys/fs/cgroup/cpu/job/cpu.cfs_quota_us", "-1\n"},
+        {"/sys/fs/cgroup/cpu/job/cpu.cfs_period_us", "100000\n"}},
+       4},
+      {"v1 with a quota",
+       4,
+       "3:cpu,cpuacct:/job\n",
+       v1_mount,
+       {{"/sys/fs/cgroup/cpu/job/cpu.cfs_quota_us", "200000\n"},
+        {"/sys/fs/cgroup/cpu/job/cpu.cfs_period_us", "100000\n"}},
+       2},
+      {"v1's quota on a hybrid system",
+       4,
+       "1:cpu:/job\n0::/job\n",
+       hybrid_mounts,
+       {{"/sys/fs/cgroup/cpu/job/cpu.cfs_quota_us", "100000\n"},
+        {"/sys/fs/cgroup/cpu/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"no group read",
+       4,
+       "",
+       v2_mount,
+       {{"/sys/fs/cgroup/cpu.max", "100000 100000\n"}},
+       4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextOfFile read =
+        [&c](const std::string &path) -> std::optional<std::string> {
+      const auto at = c.files.find(path);
+      if (at == c.files.end())
+        return std::nullopt;
+      return at->second;
+    };
+    EXPECT_EQ(
+        usable_cores_of(c.affinity, c.proc_self_cgroup, c.mountinfo, read),
+        c.cores);
+  }
+}
+
+TEST(UsableCores, TheAffinityMaskIsCounted) {
+  // In a child, whose mask ends with it: the first CPU alone, then the first
+  // two when the process may use two.
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mask, &mask), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &mask))
+      cpus.push_back(cpu);
+  ASSERT_FALSE(cpus.empty());
+  for (std::size_t count = 1; count <= cpus.size(); ++count) {
+    SCOPED_TRACE(count);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (std::size_t i = 0; i < count; ++i)
+        CPU_SET(cpus[i], &set);
+      if (::sched_setaffinity(0, sizeof set, &set) != 0)
+        ::_exit(10);
+      if (affinity_cpus() != count)
+        ::_exit(11);
+      // A quota can only lower it.
+      if (usable_cores() < 1 || usable_cores() > count)
+        ::_exit(12);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10 the mask not set, 11 another count, 12 beyond it";
+  }
+}
 // Only a regular file of its own is read, up to the limit given and never
 // beyond the size it had when opened; anything else is refused at once,
 // naming the file and what it is, without waiting on a FIFO or reading a
