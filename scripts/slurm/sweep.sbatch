@@ -12,7 +12,9 @@
 # finds it: $PERCSIM_BATCH, then the one installed beside it or built in its
 # checkout, then percsim-batch on the PATH. A description never names it.
 # Add the cluster's own options (partition, account, time) on the sbatch line
-# or below. A task whose run has finished already does nothing, so the array
+# or below. Each run takes the CPUs of its task as its threads
+# (percsim-batch run --threads $SLURM_CPUS_PER_TASK): sbatch --cpus-per-task=8
+# gives every run 8 threads, one by default. A task whose run has finished already does nothing, so the array
 # can be submitted again for the tasks that did not finish. A time limit or
 # scancel stops the run, which writes its files first (Slurm's KillWait).
 #SBATCH --job-name=percsim-sweep
@@ -88,4 +90,5 @@ find_sweep() {
 sweep=$(find_sweep "${submitted[@]}")
 description=$1
 [[ $description == /* ]] || description=${SLURM_SUBMIT_DIR:-$PWD}/$description
-exec "$sweep" "${sweep_options[@]}" run "$description" "$SLURM_ARRAY_TASK_ID"
+exec "$sweep" "${sweep_options[@]}" --threads "${SLURM_CPUS_PER_TASK:-1}" \
+  run "$description" "$SLURM_ARRAY_TASK_ID"
