@@ -13,10 +13,11 @@
 # checkout, then percsim-batch on the PATH. A description never names it.
 # Add the cluster's own options (partition, account, time) on the sbatch line
 # or below. Each run takes the CPUs of its task as its threads
-# (percsim-batch run --threads $SLURM_CPUS_PER_TASK): sbatch --cpus-per-task=8
-# gives every run 8 threads, one by default. A task whose run has finished already does nothing, so the array
-# can be submitted again for the tasks that did not finish. A time limit or
-# scancel stops the run, which writes its files first (Slurm's KillWait).
+# (percsim-batch --threads $SLURM_CPUS_PER_TASK): sbatch --cpus-per-task=8
+# gives every run 8 threads, one by default. A task whose run has finished
+# already does nothing, so the array can be submitted again for the tasks that
+# did not finish. A time limit or scancel stops the run, which writes its files
+# first (Slurm's KillWait).
 #SBATCH --job-name=percsim-sweep
 #SBATCH --ntasks=1
 #SBATCH --cpus-per-task=1
