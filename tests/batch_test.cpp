@@ -1017,10 +1017,17 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
       // The recorded steps count, and the walk in progress beyond the window's
       // limits: 4 bytes a step of its step list.
       {"long walks that need more memory than there is",
-       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000"},
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000",
+        "--threads", "1"},
        2,
        "--MaxN_UsbS 65535 statistics x 1400 recorded steps of --MaxN_kroku 10000000 x 16 bytes, "
        "the walk in progress 39 MiB"},
+      // Every thread walks with buffers of its own.
+      {"long walks on two threads",
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000",
+        "--threads", "2"},
+       2,
+       "x 16 bytes, the walks in progress on 2 threads 77 MiB"},
       {"a date that is not in the calendar",
        {"--local-time", "2020-02-30T10:00:00"},
        2,
