@@ -37,6 +37,7 @@
 #include "results/StepGrid.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditParameters.h"
+#include "shell/DescriptTexts.h"
 #include "shell/RunTexts.h"
 #include "shell/TypedRun.h"
 
@@ -1364,4 +1365,97 @@ TEST_F(Batch, MemoryRunningOutDuringARunIsToldOnceAndTheRunFails) {
     EXPECT_NE(f.out.find("The run failed"), std::string::npos) << f.out;
   }
   EXPECT_GT(ran_out, 0) << "no limit let the run begin and then ran out";
+}
+
+// Runs under the streams spread their clusters' walks over threads; what they
+// write does not depend on how many.
+namespace {
+
+// A file's text, with the values of summary.json that differ from one run of
+// the same entries to the next (its id, times and version) left out.
+std::string same_in_every_run(const fs::path& file) {
+  std::string text = read_file(file);
+  if (file.filename() != kSummaryFileName) return text;
+  std::string kept;
+  for (const std::string& line : split(text, "\n"))
+    if (line.find("\"run_id\"") == std::string::npos &&
+        line.find("_utc\"") == std::string::npos && line.find("\"version\"") == std::string::npos)
+      kept += line + '\n';
+  return kept;
+}
+
+const std::vector<std::string> kStreamsRun = {
+    "--generator", "streams", "--seed",     "20261218", "--L0",       "60",
+    "--MaxN_Matrix", "2",     "--kol_clustS_zad", "3",  "--MaxN_UsbS", "3",
+    "--NaxN_Uzb",  "20",      "--MaxN_kroku", "2000",   "--local-time", "2020-01-01T00:00:00"};
+
+}  // namespace
+
+TEST_F(Batch, AStreamsRunWritesTheSameBytesOnAnyNumberOfThreads) {
+  std::map<std::string, std::string> first;
+  for (const std::string threads : {"1", "2", "3", "8"}) {
+    SCOPED_TRACE("--threads " + threads);
+    const std::string out = "threads-" + threads;
+    const Finished f = run(kStreamsRun + std::vector<std::string>{"--threads", threads, "--out",
+                                                                  out, "--attempts",
+                                                                  out + ".csv"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+    std::map<std::string, std::string> files{{"standard output", f.out},
+                                             {"attempts", read_file(dir_ / (out + ".csv"))}};
+    for (const auto& entry : fs::directory_iterator(dir_ / out))
+      files[entry.path().filename().string()] = same_in_every_run(entry.path());
+    ASSERT_GT(files.size(), 8u);
+    if (first.empty()) {
+      first = files;
+      continue;
+    }
+    EXPECT_EQ(files.size(), first.size());
+    for (const auto& [name, text] : first) EXPECT_TRUE(files[name] == text) << name;
+  }
+}
+
+TEST_F(Batch, TheSpecifiedGeneratorSaysItTakesOneThread) {
+  const Finished f =
+      run(kShortWalks + std::vector<std::string>{"--generator", "specified", "--seed", "5",
+                                                 "--threads", "2", "--out", "one"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_EQ(split(f.err, "\n").size(), 1u) << f.err;
+  EXPECT_NE(f.err.find("takes one thread"), std::string::npos) << f.err;
+}
+
+TEST_F(Batch, AStopOnTwoThreadsKeepsWholeClustersCountedAlikeInEveryFile) {
+  Background companion({"--generator", "streams", "--seed", "5", "--L0", "100", "--MaxN_Matrix",
+                        "100", "--kol_clustS_zad", "100", "--MaxN_UsbS", "2", "--NaxN_Uzb", "50",
+                        "--MaxN_kroku", "20000", "--images", "none", "--threads", "2", "--out",
+                        "stopped", "--attempts", "stopped.csv"},
+                       dir_);
+  // Clusters are walked on both threads by now.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
+      << companion.errors();
+  companion.signal(SIGINT);
+  ASSERT_EQ(companion.wait(std::chrono::seconds(30)), 4) << companion.errors();
+  EXPECT_EQ(companion.errors(), "");
+
+  const Finished verified = run({"verify", "stopped"});
+  EXPECT_EQ(verified.exit_code, 0) << verified.err;
+  const RunSummary s = read_summary(dir_ / "stopped" / kSummaryFileName);
+  EXPECT_EQ(s.outcome, kOutcomeStopped);
+  const std::uint64_t clusters = s.counts.counted_clusters;
+  EXPECT_GT(clusters, 0u);
+  // Every cluster kept has all its walks; the attempts file and the run
+  // description end with the attempt of the last of them, or after it.
+  EXPECT_EQ(s.counts.walks, clusters * 2 * 50);
+  ASSERT_TRUE(s.cluster_digests.has_value());
+  EXPECT_EQ(s.cluster_digests->size(), clusters);
+  const std::vector<std::string> attempts =
+      split(read_file(dir_ / "stopped.csv"), "\n");
+  ASSERT_EQ(attempts.size(), s.counts.attempts + 1) << "a header and a line an attempt";
+  std::uint64_t counted = 0;
+  for (std::size_t k = 1; k < attempts.size(); ++k) counted += split(attempts[k], ",").at(8) == "1";
+  EXPECT_EQ(counted, clusters);
+  EXPECT_NE(read_file(dir_ / "stopped" / "Descript.txt")
+                .find(utf8_to_cp1251(descript_text::kAttemptsBefore + std::to_string(s.counts.attempts) + "_")),
+            std::string::npos);
 }
