@@ -105,13 +105,14 @@ void BM_WalkHeavyRunRealClock(benchmark::State& state) {
 }
 
 std::vector<TypedText> streams_walk_heavy(const char* walks) {
-  return {{Control::L0_Edit, "300"},         {Control::kol_clustS_zad_Edit, "20"},
-          {Control::MaxN_UsbSEdit, "10"},    {Control::NaxN_UzbEdit, walks},
+  return {{Control::L0_Edit, "300"},
+          {Control::kol_clustS_zad_Edit, "20"},
+          {Control::MaxN_UsbSEdit, "10"},
+          {Control::NaxN_UzbEdit, walks},
           {Control::MaxN_krokuEdit, "10000"}};
 }
 void BM_StreamsWalkHeavyRun(benchmark::State& state) {
-  whole_run(state, streams_walk_heavy("100"), true, false,
-            static_cast<unsigned>(state.range(0)));
+  whole_run(state, streams_walk_heavy("100"), true, false, static_cast<unsigned>(state.range(0)));
 }
 void BM_StreamsWalkHeavyRunFewWalks(benchmark::State& state) {
   whole_run(state, streams_walk_heavy("1"), true, false, static_cast<unsigned>(state.range(0)));
@@ -119,8 +120,17 @@ void BM_StreamsWalkHeavyRunFewWalks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StreamsWalkHeavyRun)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_StreamsWalkHeavyRunFewWalks)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StreamsWalkHeavyRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_StreamsWalkHeavyRunFewWalks)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_WholeRunWithDefaults)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WholeRunWithHoles)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WalkHeavyRunSeeded)->Unit(benchmark::kSecond)->Iterations(1);

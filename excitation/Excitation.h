@@ -23,8 +23,8 @@
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
 #include "excitation/WalkCluster.h"
-#include "results/ClusterWalkStats.h"
 #include "lattice/Pole_U.h"
+#include "results/ClusterWalkStats.h"
 #include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "runapi/RunProgress.h"
@@ -114,6 +114,6 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx);
 // means: whole numbers, exact). `walk_done` is called after every whole walk
 // and may end the walks by throwing. A stop request raises RunStopped at the
 // next step.
-ClusterMeans walk_cluster(ExcitationState& scratch, const WalkCluster& cluster,
-                          const TSimParams& p, RandomStream& stream, const StopRequest* stop,
+ClusterMeans walk_cluster(ExcitationState& scratch, const WalkCluster& cluster, const TSimParams& p,
+                          RandomStream& stream, const StopRequest* stop,
                           const std::function<void()>& walk_done);

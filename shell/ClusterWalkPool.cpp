@@ -6,8 +6,7 @@
 #include "excitation/Excitation.h"
 
 ClusterWalkPool::ClusterWalkPool(unsigned threads, const TSimParams& p, StepGrid grid,
-                                 WalkTally* tally, ProgressBoard& progress,
-                                 const StopRequest* stop)
+                                 WalkTally* tally, ProgressBoard& progress, const StopRequest* stop)
     : p_(p),
       grid_(std::move(grid)),
       tally_(tally),

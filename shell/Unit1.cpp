@@ -401,7 +401,7 @@ void TForm1::check_memory() const {
   // of the clusters.
   const bool pooled = generator_of(env_.generator, p) == GeneratorKind::streams;
   const double buffers =
-      pooled ? walk_pool_bytes(std::max(env_.threads, 1u), p.L, p.MaxN_kroku, recorded)
+      pooled       ? walk_pool_bytes(std::max(env_.threads, 1u), p.L, p.MaxN_kroku, recorded)
       : window_run ? 0
                    : walk_buffer_bytes(p.MaxN_kroku, recorded);
   const double needed = walks + lattice + buffers;

@@ -258,9 +258,9 @@ TEST(WalkTally, AppendsAClusterWalkedApartAsItsWalksOneByOne) {
   WalkTally apart;
   apart.reset(2);
   apart.begin_cluster();  // open, without a walk
-  apart.add_cluster(ClusterMeans{{StatisticMeans{2, {2, 5}, {2, 4}},
-                                  StatisticMeans{0, {0, 0}, {0, 0}},
-                                  StatisticMeans{1, {1, 2}, {1, 2}}}});
+  apart.add_cluster(
+      ClusterMeans{{StatisticMeans{2, {2, 5}, {2, 4}}, StatisticMeans{0, {0, 0}, {0, 0}},
+                    StatisticMeans{1, {1, 2}, {1, 2}}}});
   apart.add_cluster(ClusterMeans{{StatisticMeans{0, {0, 0}, {0, 0}}}});
   EXPECT_EQ(apart.walks(), one_by_one.walks());
   const ClusterWalkStats a = apart.snapshot();
