@@ -1430,8 +1430,20 @@ TEST_F(Batch, AStopOnTwoThreadsKeepsWholeClustersCountedAlikeInEveryFile) {
                         "--MaxN_kroku", "20000", "--images", "none", "--threads", "2", "--out",
                         "stopped", "--attempts", "stopped.csv"},
                        dir_);
-  // Clusters are walked on both threads by now.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Stopped once a cluster is whole (its attempt is written only then), while
+  // others are walked on both threads.
+  const auto a_cluster_is_whole = [&] {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind("stopped.csv.part-", 0) == 0)
+        for (const std::string& line : split(read_file(entry.path()), "\n"))
+          if (const std::vector<std::string> fields = split(line, ",");
+              fields.size() > 8 && fields[8] == "1")
+            return true;
+    return false;
+  };
+  for (int k = 0; k < 1200 && !a_cluster_is_whole(); ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
       << companion.errors();
   companion.signal(SIGINT);
