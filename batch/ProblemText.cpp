@@ -248,7 +248,10 @@ std::string memory_text(const MemoryShort& m) {
                                : given(m.typed, Control::MaxN_krokuEdit) + " steps") +
          " x 16 bytes" +
          (m.walk_buffer_bytes > 0
-              ? ", the walk in progress " + mebibytes(m.walk_buffer_bytes) + " MiB"
+              ? (m.walk_threads > 1
+                     ? ", the walks in progress on " + std::to_string(m.walk_threads) + " threads "
+                     : std::string(", the walk in progress ")) +
+                    mebibytes(m.walk_buffer_bytes) + " MiB"
               : std::string()) +
          (m.lattice_bytes > 0
               ? ", and the lattice of " + given(m.typed, Control::L0_Edit) +

@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/NumberText.h"
 #include "batch/AttemptsFile.h"
+#include "batch/DefaultThreads.h"
 #include "batch/ExitCodes.h"
 #include "batch/OutputPlace.h"
 #include "batch/TerminalWindow.h"
@@ -170,6 +171,12 @@ void add_run_options(CLI::App& app, RunOptions& o) {
          "drawing); none on a larger one, which goes beyond the window and is drawn only when "
          "asked, at one pixel an element (summary.json then says why no image was saved)")
       ->check(CLI::IsMember({"all", "final", "none"}));
+  app.add_option("--threads", o.threads,
+                 "the threads a run under the streams spreads its walks over (default: the "
+                 "cores available); the results are the same bytes for any number. A run under "
+                 "the specified generator takes one")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u));
 }
 
 void note_given_options(const CLI::App& app, RunOptions& o) {
@@ -233,6 +240,11 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   env.lattice_limits = kResearchLatticeLimits;
   // Walks beyond the window's: up to 10^7 steps, recorded on the step grid.
   env.walk_limits = kResearchWalkLimits;
+  env.threads = o.threads ? *o.threads : default_threads();
+  if (generator == GeneratorKind::specified && o.threads && *o.threads > 1)
+    std::cerr << "The run takes one thread, not " << *o.threads
+              << ": the specified generator's draws form one sequence, drawn on one thread."
+              << std::endl;
 
   TerminalWindow::Settings settings;
   settings.ask_source_lattice = o.ask_source_lattice;

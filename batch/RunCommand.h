@@ -40,6 +40,8 @@ struct RunOptions {
   double omega = kDefaultOmega;
   // None given: as RunEnvironment::images says.
   std::optional<ImagesKept> images;
+  // --threads; none given: default_threads() (batch/DefaultThreads.h).
+  std::optional<unsigned> threads;
 };
 
 // The options of a run: one for every edit, the check boxes and the run's

@@ -8,6 +8,12 @@
 // it with --images none: L0 300, 9 clusters, 2000 walks of 5000 steps on each,
 // seeded (the clock stands still) or on the real clock; per_step divides the
 // CPU time by the steps walked.
+//
+// StreamsWalkHeavyRun/N: a run under the streams on N threads (the argument),
+// L0 300, 20 clusters, 10 statistics of 100 walks of 10000 steps each;
+// --threads 2 against --threads 1 is the gain of the walks in parallel.
+// StreamsWalkHeavyRunFewWalks/1: the same run with one walk a statistic, the
+// time the run's thread spends outside the walks (its serial part).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -35,7 +41,7 @@ long resident_kb() {
 
 // A whole run with the panel defaults, with the edits given in `texts` changed.
 void whole_run(benchmark::State& state, const std::vector<TypedText>& texts, bool companion = false,
-               bool real_clock = false) {
+               bool real_clock = false, unsigned streams_threads = 0) {
   const auto dir = std::filesystem::temp_directory_path() / "percsim-run-bench";
   std::filesystem::create_directories(dir);
   long first = 0, last = 0, attempts = 0;
@@ -46,6 +52,11 @@ void whole_run(benchmark::State& state, const std::vector<TypedText>& texts, boo
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
     env.output_dir = dir;
     if (!real_clock) env.seed = 43210000u;
+    if (streams_threads > 0) {
+      env.generator = GeneratorKind::streams;
+      env.stream_seed = 20261218u;
+      env.threads = streams_threads;
+    }
     if (companion) {
       env.images = ImagesKept::none;
       env.picture_shown = false;
@@ -93,8 +104,33 @@ void BM_WalkHeavyRunRealClock(benchmark::State& state) {
   whole_run(state, kWalkHeavy, true, true);
 }
 
+std::vector<TypedText> streams_walk_heavy(const char* walks) {
+  return {{Control::L0_Edit, "300"},
+          {Control::kol_clustS_zad_Edit, "20"},
+          {Control::MaxN_UsbSEdit, "10"},
+          {Control::NaxN_UzbEdit, walks},
+          {Control::MaxN_krokuEdit, "10000"}};
+}
+void BM_StreamsWalkHeavyRun(benchmark::State& state) {
+  whole_run(state, streams_walk_heavy("100"), true, false, static_cast<unsigned>(state.range(0)));
+}
+void BM_StreamsWalkHeavyRunFewWalks(benchmark::State& state) {
+  whole_run(state, streams_walk_heavy("1"), true, false, static_cast<unsigned>(state.range(0)));
+}
+
 }  // namespace
 
+BENCHMARK(BM_StreamsWalkHeavyRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_StreamsWalkHeavyRunFewWalks)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_WholeRunWithDefaults)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WholeRunWithHoles)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WalkHeavyRunSeeded)->Unit(benchmark::kSecond)->Iterations(1);

@@ -83,9 +83,11 @@ void walks(benchmark::State& state, Draws& draws) {
   auto st = std::make_unique<ExcitationState>();
   excitation_setup(*st, s.p);
   const StopRequest stop;  // checked at every step, as in a run
+  // The walks read the cluster's copy, made once a cluster as in a run.
+  const WalkCluster cluster(*s.pole, s.pKlast);
   for (auto _ : state) {
     if (st->walked_since_setup) st->krokS.EraseMarks(kSteps, st->karta_sliadou);
-    run_one_walk(*st, *s.pole, s.pKlast, s.p, draws, &stop);
+    run_one_walk(*st, cluster, s.p, draws, &stop);
   }
   benchmark::DoNotOptimize(st->R2_uzb->value(kSteps - 1));
   report(state, static_cast<double>(state.iterations()) * kSteps);

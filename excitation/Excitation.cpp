@@ -68,7 +68,7 @@ void fold_walk(ExcitationState& st, std::int64_t k) {
   st.R2_uzb->Seek(n);
 }
 
-void one_statistic(ExcitationState& st, ClusterContext& ctx) {
+void one_statistic(ExcitationState& st, ClusterContext& ctx, const WalkCluster& cluster) {
   const TSimParams& p = ctx.p;
   st.N_Uzb = 0;
   st.i0 = 0;
@@ -79,26 +79,31 @@ void one_statistic(ExcitationState& st, ClusterContext& ctx) {
     // Every walk starts on a map without marks.
     if (st.walked_since_setup) st.krokS.EraseMarks(p.MaxN_kroku, st.karta_sliadou);
     if (ctx.walks != nullptr)
-      run_one_walk(st, ctx.pole, ctx.pKlast, p, *ctx.walks, ctx.stop);
+      run_one_walk(st, cluster, p, *ctx.walks, ctx.stop);
     else
-      run_one_walk(st, ctx.pole, ctx.pKlast, p, ctx.rng, ctx.stop);
+      run_one_walk(st, cluster, p, ctx.rng, ctx.stop);
     // The run-wide walk count is the weight: 32 bits, so a run is not limited
     // to 65535 walks.
     fold_walk(st, static_cast<std::int64_t>(st.agul_kol_uzb) + 1);
     inc_u16(st.N_Uzb, "N_Uzb");
-    ctx.progress.change([&](RunProgress& shown) { shown.N_Uzb = st.N_Uzb; });
     count_up(st.agul_kol_uzb, Counter::walks_of_run);
-    ctx.progress.change([&](RunProgress& shown) { shown.walks_done = st.agul_kol_uzb; });
+    ctx.progress.set_walks_done(st.agul_kol_uzb);
+    ctx.progress.change([&](RunProgress& shown) { shown.N_Uzb = st.N_Uzb; });
   }
 }
 
 void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
   PKlastView(ctx.surface, ctx.pKlast_map, ctx.p.L, ctx.p.Scale, colours::kRed);
   ctx.window.picture_changed();
+  if (ctx.hand_over != nullptr && ctx.walks != nullptr) {
+    (*ctx.hand_over)(WalkCluster(ctx.pole, ctx.pKlast), *ctx.walks);
+    return;
+  }
+  const WalkCluster cluster(ctx.pole, ctx.pKlast);
   if (st.tally) st.tally->begin_cluster();
   st.N_UzbS = 0;
   while (st.N_UzbS < ctx.p.MaxN_UsbS) {
-    one_statistic(st, ctx);
+    one_statistic(st, ctx, cluster);
     inc_u16(st.N_UzbS, "N_UzbS");
     ctx.progress.change([&](RunProgress& shown) { shown.N_UzbS = st.N_UzbS; });
   }
@@ -156,4 +161,36 @@ void accepted_cluster(ExcitationState& st, ClusterContext& ctx) {
   ctx.window.set_application_title(" зроблена " + int_text(ctx.gauge.percent()) + " % ");
   ctx.progress.change([&](RunProgress& shown) { shown.N_ClustS = ctx.N_ClustS; });
   excitations_on_cluster(st, ctx);
+}
+
+ClusterMeans walk_cluster(ExcitationState& st, const WalkCluster& cluster, const TSimParams& p,
+                          RandomStream& stream, const StopRequest* stop,
+                          const std::function<void()>& walk_done) {
+  const std::size_t summed = st.grid.size();
+  if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < summed || st.R2_uzb->count() < summed)
+    throw InternalError("the walk series are not set up for the cluster's walks");
+  ClusterMeans sums;
+  sums.statistics.reserve(p.MaxN_UsbS);
+  for (st.N_UzbS = 0; st.N_UzbS < p.MaxN_UsbS; ++st.N_UzbS) {
+    StatisticMeans& statistic = sums.statistics.emplace_back(
+        StatisticMeans{0, std::vector<double>(summed, 0.0), std::vector<double>(summed, 0.0)});
+    double* const S_sum = statistic.S_mean.data();
+    double* const R2_sum = statistic.R2_mean.data();
+    st.i0 = 0;
+    st.j0 = 0;
+    for (st.N_Uzb = 0; st.N_Uzb < p.NaxN_Uzb; ++st.N_Uzb) {
+      // Every walk starts on a map without marks.
+      if (st.walked_since_setup) st.krokS.EraseMarks(p.MaxN_kroku, st.karta_sliadou);
+      run_one_walk(st, cluster, p, stream, stop);
+      const double* const S = st.S_uzb->data();
+      const double* const R2 = st.R2_uzb->data();
+      for (std::size_t s = 0; s < summed; ++s) {
+        S_sum[s] += S[s];
+        R2_sum[s] += R2[s];
+      }
+      ++statistic.walks;
+      walk_done();
+    }
+  }
+  return sums;
 }

@@ -12,6 +12,7 @@
 // erases the walk's marks, holds every step.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "display/Surface.h"
 #include "excitation/Sliady_U.h"
 #include "excitation/TypeS_U.h"
+#include "excitation/WalkCluster.h"
 #include "lattice/Pole_U.h"
+#include "results/ClusterWalkStats.h"
 #include "results/StepGrid.h"
 #include "results/WalkTally.h"
 #include "runapi/RunProgress.h"
@@ -72,6 +75,10 @@ void excitation_setup(ExcitationState& st, const TSimParams& p);
 // must be MaxN_kroku (an InternalError otherwise).
 void excitation_setup(ExcitationState& st, const TSimParams& p, StepGrid grid);
 
+// Takes the walks of an accepted cluster away from the attempt, to be made
+// elsewhere (on another thread) from the cluster's copy and its stream.
+using HandOverWalks = std::function<void(WalkCluster, RandomStream)>;
+
 // What the walks on an accepted cluster work with.
 struct ClusterContext {
   const TPole& pole;
@@ -90,8 +97,23 @@ struct ClusterContext {
   // Under the streams generator, the stream of this cluster's walks; none:
   // the walks draw from rng.
   RandomStream* walks = nullptr;
+  // With the streams: where the cluster's walks go instead of being made
+  // here; none: made here.
+  const HandOverWalks* hand_over = nullptr;
 };
 
 // Called by the percolation attempt on a cluster that percolated, has at least
 // ad_kol_act_adz active elements and reaches the checking elements.
 void accepted_cluster(ExcitationState& st, ClusterContext& ctx);
+
+// Every walk of one accepted cluster under the streams, made apart from the
+// run: MaxN_UsbS statistics of NaxN_Uzb walks on `cluster`, drawn from
+// `stream`, with `scratch` (set up by excitation_setup for p's walks) as the
+// walk's buffers. Returns, for every statistic, its walk count and the sums of
+// S and R2 at the recorded steps of scratch's grid (in the fields of the
+// means: whole numbers, exact). `walk_done` is called after every whole walk
+// and may end the walks by throwing. A stop request raises RunStopped at the
+// next step.
+ClusterMeans walk_cluster(ExcitationState& scratch, const WalkCluster& cluster, const TSimParams& p,
+                          RandomStream& stream, const StopRequest* stop,
+                          const std::function<void()>& walk_done);

@@ -37,8 +37,7 @@ constexpr std::uint64_t kDrawsBeforeSearch = 4096;
 constexpr std::uint32_t kMaxRestarts = 100000;
 
 struct WalkArea {
-  const TPole& pole;
-  const TKlast* pKlast;
+  const WalkCluster& cluster;
   int L;
   int d_krok_i;
   int d_krok_j;
@@ -46,8 +45,7 @@ struct WalkArea {
   bool admissible(int i, int j, int i0, int j0) const {
     if (std::abs(i - i0) <= d_krok_i) return false;
     if (std::abs(j - j0) <= d_krok_j) return false;
-    const TAdz e = pole.element(i, j);
-    return e && e.klast() == pKlast;
+    return cluster.member(i, j);
   }
 
   // Whether any cell a start draw can give (2..L-2 on both axes) is admissible.
@@ -123,21 +121,19 @@ void choose_start(ExcitationState& st, const WalkArea& area, Draws& rng) {
   }
 }
 
-// The element at the new start. A connected cluster of more than one element
-// gives each of its elements a neighbour in it; without one the step draw
-// would never end.
-TAdz start_element(const ExcitationState& st, const WalkArea& area) {
-  const TAdz e = area.pole.element(st.i0, st.j0);
-  for (int d = 1; d <= 4; ++d)
-    if (e.nb(d) && e.nb(d).klast() == area.pKlast) return e;
+// The site of the element at the new start. A connected cluster of more than
+// one element gives each of its elements a neighbour in it; without one the
+// step draw would never end.
+std::uint32_t start_site(const ExcitationState& st, const WalkArea& area) {
+  const std::uint32_t s = area.cluster.site(st.i0, st.j0);
+  if (area.cluster.member(st.i0, st.j0) && area.cluster.directions(s) != 0) return s;
   throw ProblemError(WalkImpossible{
       .why = WalkImpossible::Why::no_neighbour, .L = area.L, .i = st.i0, .j = st.j0});
 }
 
 template <class Draws>
-void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-               Draws& rng, const StopRequest* stop) {
-  if (pKlast == nullptr) throw InternalError("an excitation walk needs a cluster to walk on");
+void walk_with(ExcitationState& st, const WalkCluster& cluster, const TSimParams& p, Draws& rng,
+               const StopRequest* stop) {
   const std::uint32_t MaxN_kroku = p.MaxN_kroku;
   const std::size_t recorded = st.grid.size();
   if (!st.S_uzb || !st.R2_uzb || st.S_uzb->count() < recorded || st.R2_uzb->count() < recorded ||
@@ -146,7 +142,7 @@ void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, con
     throw InternalError("the step list and the series are not set up for walks of " +
                         std::to_string(MaxN_kroku) + " steps");
 
-  const WalkArea area{pole, pKlast, p.L, p.d_krok_i, p.d_krok_j};
+  const WalkArea area{cluster, p.L, p.d_krok_i, p.d_krok_j};
   const int L = p.L;
   TDataS& S_uzb = *st.S_uzb;
   TDataS& R2_uzb = *st.R2_uzb;
@@ -156,7 +152,7 @@ void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, con
   st.N_Kroku = 0;
   st.cul_col_sliadou = 0;
   choose_start(st, area, rng);
-  TAdz here = MaxN_kroku > 0 ? start_element(st, area) : TAdz();
+  std::uint32_t site = MaxN_kroku > 0 ? start_site(st, area) : 0;
   // The k-th step goes into node k of the step list, and the values of the
   // r-th recorded step into node r of both series; their cursors are set once
   // the walk is over. The walk state stays in locals: the marks are bytes,
@@ -177,8 +173,7 @@ void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, con
   std::uint32_t next_recorded = record_at[0];
 
   // The walker's site and position move together, one addition each a step.
-  const NeighbourSteps neighbour(pole.sites().stride());
-  std::uint32_t site = here.site();
+  const NeighbourSteps neighbour(cluster.stride());
   // The start's coordinates: a walk of no step has no start element.
   int i = st.i0;
   int j = st.j0;
@@ -186,7 +181,7 @@ void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, con
   while (N_Kroku < MaxN_kroku) {
     stop_point(stop);
     // One step, to a neighbour that belongs to pKlast.
-    const std::uint32_t d = step_direction(rng, pole.neighbours_in(site, pKlast));
+    const std::uint32_t d = step_direction(rng, cluster.directions(site));
     site += static_cast<std::uint32_t>(neighbour.step[d]);
     i += kNeighbourDi[d];
     j += kNeighbourDj[d];
@@ -219,8 +214,7 @@ void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, con
       r = 0;
       next_recorded = record_at[0];
       choose_start(st, area, rng);
-      here = start_element(st, area);
-      site = here.site();
+      site = start_site(st, area);
       i0 = i = st.i0;
       j0 = j = st.j0;
     }
@@ -233,14 +227,29 @@ void walk_with(ExcitationState& st, const TPole& pole, const TKlast* pKlast, con
   st.walked_since_setup = true;
 }
 
+WalkCluster cluster_of(const TPole& pole, const TKlast* pKlast) {
+  if (pKlast == nullptr) throw InternalError("an excitation walk needs a cluster to walk on");
+  return WalkCluster(pole, pKlast);
+}
+
 }  // namespace
+
+void run_one_walk(ExcitationState& st, const WalkCluster& cluster, const TSimParams& p,
+                  RandomGenerator& rng, const StopRequest* stop) {
+  walk_with(st, cluster, p, rng, stop);
+}
+
+void run_one_walk(ExcitationState& st, const WalkCluster& cluster, const TSimParams& p,
+                  RandomStream& stream, const StopRequest* stop) {
+  walk_with(st, cluster, p, stream, stop);
+}
 
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomGenerator& rng, const StopRequest* stop) {
-  walk_with(st, pole, pKlast, p, rng, stop);
+  walk_with(st, cluster_of(pole, pKlast), p, rng, stop);
 }
 
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomStream& stream, const StopRequest* stop) {
-  walk_with(st, pole, pKlast, p, stream, stop);
+  walk_with(st, cluster_of(pole, pKlast), p, stream, stop);
 }

@@ -168,7 +168,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
                       .progress = ctx.progress,
                       .decimal_separator = ctx.decimal_separator,
                       .stop = ctx.stop,
-                      .walks = walks ? &*walks : nullptr};
+                      .walks = walks ? &*walks : nullptr,
+                      .hand_over = ctx.hand_over};
     accepted_cluster(ctx.excitation, cc);
     accepted = 1;
   }

@@ -56,6 +56,9 @@ struct AttemptContext {
   const StopRequest* stop = nullptr;
   // The streams of the attempt; none: it draws from rng.
   std::optional<AttemptStreams> streams = std::nullopt;
+  // With the streams: where an accepted cluster's walks go to be made
+  // elsewhere; none: made within the attempt.
+  const HandOverWalks* hand_over = nullptr;
 };
 
 // What an attempt ended with, besides its result.

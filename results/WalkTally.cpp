@@ -65,6 +65,22 @@ void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) 
   });
 }
 
+void WalkTally::add_cluster(ClusterMeans sums) {
+  std::erase_if(sums.statistics, [](const StatisticMeans& s) { return !has_walks(s); });
+  if (sums.statistics.empty()) return;
+  std::lock_guard lock(mutex_);
+  for (const StatisticMeans& s : sums.statistics)
+    if (s.S_mean.size() != steps_ || s.R2_mean.size() != steps_)
+      throw InternalError("a cluster's walks are summed at other steps than the tally's");
+  std::vector<ClusterMeans>& clusters = sums_.clusters;
+  // An open cluster without a walk gives its place.
+  if (!clusters.empty() &&
+      std::none_of(clusters.back().statistics.begin(), clusters.back().statistics.end(), has_walks))
+    clusters.pop_back();
+  walks_ += sums.walks();
+  clusters.push_back(std::move(sums));
+}
+
 std::size_t WalkTally::steps() const {
   std::lock_guard lock(mutex_);
   return steps_;

@@ -53,6 +53,13 @@ class WalkTally {
     ++walks_;
   }
 
+  // One whole cluster, made apart: its statistics' walk counts and sums (in
+  // the fields of the means, at the grid's steps) appended as the next
+  // cluster. Statistics without a walk are left out, and so is a cluster
+  // without one. Walks added after it go to a new cluster only after
+  // begin_cluster.
+  void add_cluster(ClusterMeans sums);
+
   // The recorded values of a walk, one a step of the grid.
   std::size_t steps() const;
   // The steps at which walks are recorded, as reset set them.

@@ -156,6 +156,9 @@ struct MemoryShort {
   // The recorded steps of a walk beyond 65535 steps, whose values the tallies
   // keep; 0: every step is recorded.
   double recorded_steps = 0;
+  // The threads whose walks in progress walk_buffer_bytes counts, each with
+  // its buffers and the copies of the clusters in flight.
+  unsigned walk_threads = 1;
 };
 
 // A file of the run cannot be written, read or removed (an IoError that

@@ -6,9 +6,15 @@ void ProgressBoard::begin(double walks_planned) {
   progress_ = RunProgress{};
   progress_.walks_planned = walks_planned;
   progress_.version = version + 1;
+  walks_done_.store(0, std::memory_order_relaxed);
 }
 
 RunProgress ProgressBoard::snapshot() const {
-  const std::lock_guard lock(mutex_);
-  return progress_;
+  RunProgress now;
+  {
+    const std::lock_guard lock(mutex_);
+    now = progress_;
+  }
+  now.walks_done = walks_done_.load(std::memory_order_relaxed);
+  return now;
 }

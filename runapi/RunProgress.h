@@ -6,6 +6,7 @@
 // Its texts, as the labels of the run's state show them, are formed in one
 // place above the core (shell/ProgressTexts.h).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -37,7 +38,10 @@ struct RunProgress {
 };
 
 // The run's progress, changed by the run's thread and read from any other.
-// Each change may be told, on the run's thread, to one follower.
+// Each change may be told, on the run's thread, to one follower. The walks
+// done are a counter of their own, which the threads that make the walks add
+// to without a lock and without telling anybody; every copy of the progress
+// reads it.
 class ProgressBoard {
  public:
   // Starts a run's progress: nothing shown yet, `walks_planned` ahead. Told
@@ -54,10 +58,18 @@ class ProgressBoard {
       ++progress_.version;
       now = progress_;
     }
+    now.walks_done = walks_done_.load(std::memory_order_relaxed);
     if (follower_) follower_(now);
   }
 
   RunProgress snapshot() const;
+
+  // The whole walks of the run: one more, from any thread; or set, on the
+  // run's thread. Shown at the next change or snapshot.
+  void add_walk() noexcept { walks_done_.fetch_add(1, std::memory_order_relaxed); }
+  void set_walks_done(std::int64_t walks) noexcept {
+    walks_done_.store(walks, std::memory_order_relaxed);
+  }
 
   // Called after every change with the progress as it then stands.
   void follow(std::function<void(const RunProgress&)> follower) { follower_ = std::move(follower); }
@@ -65,5 +77,6 @@ class ProgressBoard {
  private:
   mutable std::mutex mutex_;
   RunProgress progress_;
+  std::atomic<std::int64_t> walks_done_{0};
   std::function<void(const RunProgress&)> follower_;
 };

@@ -26,6 +26,7 @@
 #include "runapi/ActiveBounds.h"
 #include "runapi/EditParameters.h"
 #include "shell/AveragesFile.h"
+#include "shell/ClusterWalkPool.h"
 #include "shell/DescriptFile.h"
 #include "shell/RunTexts.h"
 #include "shell/Unit1.h"
@@ -136,6 +137,14 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
   return write_results(ended, write_failed, memory_ran_out);
 }
 
+void TForm1::commit_attempt(AttemptRecord record) {
+  count_up(agul_kol_sprob_Bclust, Counter::attempts_of_run);
+  progress.change([&](RunProgress& shown) { shown.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust; });
+  record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
+  recorder.attempt_made(record);
+  if (on_attempt) on_attempt(record);
+}
+
 std::size_t TForm1::end_reserve_bytes() const {
   return static_cast<std::size_t>(std::max(kEndReserveLeast, walk_bytes() * kEndReserveShare));
 }
@@ -239,6 +248,23 @@ bool TForm1::run() {
   lattices_begun = 0;
   const bool streams = generator_ == GeneratorKind::streams;
   progress.change([](RunProgress& shown) { shown.N_Matrix = RunProgress::kBegun; });
+  // Under the streams the walks of every accepted cluster are made on the
+  // pool's threads, and what follows a cluster is done once it is combined.
+  std::optional<ClusterWalkPool> walk_pool;
+  HandOverWalks hand_over;
+  if (streams) {
+    walk_pool.emplace(std::max(env_.threads, 1u), p, excitation.grid, excitation.tally, progress,
+                      &stop_);
+    hand_over = [&](WalkCluster cluster, RandomStream stream) {
+      walk_pool->hand_over(std::move(cluster), stream);
+    };
+  }
+  const auto in_turn = [&](std::function<void()> commit) {
+    if (walk_pool)
+      walk_pool->then(std::move(commit));
+    else
+      commit();
+  };
 
   const auto black_square = [&] {
     if (attempt_images) PoleScreen.set_drawing(true);
@@ -311,6 +337,7 @@ bool TForm1::run() {
         progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
         while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
           stop_point(&stop_);
+          if (walk_pool) walk_pool->wait_for_room();
           std::optional<AttemptStreams> attempt_streams;
           if (streams)
             attempt_streams = {stream_seed_, attempt_stream_number(lattice, attempts_on_lattice)};
@@ -329,7 +356,8 @@ bool TForm1::run() {
                               .decimal_separator = sep,
                               .snapshots = attempt_images ? &snapshots_ : nullptr,
                               .stop = &stop_,
-                              .streams = attempt_streams};
+                              .streams = attempt_streams,
+                              .hand_over = walk_pool ? &hand_over : nullptr};
           ++attempts_on_lattice;
           AttemptOutcome outcome;
           const std::uint16_t clusters_before = N_ClustS;
@@ -345,16 +373,12 @@ bool TForm1::run() {
                                  outcome.verdict,
                                  outcome.check_verdict};
           };
-          // The attempt counted, told to the recorder and the observer.
+          // The attempt counted on its lattice at once, and in the run, told
+          // to the recorder and the observer, in its turn.
           const auto count_attempt = [&](AttemptRecord record) {
             count_up(try_pKlast_build, Counter::attempts_of_lattice);
             progress.change([&](RunProgress& shown) { shown.try_pKlast_build = try_pKlast_build; });
-            count_up(agul_kol_sprob_Bclust, Counter::attempts_of_run);
-            progress.change(
-                [&](RunProgress& shown) { shown.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust; });
-            record.agul_kol_sprob_Bclust = agul_kol_sprob_Bclust;
-            recorder.attempt_made(record);
-            if (on_attempt) on_attempt(record);
+            in_turn([this, record] { commit_attempt(record); });
           };
           try {
             accepted = percolation_attempt(actx, &outcome) == 1;
@@ -391,6 +415,35 @@ bool TForm1::run() {
     }
   } catch (const RunStopped&) {
     stopped = true;
+  } catch (const ProgramHalt&) {
+    // The clusters walked so far are the halted run's.
+    if (walk_pool) walk_pool->settle();
+    throw;
+  }
+  if (walk_pool) {
+    // Only whole clusters are kept: one whose walks a stop cut short leaves
+    // the tally, the counts and the gauge, with all that came after it.
+    const std::size_t dropped = walk_pool->settle();
+    if (dropped > 0) {
+      stopped = true;
+      gauge.set_position(gauge.position - static_cast<int>(dropped));
+      progress.change([&](RunProgress& shown) { shown.gauge = gauge; });
+    }
+    // The run's means, formed once from the exact sums.
+    const std::uint64_t walks = walk_pool->walks();
+    if (walks > 0) {
+      const double n = static_cast<double>(walks);
+      double* const S_av = excitation.S_av->data();
+      double* const R2_av = excitation.R2_av->data();
+      for (std::size_t k = 0; k < walk_pool->S_sum().size(); ++k) {
+        S_av[k] = walk_pool->S_sum()[k] / n;
+        R2_av[k] = walk_pool->R2_sum()[k] / n;
+      }
+    }
+    excitation.agul_kol_uzb = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(walks, static_cast<std::uint64_t>(INT32_MAX)));
+    progress.set_walks_done(static_cast<std::int64_t>(walks));
+    walk_pool.reset();
   }
 
   pole.reset();

@@ -50,3 +50,13 @@ constexpr double lattice_bytes(int L, int kol_hole_side, int Scale, ImagesKept i
 constexpr double walk_buffer_bytes(double MaxN_kroku, double recorded) {
   return 4 * MaxN_kroku + 3 * 4 * (recorded + 1) + 4 * 8 * recorded;
 }
+
+// Bytes the walks of a run under the streams keep besides the tally, made on
+// `threads` threads: for each thread the buffers of its walk in progress and
+// its trace map over the lattice, and a copy of the cluster for each of the
+// 2 x threads clusters that may be in flight.
+constexpr double walk_pool_bytes(double threads, int L, double MaxN_kroku, double recorded) {
+  const double side = static_cast<double>(L) + 2;
+  return threads * (walk_buffer_bytes(MaxN_kroku, recorded) + side * side) +
+         2 * threads * side * side;
+}

@@ -397,7 +397,13 @@ void TForm1::check_memory() const {
   const double lattice =
       window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images_saved(env_.images, p.L));
   const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
-  const double buffers = window_run ? 0 : walk_buffer_bytes(p.MaxN_kroku, recorded);
+  // Under the streams every thread walks with buffers of its own, on copies
+  // of the clusters.
+  const bool pooled = generator_of(env_.generator, p) == GeneratorKind::streams;
+  const double buffers =
+      pooled       ? walk_pool_bytes(std::max(env_.threads, 1u), p.L, p.MaxN_kroku, recorded)
+      : window_run ? 0
+                   : walk_buffer_bytes(p.MaxN_kroku, recorded);
   const double needed = walks + lattice + buffers;
   if (needed > static_cast<double>(available->bytes))
     throw ProblemError(
@@ -405,7 +411,8 @@ void TForm1::check_memory() const {
                     typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
                            Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit, Control::L0_Edit}),
                     available->bound, static_cast<double>(available->limit), lattice, buffers,
-                    p.MaxN_kroku > StepGrid::kEveryStepLimit ? recorded : 0});
+                    p.MaxN_kroku > StepGrid::kEveryStepLimit ? recorded : 0,
+                    pooled ? std::max(env_.threads, 1u) : 1u});
 }
 
 std::optional<MemoryRoom> TForm1::memory_left() const {

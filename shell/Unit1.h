@@ -172,6 +172,8 @@ class TForm1 {
 
   // The body of the start button; true when it was stopped on request.
   bool run();
+  // An attempt counted in the run, told to the recorder and the observer.
+  void commit_attempt(AttemptRecord record);
 
   // Runs the body of the confirmation of panel k (0 for the lattice size ...
   // 4 for the excitation). The panel and every panel after it count as not

@@ -37,6 +37,7 @@
 #include "results/StepGrid.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditParameters.h"
+#include "shell/DescriptTexts.h"
 #include "shell/RunTexts.h"
 #include "shell/TypedRun.h"
 
@@ -1017,10 +1018,17 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
       // The recorded steps count, and the walk in progress beyond the window's
       // limits: 4 bytes a step of its step list.
       {"long walks that need more memory than there is",
-       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000"},
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000",
+        "--threads", "1"},
        2,
        "--MaxN_UsbS 65535 statistics x 1400 recorded steps of --MaxN_kroku 10000000 x 16 bytes, "
        "the walk in progress 39 MiB"},
+      // Every thread walks with buffers of its own.
+      {"long walks on two threads",
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000",
+        "--threads", "2"},
+       2,
+       "x 16 bytes, the walks in progress on 2 threads 77 MiB"},
       {"a date that is not in the calendar",
        {"--local-time", "2020-02-30T10:00:00"},
        2,
@@ -1357,4 +1365,109 @@ TEST_F(Batch, MemoryRunningOutDuringARunIsToldOnceAndTheRunFails) {
     EXPECT_NE(f.out.find("The run failed"), std::string::npos) << f.out;
   }
   EXPECT_GT(ran_out, 0) << "no limit let the run begin and then ran out";
+}
+
+// Runs under the streams spread their clusters' walks over threads; what they
+// write does not depend on how many.
+namespace {
+
+// A file's text, with the values of summary.json that differ from one run of
+// the same entries to the next (its id, times and version) left out.
+std::string same_in_every_run(const fs::path& file) {
+  std::string text = read_file(file);
+  if (file.filename() != kSummaryFileName) return text;
+  std::string kept;
+  for (const std::string& line : split(text, "\n"))
+    if (line.find("\"run_id\"") == std::string::npos &&
+        line.find("_utc\"") == std::string::npos && line.find("\"version\"") == std::string::npos)
+      kept += line + '\n';
+  return kept;
+}
+
+const std::vector<std::string> kStreamsRun = {
+    "--generator", "streams", "--seed",     "20261218", "--L0",       "60",
+    "--MaxN_Matrix", "2",     "--kol_clustS_zad", "3",  "--MaxN_UsbS", "3",
+    "--NaxN_Uzb",  "20",      "--MaxN_kroku", "2000",   "--local-time", "2020-01-01T00:00:00"};
+
+}  // namespace
+
+TEST_F(Batch, AStreamsRunWritesTheSameBytesOnAnyNumberOfThreads) {
+  std::map<std::string, std::string> first;
+  for (const std::string threads : {"1", "2", "3", "8"}) {
+    SCOPED_TRACE("--threads " + threads);
+    const std::string out = "threads-" + threads;
+    const Finished f = run(kStreamsRun + std::vector<std::string>{"--threads", threads, "--out",
+                                                                  out, "--attempts",
+                                                                  out + ".csv"});
+    ASSERT_EQ(f.exit_code, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+    std::map<std::string, std::string> files{{"standard output", f.out},
+                                             {"attempts", read_file(dir_ / (out + ".csv"))}};
+    for (const auto& entry : fs::directory_iterator(dir_ / out))
+      files[entry.path().filename().string()] = same_in_every_run(entry.path());
+    ASSERT_GT(files.size(), 8u);
+    if (first.empty()) {
+      first = files;
+      continue;
+    }
+    EXPECT_EQ(files.size(), first.size());
+    for (const auto& [name, text] : first) EXPECT_TRUE(files[name] == text) << name;
+  }
+}
+
+TEST_F(Batch, TheSpecifiedGeneratorSaysItTakesOneThread) {
+  const Finished f =
+      run(kShortWalks + std::vector<std::string>{"--generator", "specified", "--seed", "5",
+                                                 "--threads", "2", "--out", "one"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_EQ(split(f.err, "\n").size(), 1u) << f.err;
+  EXPECT_NE(f.err.find("takes one thread"), std::string::npos) << f.err;
+}
+
+TEST_F(Batch, AStopOnTwoThreadsKeepsWholeClustersCountedAlikeInEveryFile) {
+  Background companion({"--generator", "streams", "--seed", "5", "--L0", "100", "--MaxN_Matrix",
+                        "100", "--kol_clustS_zad", "100", "--MaxN_UsbS", "2", "--NaxN_Uzb", "50",
+                        "--MaxN_kroku", "20000", "--images", "none", "--threads", "2", "--out",
+                        "stopped", "--attempts", "stopped.csv"},
+                       dir_);
+  // Stopped once a cluster is whole (its attempt is written only then), while
+  // others are walked on both threads.
+  const auto a_cluster_is_whole = [&] {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind("stopped.csv.part-", 0) == 0)
+        for (const std::string& line : split(read_file(entry.path()), "\n"))
+          if (const std::vector<std::string> fields = split(line, ",");
+              fields.size() > 8 && fields[8] == "1")
+            return true;
+    return false;
+  };
+  for (int k = 0; k < 1200 && !a_cluster_is_whole(); ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
+      << companion.errors();
+  companion.signal(SIGINT);
+  ASSERT_EQ(companion.wait(std::chrono::seconds(30)), 4) << companion.errors();
+  EXPECT_EQ(companion.errors(), "");
+
+  const Finished verified = run({"verify", "stopped"});
+  EXPECT_EQ(verified.exit_code, 0) << verified.err;
+  const RunSummary s = read_summary(dir_ / "stopped" / kSummaryFileName);
+  EXPECT_EQ(s.outcome, kOutcomeStopped);
+  const std::uint64_t clusters = s.counts.counted_clusters;
+  EXPECT_GT(clusters, 0u);
+  // Every cluster kept has all its walks; the attempts file and the run
+  // description end with the attempt of the last of them, or after it.
+  EXPECT_EQ(s.counts.walks, clusters * 2 * 50);
+  ASSERT_TRUE(s.cluster_digests.has_value());
+  EXPECT_EQ(s.cluster_digests->size(), clusters);
+  const std::vector<std::string> attempts =
+      split(read_file(dir_ / "stopped.csv"), "\n");
+  ASSERT_EQ(attempts.size(), s.counts.attempts + 1) << "a header and a line an attempt";
+  std::uint64_t counted = 0;
+  for (std::size_t k = 1; k < attempts.size(); ++k) counted += split(attempts[k], ",").at(8) == "1";
+  EXPECT_EQ(counted, clusters);
+  EXPECT_NE(read_file(dir_ / "stopped" / "Descript.txt")
+                .find(utf8_to_cp1251(descript_text::kAttemptsBefore + std::to_string(s.counts.attempts) + "_")),
+            std::string::npos);
 }

@@ -242,6 +242,39 @@ TEST(WalkTally, SumsWalksByClusterAndStatistic) {
   EXPECT_DOUBLE_EQ(w.clusters[0].S_mean(1), 7.0 / 3);
 }
 
+// A cluster walked apart is appended whole, as the same walks added one by one
+// would be: its statistics without a walk left out, an open cluster without a
+// walk replaced, a cluster without any walk not kept.
+TEST(WalkTally, AppendsAClusterWalkedApartAsItsWalksOneByOne) {
+  WalkTally one_by_one;
+  one_by_one.reset(2);
+  one_by_one.begin_cluster();
+  one_by_one.begin_statistic();
+  one_by_one.add_walk(std::vector<double>{1, 2}, std::vector<double>{1, 4});
+  one_by_one.add_walk(std::vector<double>{1, 3}, std::vector<double>{1, 0});
+  one_by_one.begin_statistic();
+  one_by_one.add_walk(std::vector<double>{1, 2}, std::vector<double>{1, 2});
+
+  WalkTally apart;
+  apart.reset(2);
+  apart.begin_cluster();  // open, without a walk
+  apart.add_cluster(
+      ClusterMeans{{StatisticMeans{2, {2, 5}, {2, 4}}, StatisticMeans{0, {0, 0}, {0, 0}},
+                    StatisticMeans{1, {1, 2}, {1, 2}}}});
+  apart.add_cluster(ClusterMeans{{StatisticMeans{0, {0, 0}, {0, 0}}}});
+  EXPECT_EQ(apart.walks(), one_by_one.walks());
+  const ClusterWalkStats a = apart.snapshot();
+  const ClusterWalkStats b = one_by_one.snapshot();
+  ASSERT_EQ(a.clusters.size(), 1u);
+  ASSERT_EQ(a.clusters[0].statistics.size(), b.clusters[0].statistics.size());
+  for (std::size_t k = 0; k < b.clusters[0].statistics.size(); ++k) {
+    EXPECT_EQ(a.clusters[0].statistics[k].walks, b.clusters[0].statistics[k].walks);
+    EXPECT_EQ(a.clusters[0].statistics[k].S_mean, b.clusters[0].statistics[k].S_mean);
+    EXPECT_EQ(a.clusters[0].statistics[k].R2_mean, b.clusters[0].statistics[k].R2_mean);
+  }
+  EXPECT_THROW(apart.add_cluster(ClusterMeans{{StatisticMeans{1, {1}, {1}}}}), InternalError);
+}
+
 // The recording grid of a walk: increasing distinct steps ending at the last
 // step, every step of a walk within 65535 steps, the same grid for the same
 // length, and at least kPointsPerDecade points in every decade beyond the

@@ -725,7 +725,7 @@ TEST(ProgressTexts, AWindowIsToldWhatChangedAndTheGaugeOnceShown) {
   board.follow([&](const RunProgress& now) { labels.tell(window, now); });
   board.begin(6);
   board.change([](RunProgress& p) { p.N_Uzb = RunProgress::kBegun; });
-  board.change([](RunProgress& p) { p.walks_done = 1; });  // no label changes
+  board.add_walk();  // no label changes
   board.change([](RunProgress& p) { p.N_Uzb = 1; });
   board.change([](RunProgress& p) {
     p.gauge = Gauge{3, 1};
