@@ -13,7 +13,7 @@
 #include "base/Errors.h"
 #include "base/NumberText.h"
 #include "batch/AttemptsFile.h"
-#include "batch/DefaultThreads.h"
+#include "base/UsableCores.h"
 #include "batch/ExitCodes.h"
 #include "batch/OutputPlace.h"
 #include "batch/TerminalWindow.h"
@@ -240,7 +240,7 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   env.lattice_limits = kResearchLatticeLimits;
   // Walks beyond the window's: up to 10^7 steps, recorded on the step grid.
   env.walk_limits = kResearchWalkLimits;
-  env.threads = o.threads ? *o.threads : default_threads();
+  env.threads = o.threads ? *o.threads : usable_cores();
   if (generator == GeneratorKind::specified && o.threads && *o.threads > 1)
     std::cerr << "The run takes one thread, not " << *o.threads
               << ": the specified generator's draws form one sequence, drawn on one thread."

@@ -40,7 +40,7 @@ struct RunOptions {
   double omega = kDefaultOmega;
   // None given: as RunEnvironment::images says.
   std::optional<ImagesKept> images;
-  // --threads; none given: default_threads() (batch/DefaultThreads.h).
+  // --threads; none given: the cores the process may use (base/UsableCores.h).
   std::optional<unsigned> threads;
 };
 
