@@ -38,11 +38,11 @@ std::string_view twin_target(std::string_view name) {
   return {};
 }
 
-void replace_file(const std::filesystem::path& file, std::string_view bytes,
-                  Durability durability) {
+WrittenFile replace_file(const std::filesystem::path& file, std::string_view bytes,
+                         Durability durability) {
   PartFile f(file, durability);
   f.append(bytes);
-  f.commit();
+  return f.commit();
 }
 
 void flush_written_files(const std::filesystem::path& dir, const std::vector<std::string>& names) {
@@ -119,6 +119,8 @@ void PartFile::fail(const char* what, int error) {
 }
 
 void PartFile::write_buffer() {
+  hash_.update(buffer_);
+  bytes_ += buffer_.size();
   const char* data = buffer_.data();
   std::size_t left = buffer_.size();
   while (left > 0) {
@@ -131,7 +133,7 @@ void PartFile::write_buffer() {
   buffer_.clear();
 }
 
-void PartFile::commit() {
+WrittenFile PartFile::commit() {
   write_buffer();
   const bool at_once = durability_ == Durability::at_once;
   // The bytes reach the disk before the name does: after a crash the name
@@ -149,4 +151,5 @@ void PartFile::commit() {
   // The rename itself is on disk once the directory is.
   if (at_once && ::fsync(dir_fd_) != 0 && errno != EINVAL) fail("Cannot write ", errno);
   discard();
+  return {bytes_, hash_.hex_digest()};
 }

@@ -8,8 +8,14 @@ bool digest_identifies_cluster(const ClusterDigest& d, std::uint64_t steps) {
   return d.statistics >= (kDigestLeastFreeSteps + (steps - 1) - 1) / (steps - 1);
 }
 
+void ClusterDigester::hash_pending() {
+  hash_.update(pending_);
+  pending_.clear();
+}
+
 void ClusterDigester::close_cluster() {
   if (!open_) return;
+  hash_pending();
   digests_.push_back(ClusterDigest{hash_.hex_digest(), statistics_});
   hash_ = Sha256();
   statistics_ = 0;

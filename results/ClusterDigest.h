@@ -54,16 +54,23 @@ class ClusterDigester {
   // The rows that follow belong to a new cluster / a new statistic of it.
   void begin_cluster();
   void begin_statistic() { ++statistics_; }
-  // Bytes of the current cluster's rows, from a row's second field on.
-  void add(std::string_view bytes) { hash_.update(bytes); }
+  // Bytes of the current cluster's rows, from a row's second field on. Rows
+  // are short: they are gathered and hashed some ten thousand at a time.
+  void add(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kPendingBytes) hash_pending();
+  }
   // The digests of every cluster begun, in order.
   std::vector<ClusterDigest> finish();
 
  private:
+  static constexpr std::size_t kPendingBytes = std::size_t{1} << 18;
+  void hash_pending();
   void close_cluster();
 
   std::vector<ClusterDigest> digests_;
   Sha256 hash_;
+  std::string pending_;  // added, not hashed yet
   std::uint64_t statistics_ = 0;
   bool open_ = false;
 };
