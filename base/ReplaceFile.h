@@ -16,8 +16,11 @@
 //
 // The bytes are counted and hashed (SHA-256) as they go to the twin: the file
 // put in place comes with its size and checksum, never read back for them.
+// A file of many pieces is hashed and written on a thread of its own, a full
+// buffer at a time, while its next buffer is formed.
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +68,7 @@ class PartFile {
 
   void append(std::string_view bytes) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kChunk) write_buffer();
+    if (buffer_.size() >= kChunk) hand_on_buffer();
   }
   // The buffer itself, for a writer that forms its text in place; append()
   // or commit() write it out.
@@ -87,6 +90,12 @@ class PartFile {
   // Removes the twin and throws an IoError naming the file.
   [[noreturn]] void fail(const char* what, int error);
   void write_buffer();
+  // Writes the full buffer on the writing thread, with a fresh one to form on.
+  void hand_on_buffer();
+  // Waits for the buffer handed on; fails as its write failed.
+  void wait_for_writing();
+  // Hashes and writes `bytes` into the twin: 0, or the error that stopped it.
+  int write_out(std::string_view bytes);
   // Closes what is open and removes a twin not renamed into place.
   void discard();
 
@@ -98,6 +107,8 @@ class PartFile {
   int dir_fd_ = -1;
   int fd_ = -1;
   std::string buffer_;
+  std::string handed_on_;      // the buffer the writing thread writes
+  std::future<int> writing_;  // its write: 0 or the error
   Sha256 hash_;
   std::uint64_t bytes_ = 0;  // written into the twin so far
 };

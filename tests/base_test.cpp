@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "base/Checked.h"
 #include "base/Cp1251.h"
 #include "base/Errors.h"
@@ -823,6 +824,30 @@ TEST(ReplaceFile, AWrittenFileComesWithTheSizeAndChecksumOfItsBytes) {
   // A file replaced comes with its final bytes.
   replace_file(file, big);
   EXPECT_EQ(replace_file(file, "final\n"), (WrittenFile{6, sha256_hex("final\n")}));
+  fs::remove_all(dir);
+}
+
+TEST(ReplaceFile, AFileTheDiskCannotHoldFailsNamingItAndLeavesThePreviousOne) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("percsim-no-room-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "table.csv";
+  replace_file(file, "before\n");
+  // No room at all, room for part of the first buffer written, for several.
+  for (const rlim_t room : {rlim_t{0}, rlim_t{100000}, rlim_t{700000}}) {
+    SCOPED_TRACE(room);
+    try {
+      const FileSizeLimit no_room(room);
+      PartFile part(file);
+      for (int line = 0; line < 1000; ++line) part.append(std::string(999, 'x') + '\n');
+      part.commit();
+      ADD_FAILURE() << "written";
+    } catch (const IoError& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_regular_file(file, kAnySize), "before\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
   fs::remove_all(dir);
 }
 
