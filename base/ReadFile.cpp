@@ -100,6 +100,40 @@ ReadOnlyFile::int_type ReadOnlyFile::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+std::streamsize ReadOnlyFile::xsgetn(char* out, std::streamsize count) {
+  std::streamsize done = 0;
+  while (done < count) {
+    if (gptr() < egptr()) {
+      const std::streamsize n = std::min<std::streamsize>(count - done, egptr() - gptr());
+      std::copy(gptr(), gptr() + n, out + done);
+      gbump(static_cast<int>(n));
+      done += n;
+      continue;
+    }
+    if (left_ == 0) break;
+    const auto want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(left_, static_cast<std::uint64_t>(count - done)));
+    if (want < kBufferBytes) {
+      // A small rest goes through the buffer.
+      if (underflow() == traits_type::eof()) break;
+      continue;
+    }
+    ssize_t got = 0;
+    do {
+      got = ::read(fd_, out + done, want);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) cannot("read", path_, errno);
+    if (got == 0) {
+      // Cut while it was read: what is there is all there is.
+      left_ = 0;
+      break;
+    }
+    left_ -= static_cast<std::uint64_t>(got);
+    done += got;
+  }
+  return done;
+}
+
 std::string ReadOnlyFile::read_rest() {
   std::string text;
   text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size_, std::size_t{1} << 30)));

@@ -51,6 +51,9 @@ class ReadOnlyFile : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  // What the buffer holds, then the rest of a large request read straight
+  // into `out`.
+  std::streamsize xsgetn(char* out, std::streamsize count) override;
 
  private:
   std::filesystem::path path_;

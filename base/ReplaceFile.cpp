@@ -38,11 +38,11 @@ std::string_view twin_target(std::string_view name) {
   return {};
 }
 
-void replace_file(const std::filesystem::path& file, std::string_view bytes,
-                  Durability durability) {
+WrittenFile replace_file(const std::filesystem::path& file, std::string_view bytes,
+                         Durability durability) {
   PartFile f(file, durability);
   f.append(bytes);
-  f.commit();
+  return f.commit();
 }
 
 void flush_written_files(const std::filesystem::path& dir, const std::vector<std::string>& names) {
@@ -103,6 +103,8 @@ PartFile::PartFile(std::filesystem::path file, Durability durability)
 PartFile::~PartFile() { discard(); }
 
 void PartFile::discard() {
+  // The buffer handed on is written (or failed) before the twin goes.
+  if (writing_.valid()) writing_.wait();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!twin_name_.empty()) ::unlinkat(dir_fd_, twin_name_.c_str(), 0);
@@ -118,20 +120,44 @@ void PartFile::fail(const char* what, int error) {
                 {FileFailure::Action::write, file_, reason});
 }
 
-void PartFile::write_buffer() {
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, data, left);
+int PartFile::write_out(std::string_view bytes) {
+  hash_.update(bytes);
+  bytes_ += bytes.size();
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("Cannot write ", n == 0 ? ENOSPC : errno);
-    data += n;
-    left -= static_cast<std::size_t>(n);
+    if (n <= 0) return n == 0 ? ENOSPC : errno;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  buffer_.clear();
+  return 0;
 }
 
-void PartFile::commit() {
+void PartFile::wait_for_writing() {
+  if (!writing_.valid()) return;
+  if (const int error = writing_.get(); error != 0) fail("Cannot write ", error);
+}
+
+void PartFile::hand_on_buffer() {
+  wait_for_writing();
+  std::swap(buffer_, handed_on_);
+  buffer_.clear();
+  buffer_.reserve(kChunk + 4096);
+  try {
+    writing_ = std::async(std::launch::async, [this] { return write_out(handed_on_); });
+  } catch (const std::system_error&) {
+    // No thread to be had: written here.
+    if (const int error = write_out(handed_on_); error != 0) fail("Cannot write ", error);
+  }
+}
+
+void PartFile::write_buffer() {
+  wait_for_writing();
+  const int error = write_out(buffer_);
+  buffer_.clear();
+  if (error != 0) fail("Cannot write ", error);
+}
+
+WrittenFile PartFile::commit() {
   write_buffer();
   const bool at_once = durability_ == Durability::at_once;
   // The bytes reach the disk before the name does: after a crash the name
@@ -149,4 +175,5 @@ void PartFile::commit() {
   // The rename itself is on disk once the directory is.
   if (at_once && ::fsync(dir_fd_) != 0 && errno != EINVAL) fail("Cannot write ", errno);
   discard();
+  return {bytes_, hash_.hex_digest()};
 }

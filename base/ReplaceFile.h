@@ -13,11 +13,20 @@
 // flushed, so that the new name is on disk too. An interruption or a full disk
 // leaves the previous file whole and removes the twin; only a process killed
 // while writing leaves its twin behind.
+//
+// The bytes are counted and hashed (SHA-256) as they go to the twin: the file
+// put in place comes with its size and checksum, never read back for them.
+// A file of many pieces is hashed and written on a thread of its own, a full
+// buffer at a time, while its next buffer is formed.
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/Sha256.h"
+#include "base/WrittenFile.h"
 
 // The name of the file whose twin `name` is (a file name without a
 // directory): "Sdim_av.dat" for "Sdim_av.dat.part-0a1b2c3d", and for
@@ -34,9 +43,10 @@ enum class Durability {
   with_batch,
 };
 
-// Replaces `file` by `bytes`. A file that cannot be written is an
-// input/output error that names `file`; the previous one is then left as it was.
-void replace_file(const std::filesystem::path& file, std::string_view bytes,
+// Replaces `file` by `bytes` and returns their size and checksum. A file that
+// cannot be written is an input/output error that names `file`; the previous
+// one is then left as it was.
+WrittenFile replace_file(const std::filesystem::path& file, std::string_view bytes,
                   Durability durability = Durability::at_once);
 
 // Puts on disk the files `names` of `dir` (empty: the working directory),
@@ -58,7 +68,7 @@ class PartFile {
 
   void append(std::string_view bytes) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kChunk) write_buffer();
+    if (buffer_.size() >= kChunk) hand_on_buffer();
   }
   // The buffer itself, for a writer that forms its text in place; append()
   // or commit() write it out.
@@ -68,8 +78,9 @@ class PartFile {
   // twin while the file is written (or after the process was killed) sees it.
   void flush() { write_buffer(); }
 
-  // Puts the file in place, on disk, as described above.
-  void commit();
+  // Puts the file in place, on disk, as described above; returns the size
+  // and checksum of every byte written.
+  WrittenFile commit();
 
   // The twin the bytes go to until commit().
   const std::filesystem::path& twin() const { return twin_; }
@@ -79,6 +90,12 @@ class PartFile {
   // Removes the twin and throws an IoError naming the file.
   [[noreturn]] void fail(const char* what, int error);
   void write_buffer();
+  // Writes the full buffer on the writing thread, with a fresh one to form on.
+  void hand_on_buffer();
+  // Waits for the buffer handed on; fails as its write failed.
+  void wait_for_writing();
+  // Hashes and writes `bytes` into the twin: 0, or the error that stopped it.
+  int write_out(std::string_view bytes);
   // Closes what is open and removes a twin not renamed into place.
   void discard();
 
@@ -90,4 +107,8 @@ class PartFile {
   int dir_fd_ = -1;
   int fd_ = -1;
   std::string buffer_;
+  std::string handed_on_;      // the buffer the writing thread writes
+  std::future<int> writing_;  // its write: 0 or the error
+  Sha256 hash_;
+  std::uint64_t bytes_ = 0;  // written into the twin so far
 };

@@ -1,16 +1,21 @@
 #pragma once
 // SHA-256 (FIPS 180-4), fed in pieces: the checksums of a run's completion
-// record, which a user can check with any SHA-256 tool (sha256sum).
+// record, which a user can check with any SHA-256 tool (sha256sum). The
+// digest is the system's cryptographic library's, which uses the processor's
+// own instructions for it where there are any.
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct evp_md_ctx_st;
 
 class Sha256 {
  public:
   Sha256();
+  Sha256(Sha256&&) noexcept = default;
+  Sha256& operator=(Sha256&&) noexcept = default;
 
   void update(const void* data, std::size_t size);
   void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
@@ -20,12 +25,10 @@ class Sha256 {
   std::string hex_digest();
 
  private:
-  void compress(const std::uint8_t* block);
-
-  std::array<std::uint32_t, 8> state_;
-  std::array<std::uint8_t, 64> block_{};
-  std::size_t filled_ = 0;  // bytes waiting in block_
-  std::uint64_t message_bytes_ = 0;
+  struct Free {
+    void operator()(evp_md_ctx_st* context) const;
+  };
+  std::unique_ptr<evp_md_ctx_st, Free> context_;
 };
 
 // The digest of one text.

@@ -259,16 +259,18 @@ MergedResult merge_run_directories(const std::vector<fs::path>& directories, con
   if (ec) throw IoError("Cannot create " + out.string() + ": " + ec.message());
   // As a run does: the old record first, the record last.
   remove_completion_record(out);
+  FilesWritten files;
+  WrittenFile clusters_file;
   const std::vector<ClusterDigest> written =
-      write_clusters_csv(out / kClustersFileName, merged.walks);
+      write_clusters_csv(out / kClustersFileName, merged.walks, &clusters_file);
+  files.emplace(kClustersFileName, std::move(clusters_file));
   // A cluster keeps its digest when numbered on: the merged file holds the
   // rows its runs' records vouch for.
   if (merged.summary.cluster_digests && *merged.summary.cluster_digests != written)
     throw InternalError("the merged clusters are not those of the runs' records");
   merged.summary.cluster_digests = written;
-  write_stats_csv(out / kStatsFileName, merged.steps);
-  write_slopes_csv(out / kSlopesFileName, merged.slopes);
-  write_completion_record(out, merged.summary,
-                          {kClustersFileName, kStatsFileName, kSlopesFileName});
+  files.emplace(kStatsFileName, write_stats_csv(out / kStatsFileName, merged.steps));
+  files.emplace(kSlopesFileName, write_slopes_csv(out / kSlopesFileName, merged.slopes));
+  write_completion_record(out, merged.summary, files);
   return merged;
 }

@@ -9,10 +9,15 @@
 //                  images, the result files and the record),
 //   end_ratio      (end_peak_MB - before_MB) / walk_data_MB: the end of a run
 //                  needs the walk data and little more (at most 1.2),
-//   peak_ratio     (peak over the whole run - before_MB) / walk_data_MB.
+//   peak_ratio     (peak over the whole run - before_MB) / walk_data_MB,
+//   end_s          the wall time from the end of the last attempt (its walks
+//                  done) to the end of the run,
+//   end_share      end_s over the wall time of the whole run.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -43,22 +48,33 @@ void reset_peak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void end_of_run(benchmark::State& state, const std::vector<TypedText>& texts) {
+// `streams`: the run draws from the independent streams (of seed 7).
+void end_of_run(benchmark::State& state, const std::vector<TypedText>& texts,
+                bool streams = false) {
+  using Clock = std::chrono::steady_clock;
   const auto dir = std::filesystem::temp_directory_path() / "percsim-memory-bench";
   std::filesystem::create_directories(dir);
   double walk_data_kb = 0, before_kb = 0, end_peak_kb = 0, run_peak_kb = 0;
+  double end_s = 0, run_s = 0;
   for (auto _ : state) {
     DefaultsWindow window;
     RunEnvironment env;
     env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();
-    env.seed = 43210000u;
+    if (streams) {
+      env.generator = GeneratorKind::streams;
+      env.stream_seed = 7;
+    } else {
+      env.seed = 43210000u;
+    }
     env.output_dir = dir;
     env.images = ImagesKept::none;
     auto form = std::make_unique<TForm1>(window, env);
-    // From the last attempt on, the peak is the end of the run's.
+    Clock::time_point started, last_attempt;
+    // From the last attempt on, the peak and the time are the end of the run's.
     form->on_attempt = [&](const AttemptRecord&) {
       run_peak_kb = std::max(run_peak_kb, status_kb("VmHWM"));
       reset_peak();
+      last_attempt = Clock::now();
     };
     type_confirm_and_start(*form, window, texts, [&] {
       // What an earlier case freed goes back to the system first, so that it
@@ -66,7 +82,11 @@ void end_of_run(benchmark::State& state, const std::vector<TypedText>& texts) {
       malloc_trim(0);
       before_kb = status_kb("VmRSS");
       reset_peak();
+      started = Clock::now();
     });
+    const Clock::time_point ended = Clock::now();
+    end_s = std::chrono::duration<double>(ended - last_attempt).count();
+    run_s = std::chrono::duration<double>(ended - started).count();
     end_peak_kb = status_kb("VmHWM");
     run_peak_kb = std::max(run_peak_kb, end_peak_kb);
     if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
@@ -84,6 +104,8 @@ void end_of_run(benchmark::State& state, const std::vector<TypedText>& texts) {
   state.counters["end_peak_MB"] = end_peak_kb / 1024;
   state.counters["end_ratio"] = (end_peak_kb - before_kb) / walk_data_kb;
   state.counters["peak_ratio"] = (run_peak_kb - before_kb) / walk_data_kb;
+  state.counters["end_s"] = end_s;
+  state.counters["end_share"] = end_s / run_s;
   std::filesystem::remove_all(dir);
 }
 
@@ -102,6 +124,18 @@ void BM_EndOfRun200ClustersOf10Statistics(benchmark::State& state) {
                      {Control::MaxN_UsbSEdit, "10"},
                      {Control::NaxN_UzbEdit, "1"},
                      {Control::MaxN_krokuEdit, "6000"}});
+}
+
+// A walk-heavy run at the window's limits: 20 clusters of 10 statistics of
+// two walks of 65535 steps, whose end writes a clusters file of about 300 MB.
+void BM_EndOfRun20ClustersOf10StatisticsOf65535Steps(benchmark::State& state) {
+  end_of_run(state,
+             {{Control::L0_Edit, "300"},
+              {Control::kol_clustS_zad_Edit, "20"},
+              {Control::MaxN_UsbSEdit, "10"},
+              {Control::NaxN_UzbEdit, "2"},
+              {Control::MaxN_krokuEdit, "65535"}},
+             true);
 }
 
 // The peak memory of a run on an L x L lattice without holes and without
@@ -154,5 +188,8 @@ BENCHMARK(BM_LatticePeakPerElement)
     ->Iterations(1);
 BENCHMARK(BM_EndOfRunFourClustersOf500Statistics)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_EndOfRun200ClustersOf10Statistics)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_EndOfRun20ClustersOf10StatisticsOf65535Steps)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -27,6 +27,7 @@
 // still checked against the file, but equal digests of them refuse nothing.
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,19 +52,35 @@ bool digest_identifies_cluster(const ClusterDigest& d, std::uint64_t steps);
 // written or read.
 class ClusterDigester {
  public:
+  ClusterDigester() = default;
+  ~ClusterDigester();
+  ClusterDigester(const ClusterDigester&) = delete;
+  ClusterDigester& operator=(const ClusterDigester&) = delete;
+
   // The rows that follow belong to a new cluster / a new statistic of it.
   void begin_cluster();
   void begin_statistic() { ++statistics_; }
-  // Bytes of the current cluster's rows, from a row's second field on.
-  void add(std::string_view bytes) { hash_.update(bytes); }
+  // Bytes of the current cluster's rows, from a row's second field on. Rows
+  // are short: they are gathered and hashed some ten thousand at a time, on
+  // a thread of their own while the next are gathered.
+  void add(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kPendingBytes) hash_pending();
+  }
   // The digests of every cluster begun, in order.
   std::vector<ClusterDigest> finish();
 
  private:
+  static constexpr std::size_t kPendingBytes = std::size_t{1} << 18;
+  void hash_pending();
+  void wait_for_hashing();
   void close_cluster();
 
   std::vector<ClusterDigest> digests_;
   Sha256 hash_;
+  std::string pending_;  // added, not hashed yet
+  std::string hashing_;  // handed to the hashing thread
+  std::future<void> hashed_;
   std::uint64_t statistics_ = 0;
   bool open_ = false;
 };

@@ -209,11 +209,12 @@ ClusterWalkStats clusters_from_csv_text(const std::string& text) {
 }
 
 std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
-                                              const ClusterWalkStats& walks) {
+                                              const ClusterWalkStats& walks, WrittenFile* written) {
   PartFile file(path);
   ClusterDigester digests;
   append_lines(walks, file.buffer(), digests, [&file] { file.append({}); });
-  file.commit();
+  WrittenFile whole = file.commit();
+  if (written) *written = std::move(whole);
   return digests.finish();
 }
 

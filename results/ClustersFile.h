@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WrittenFile.h"
 #include "results/ClusterDigest.h"
 #include "results/ClusterWalkStats.h"
 
@@ -39,7 +40,9 @@ ClusterWalkStats clusters_from_csv_text(const std::string& text);
 // size as the directory's record lists it. Nothing else bounds it: a run's
 // file grows with its clusters, statistics and steps, none of which has a
 // limit of its own that would make a bound of use.
+// `file`, when given, receives the size and checksum of the file written.
 std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
-                                              const ClusterWalkStats& walks);
+                                              const ClusterWalkStats& walks,
+                                              WrittenFile* file = nullptr);
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path, std::uint64_t most_bytes,
                                    std::vector<ClusterDigest>* digests = nullptr);

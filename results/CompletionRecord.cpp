@@ -24,12 +24,19 @@ void remove_completion_record(const fs::path& dir) {
 }
 
 void write_completion_record(const fs::path& dir, RunSummary& summary,
-                             std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+                             const FilesWritten& files) {
   summary.files.clear();
-  for (const std::string& name : names) summary.files.push_back(record_file(dir, name));
+  for (const auto& [name, written] : files)
+    summary.files.push_back(written ? RecordedFile{name, written->bytes, written->sha256}
+                                    : record_file(dir, name));
   replace_file(dir / kSummaryFileName, summary_json_text(summary));
+}
+
+void write_completion_record(const fs::path& dir, RunSummary& summary,
+                             const std::vector<std::string>& names) {
+  FilesWritten files;
+  for (const std::string& name : names) files.emplace(name, std::nullopt);
+  write_completion_record(dir, summary, files);
 }
 
 namespace {

@@ -9,10 +9,13 @@
 // directory, so new files never stand beside an old record.
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/WrittenFile.h"
 #include "results/RunSummary.h"
 
 // A directory whose record is missing, unreadable or contradicted by its
@@ -27,11 +30,18 @@ class RecordRefused : public SimError {
 // record). An IoError when it cannot be removed.
 void remove_completion_record(const std::filesystem::path& dir);
 
-// Lists `names` (files of `dir`, each once, in the order of their names) in
-// summary.files as they stand now and writes summary.json beside its name,
-// renamed into place. IoErrors name the file.
+// The files of `dir` a record lists, by name, each with the size and checksum
+// its writer kept as it wrote the file's final bytes in one pass; none for a
+// file to be read as it stands when the record is written.
+using FilesWritten = std::map<std::string, std::optional<WrittenFile>>;
+
+// Lists `files` in summary.files (in the order of their names) and writes
+// summary.json beside them, renamed into place. IoErrors name the file.
 void write_completion_record(const std::filesystem::path& dir, RunSummary& summary,
-                             std::vector<std::string> names);
+                             const FilesWritten& files);
+// The same for files all read as they stand now.
+void write_completion_record(const std::filesystem::path& dir, RunSummary& summary,
+                             const std::vector<std::string>& names);
 
 // Reads the record of `dir`, checks that its counts can come from its
 // outcome (results/RecordCounts.h) and checks every file it lists; a

@@ -30,6 +30,6 @@ std::vector<std::string_view> csv_fields(std::string_view line) {
   }
 }
 
-void write_text_file(const std::filesystem::path& path, const std::string& text) {
-  replace_file(path, text);
+WrittenFile write_text_file(const std::filesystem::path& path, const std::string& text) {
+  return replace_file(path, text);
 }

@@ -18,7 +18,8 @@ RecordedFile record_file(const std::filesystem::path& dir, const std::string& na
 RecordedFile record_file(ReadOnlyFile& file, const std::string& name) {
   RecordedFile f{name, 0, {}};
   Sha256 hash;
-  std::vector<char> buffer(1 << 16);
+  // Large reads: the file goes through the checksum at the speed of the disk.
+  std::vector<char> buffer(std::size_t{1} << 20);
   for (;;) {
     const auto got = static_cast<std::size_t>(
         file.sgetn(buffer.data(), static_cast<std::streamsize>(buffer.size())));

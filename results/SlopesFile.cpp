@@ -12,6 +12,6 @@ std::string slopes_csv_text(const LocalSlopes& slopes) {
   return text;
 }
 
-void write_slopes_csv(const std::filesystem::path& path, const LocalSlopes& slopes) {
-  write_text_file(path, slopes_csv_text(slopes));
+WrittenFile write_slopes_csv(const std::filesystem::path& path, const LocalSlopes& slopes) {
+  return write_text_file(path, slopes_csv_text(slopes));
 }

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/WrittenFile.h"
 #include "results/LocalSlopes.h"
 
 inline constexpr char kSlopesFileName[] = "Sdim_slopes.csv";
 inline constexpr char kSlopesHeader[] = "k,clusters,d_s,d_s_se,d_w,d_w_se";
 
 std::string slopes_csv_text(const LocalSlopes& slopes);
-void write_slopes_csv(const std::filesystem::path& path, const LocalSlopes& slopes);
+// Returns the size and checksum of the file written.
+WrittenFile write_slopes_csv(const std::filesystem::path& path, const LocalSlopes& slopes);

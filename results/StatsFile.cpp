@@ -60,18 +60,18 @@ StepStatistics stats_from_csv_text(const std::string& text, ErrorSource se_from)
   return stats;
 }
 
-void write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats) {
-  write_text_file(path, stats_csv_text(stats));
+WrittenFile write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats) {
+  return write_text_file(path, stats_csv_text(stats));
 }
 
-void write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& walks) {
+WrittenFile write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& walks) {
   PartFile file(path);
   file.buffer() += std::string(kStatsHeader) + '\n';
   for (std::size_t s = 0; s < walks.steps; ++s) {
     append_row(file.buffer(), step_row(walks, s));
     file.append({});
   }
-  file.commit();
+  return file.commit();
 }
 
 StepStatistics read_stats_csv(const std::filesystem::path& path, ErrorSource se_from) {

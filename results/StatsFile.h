@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/WrittenFile.h"
 #include "results/StepStatistics.h"
 
 inline constexpr char kStatsFileName[] = "Sdim_stats.csv";
@@ -27,8 +28,9 @@ std::string stats_csv_text(const StepStatistics& stats);
 StepStatistics stats_from_csv_text(const std::string& text,
                                    ErrorSource se_from = ErrorSource::clusters);
 
-void write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats);
+// Both return the size and checksum of the file written.
+WrittenFile write_stats_csv(const std::filesystem::path& path, const StepStatistics& stats);
 // The file of the walks' statistics, each row formed as it is written.
-void write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& walks);
+WrittenFile write_stats_csv(const std::filesystem::path& path, const ClusterWalkStats& walks);
 StepStatistics read_stats_csv(const std::filesystem::path& path,
                               ErrorSource se_from = ErrorSource::clusters);

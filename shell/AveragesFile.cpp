@@ -6,7 +6,7 @@
 #include "base/NumberText.h"
 #include "base/ReplaceFile.h"
 
-void write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
+WrittenFile write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
                     const std::filesystem::path& dir) {
   constexpr const char* kFileName = "Sdim_av.dat";
   S_av.Rewind();
@@ -21,5 +21,5 @@ void write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
     S_av.MoveNext();
     R2_av.MoveNext();
   }
-  replace_file(dir / kFileName, text);
+  return replace_file(dir / kFileName, text);
 }

@@ -9,12 +9,14 @@
 
 #include <filesystem>
 
+#include "base/WrittenFile.h"
 #include "excitation/TypeS_U.h"
 #include "results/StepGrid.h"
 
 // Writes the file, replacing an earlier one; the walk over the lines follows
 // S_av, whose value i is that of the grid's step k(i) (a value past the
 // grid's steps, the one value of walks of no step, takes the line's number).
-// A file that cannot be created or written is an input/output error.
-void write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
+// A file that cannot be created or written is an input/output error. Returns
+// the size and checksum of the file written.
+WrittenFile write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
                     const std::filesystem::path& dir);

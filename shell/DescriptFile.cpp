@@ -45,19 +45,19 @@ std::string recorded_steps(std::uint32_t MaxN_kroku) {
 
 }  // namespace
 
-void DescriptFile::open(const UserFormats& formats, const std::tm& start,
+WrittenFile DescriptFile::open(const UserFormats& formats, const std::tm& start,
                         const std::filesystem::path& dir) {
   path_ = dir / kFileName;
   text_.clear();
   write_line(text_, std::string(descript_text::kStartLine) + time_text(formats, start));
-  replace_file(path_, text_);
+  return replace_file(path_, text_);
 }
 
-void DescriptFile::complete(const TSimParams& p, const DescriptReport& r,
+WrittenFile DescriptFile::complete(const TSimParams& p, const DescriptReport& r,
                             const UserFormats& formats) {
   std::string text = text_;
   write_report(text, p, r, formats);
-  replace_file(path_, text);
+  return replace_file(path_, text);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/UserFormats.h"
+#include "base/WrittenFile.h"
 #include "runapi/RunGenerator.h"
 #include "runapi/SimParams.h"
 
@@ -37,12 +38,13 @@ struct DescriptReport {
 class DescriptFile {
  public:
   // Replaces the file in `dir` by the opening line. A file that cannot be
-  // created or written is an input/output error.
-  void open(const UserFormats& formats, const std::tm& start, const std::filesystem::path& dir);
+  // created or written is an input/output error. Both return the size and
+  // checksum of the file as written.
+  WrittenFile open(const UserFormats& formats, const std::tm& start, const std::filesystem::path& dir);
 
   // Replaces it by the opening line and lines 2 to 26 (and, beyond the
   // window's limits, the lines of DescriptBeyond before the last four).
-  void complete(const TSimParams& p, const DescriptReport& r, const UserFormats& formats);
+  WrittenFile complete(const TSimParams& p, const DescriptReport& r, const UserFormats& formats);
 
  private:
   std::filesystem::path path_;

@@ -447,8 +447,8 @@ bool TForm1::run() {
   }
 
   pole.reset();
-  write_averages(*excitation.S_av, *excitation.R2_av, excitation.grid, env_.output_dir);
-  recorder.file_written("Sdim_av.dat");
+  recorder.file_written("Sdim_av.dat", write_averages(*excitation.S_av, *excitation.R2_av,
+                                                     excitation.grid, env_.output_dir));
   excitation.S_av.reset();
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
@@ -456,7 +456,7 @@ bool TForm1::run() {
   DescriptReport report{try_BhM_build, kol_pKlast_limit_hit, agul_kol_sprob_Bclust,
                         env_.local_clock(), std::nullopt};
   if (!within_window_limits(p)) report.beyond = DescriptBeyond{generator_, stream_seed_};
-  descript_.complete(p, report, env_.formats);
+  recorder.file_written("Descript.txt", descript_.complete(p, report, env_.formats));
   FinalViewInputs views{
       .L = p.L,
       .kol_hole_side = p.kol_hole_side,

@@ -2,7 +2,6 @@
 
 #include "base/RandomId.h"
 #include "results/ClustersFile.h"
-#include "results/CompletionRecord.h"
 #include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
 #include "results/LocalSlopes.h"
@@ -149,7 +148,12 @@ void RunRecorder::set_images_note(std::string note) {
 
 void RunRecorder::file_written(const std::string& name) {
   std::lock_guard lock(mutex_);
-  files_.insert(name);
+  files_.insert_or_assign(name, std::nullopt);
+}
+
+void RunRecorder::file_written(const std::string& name, WrittenFile written) {
+  std::lock_guard lock(mutex_);
+  files_.insert_or_assign(name, std::move(written));
 }
 
 RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std::string& outcome,
@@ -199,12 +203,11 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   s.exponents = fit_exponents(*walks, range);
   const LocalSlopes slopes = local_slopes(*walks);
   s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega, summary_lattice_side(s));
-  s.cluster_digests = write_clusters_csv(dir / kClustersFileName, *walks);
-  file_written(kClustersFileName);
-  write_stats_csv(dir / kStatsFileName, *walks);
-  file_written(kStatsFileName);
-  write_slopes_csv(dir / kSlopesFileName, slopes);
-  file_written(kSlopesFileName);
+  WrittenFile clusters;
+  s.cluster_digests = write_clusters_csv(dir / kClustersFileName, *walks, &clusters);
+  file_written(kClustersFileName, std::move(clusters));
+  file_written(kStatsFileName, write_stats_csv(dir / kStatsFileName, *walks));
+  file_written(kSlopesFileName, write_slopes_csv(dir / kSlopesFileName, slopes));
   s.end_utc = iso_utc_text(now_());
   std::lock_guard lock(mutex_);
   last_summary_ = s;
@@ -213,14 +216,14 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
 
 void RunRecorder::write_record(const std::filesystem::path& dir) {
   RunSummary s;
-  std::vector<std::string> files;
+  FilesWritten files;
   {
     std::lock_guard lock(mutex_);
     if (!last_summary_) return;
     s = *last_summary_;
-    files.assign(files_.begin(), files_.end());
+    files = files_;
   }
-  write_completion_record(dir, s, std::move(files));
+  write_completion_record(dir, s, files);
   std::lock_guard lock(mutex_);
   last_summary_ = s;
 }

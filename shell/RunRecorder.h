@@ -23,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/WrittenFile.h"
 #include "results/ClusterWalkStats.h"
+#include "results/CompletionRecord.h"
 #include "results/Extrapolation.h"
 #include "results/FitRange.h"
 #include "results/RunSummary.h"
@@ -87,8 +89,12 @@ class RunRecorder {
   void set_images_note(std::string note);
   // A file the run wrote into its directory (beside the result files), named
   // relative to it; every file the record lists is learnt here, once however
-  // often it is written.
+  // often it is written. The record reads it as it stands at the end.
   void file_written(const std::string& name);
+  // The same for a file whose final bytes were written in one pass, with the
+  // size and checksum its writer kept: the record lists them unread. A file
+  // written again later is told again.
+  void file_written(const std::string& name, WrittenFile written);
 
   // Writes the result files into `dir` for a run that ended as `outcome`
   // (`failure`: what ended a failed run), with the values `p` holds now;
@@ -124,7 +130,7 @@ class RunRecorder {
   std::vector<double> spanning_;
   std::vector<std::size_t> spanning_lattices_;  // the source lattice of each, counted from 1
   double omega_ = kDefaultOmega;
-  std::set<std::string> files_;
+  FilesWritten files_;
   std::string images_note_;
   std::string generator_;
   std::optional<std::uint64_t> stream_seed_;

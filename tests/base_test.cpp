@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "base/Checked.h"
 #include "base/Cp1251.h"
 #include "base/Errors.h"
@@ -40,6 +41,7 @@
 #include "base/RandomStream.h"
 #include "base/ReadFile.h"
 #include "base/Real48.h"
+#include "base/ReplaceFile.h"
 #include "base/Round.h"
 #include "base/Sha256.h"
 #include "base/UsableCores.h"
@@ -1015,6 +1017,106 @@ TEST(ReadFile, OnlyARegularFileWithinItsLimit) {
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  fs::remove_all(dir);
+}
+
+// Bytes of every value in an order of their own, so that a piece read twice,
+// skipped or out of place changes the text.
+std::string varied_bytes(std::size_t size) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>((i * 7919 + i / 251) & 0xff);
+  return text;
+}
+
+TEST(ReadFile, ReadsOfAnySizeGiveTheBytesInOrder) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("percsim-pieces-" + std::to_string(::getpid()));
+  const std::string text = varied_bytes((std::size_t{3} << 20) + 17);
+  std::ofstream(file, std::ios::binary) << text;
+  // Small reads through the buffer, large ones past it, and their mixtures.
+  const std::vector<std::vector<std::streamsize>> requests = {
+      {1 << 20}, {5, 1 << 20, 3, 70000}, {65535, 65537}, {1}};
+  for (const auto& sizes : requests) {
+    SCOPED_TRACE(sizes.front());
+    ReadOnlyFile in(file, kAnySize);
+    std::string read;
+    std::vector<char> piece(std::size_t{1} << 20);
+    for (std::size_t n = 0;; ++n) {
+      const std::streamsize want = sizes[n % sizes.size()];
+      const std::streamsize got = in.sgetn(piece.data(), want);
+      read.append(piece.data(), static_cast<std::size_t>(got));
+      if (got < want) break;
+    }
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(read == text);
+  }
+  fs::remove(file);
+}
+
+TEST(ReplaceFile, AWrittenFileComesWithTheSizeAndChecksumOfItsBytes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("percsim-written-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "table.csv";
+  // Pieces as the writers hand them on: none, one, and many that cross the
+  // writer's buffer of 256 KiB several times, some formed in the buffer.
+  const std::string big = varied_bytes(std::size_t{3} << 20);
+  const struct {
+    const char* name;
+    std::vector<std::string_view> pieces;
+    bool in_buffer;
+  } cases[] = {
+      {"empty", {}, false},
+      {"one line", {"abc\n"}, false},
+      {"one piece past the buffer", {std::string_view(big).substr(0, (1 << 18) + 1)}, false},
+      {"many pieces", {std::string_view(big).substr(0, 99999), std::string_view(big).substr(99999)},
+       false},
+      {"formed in the buffer", {std::string_view(big).substr(0, 700001), "x", "yz\n"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PartFile part(file);
+    std::string whole;
+    for (const std::string_view piece : c.pieces) {
+      if (c.in_buffer) {
+        part.buffer().append(piece);
+        part.append({});
+      } else {
+        part.append(piece);
+      }
+      whole.append(piece);
+    }
+    const WrittenFile written = part.commit();
+    ASSERT_EQ(read_regular_file(file, kAnySize), whole);
+    EXPECT_EQ(written, (WrittenFile{whole.size(), sha256_hex(whole)}));
+  }
+  // A file replaced comes with its final bytes.
+  replace_file(file, big);
+  EXPECT_EQ(replace_file(file, "final\n"), (WrittenFile{6, sha256_hex("final\n")}));
+  fs::remove_all(dir);
+}
+
+TEST(ReplaceFile, AFileTheDiskCannotHoldFailsNamingItAndLeavesThePreviousOne) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("percsim-no-room-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "table.csv";
+  replace_file(file, "before\n");
+  // No room at all, room for part of the first buffer written, for several.
+  for (const rlim_t room : {rlim_t{0}, rlim_t{100000}, rlim_t{700000}}) {
+    SCOPED_TRACE(room);
+    try {
+      const FileSizeLimit no_room(room);
+      PartFile part(file);
+      for (int line = 0; line < 1000; ++line) part.append(std::string(999, 'x') + '\n');
+      part.commit();
+      ADD_FAILURE() << "written";
+    } catch (const IoError& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_regular_file(file, kAnySize), "before\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
   fs::remove_all(dir);
 }
 

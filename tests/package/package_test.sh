@@ -39,7 +39,7 @@ grep -v '^running with root privileges' "$work/lintian.txt" || true
 echo "== control"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libssl3 libstdc++6 libc6; do
   [[ $depends == *"$library "* ]] || fail "Depends names no $library"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package"
