@@ -30,6 +30,7 @@
 #include "base/Random.h"
 #include "excitation/Excitation.h"
 #include "excitation/Walk.h"
+#include "excitation/WalkCluster.h"
 #include "lattice/EdgeFlags.h"
 #include "lattice/Pole_U.h"
 #include "runapi/SimParams.h"
@@ -109,9 +110,10 @@ void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
   auto st = std::make_unique<ExcitationState>();
   excitation_setup(*st, s.p);
   const StopRequest stop;  // checked at every step, as in a run
+  const WalkCluster cluster(*s.pole, s.pKlast);  // copied once, as a run does for each cluster
   for (auto _ : state) {
     if (st->walked_since_setup) st->krokS.EraseMarks(kSteps, st->karta_sliadou);
-    run_one_walk(*st, *s.pole, s.pKlast, s.p, rng, &stop);
+    run_one_walk(*st, cluster, s.p, rng, &stop);
   }
   benchmark::DoNotOptimize(st->R2_uzb->value(kSteps - 1));
   report(state, s);
@@ -129,9 +131,10 @@ void LongWalk(benchmark::State& state) {
   auto st = std::make_unique<ExcitationState>();
   excitation_setup(*st, p);
   const StopRequest stop;
+  const WalkCluster cluster(*s.pole, s.pKlast);
   for (auto _ : state) {
     if (st->walked_since_setup) st->krokS.EraseMarks(p.MaxN_kroku, st->karta_sliadou);
-    run_one_walk(*st, *s.pole, s.pKlast, p, rng, &stop);
+    run_one_walk(*st, cluster, p, rng, &stop);
   }
   benchmark::DoNotOptimize(st->R2_uzb->value(st->grid.size() - 1));
   state.counters["per_step"] =

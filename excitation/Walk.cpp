@@ -248,8 +248,3 @@ void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, 
                   RandomGenerator& rng, const StopRequest* stop) {
   walk_with(st, cluster_of(pole, pKlast), p, rng, stop);
 }
-
-void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-                  RandomStream& stream, const StopRequest* stop) {
-  walk_with(st, cluster_of(pole, pKlast), p, stream, stop);
-}

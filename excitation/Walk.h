@@ -26,9 +26,7 @@ void run_one_walk(ExcitationState& st, const WalkCluster& cluster, const TSimPar
 // generator's draws until one does.
 void run_one_walk(ExcitationState& st, const WalkCluster& cluster, const TSimParams& p,
                   RandomStream& stream, const StopRequest* stop = nullptr);
-// The same walks on pKlast of `pole`, copied for the one walk (an
+// The same walk on pKlast of `pole`, copied for the one walk (an
 // InternalError when pKlast is null).
 void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
                   RandomGenerator& rng, const StopRequest* stop = nullptr);
-void run_one_walk(ExcitationState& st, const TPole& pole, const TKlast* pKlast, const TSimParams& p,
-                  RandomStream& stream, const StopRequest* stop = nullptr);
