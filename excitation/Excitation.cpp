@@ -96,7 +96,9 @@ void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
   PKlastView(ctx.surface, ctx.pKlast_map, ctx.p.L, ctx.p.Scale, colours::kRed);
   ctx.window.picture_changed();
   if (ctx.hand_over != nullptr && ctx.walks != nullptr) {
-    (*ctx.hand_over)(WalkCluster(ctx.pole, ctx.pKlast), *ctx.walks);
+    (*ctx.hand_over)(
+        ctx.copied != nullptr ? std::move(*ctx.copied) : WalkCluster(ctx.pole, ctx.pKlast),
+        *ctx.walks);
     return;
   }
   const WalkCluster cluster(ctx.pole, ctx.pKlast);

@@ -100,6 +100,9 @@ struct ClusterContext {
   // With the streams: where the cluster's walks go instead of being made
   // here; none: made here.
   const HandOverWalks* hand_over = nullptr;
+  // With hand_over: the cluster already copied from a lattice of its own,
+  // handed over in place of a copy of pKlast; none: pKlast is copied.
+  WalkCluster* copied = nullptr;
 };
 
 // Called by the percolation attempt on a cluster that percolated, has at least

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Errors.h"
 #include "base/NumberText.h"
 #include "base/RandomStream.h"
 #include "base/Round.h"
@@ -87,6 +88,29 @@ struct Attempt {
   void show(Control label, const char* text) { ctx.window.set_text(label, text); }
 };
 
+// The verdict's labels: dots first, then each verdict given.
+void show_verdict(Window& window, const AttemptVerdict& verdict) {
+  for (Control label : {Control::Stan_Pran_Label, Control::Stan_by_Zver_El_Label,
+                        Control::Stan_CCr_Label, Control::try_Ccr_Label})
+    window.set_text(label, verdict_text::kThirtyDots);
+  window.set_text(Control::Stan_Pran_Label, percolation_text(verdict));
+  window.set_text(Control::Stan_CCr_Label, concentration_text(verdict));
+  if (verdict.reaches_checking_elements)
+    window.set_text(Control::Stan_by_Zver_El_Label, check_text(verdict));
+}
+
+// The last views of an attempt: its largest cluster in the colour of its
+// verdict and its concentration.
+void show_end(AttemptContext& ctx, std::uint8_t accepted) {
+  const TSimParams& p = ctx.p;
+  PKlastView(ctx.surface, ctx.pKlast_map, p.L, p.Scale,
+             accepted == 1 ? colours::kRed : colours::kAqua);
+  ctx.window.picture_changed();
+  ctx.window.set_text(Control::try_Ccr_Label,
+                      general_real_text(static_cast<double>(ctx.pole.kol_act_adz) / p.kol_adz_full,
+                                        ctx.decimal_separator));
+}
+
 }  // namespace
 
 std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
@@ -134,17 +158,10 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
   clear_pKlast_map(ctx.pKlast_map, p, ctx.surface, ctx.BhM_reach);
   mark_pKlast_map(ctx.pKlast_map, pole, a.pKlast, p.L);
 
-  for (Control label : {Control::Stan_Pran_Label, Control::Stan_by_Zver_El_Label,
-                        Control::Stan_CCr_Label, Control::try_Ccr_Label})
-    a.show(label, verdict_text::kThirtyDots);
-
   const AttemptVerdict verdict =
       judge_attempt(a.Pran_flag == 1, pole.kol_act_adz, p.ad_kol_act_adz,
                     [&] { return check_line_test(ctx.chEl, pole, a.pKlast); });
-  a.show(Control::Stan_Pran_Label, percolation_text(verdict));
-  a.show(Control::Stan_CCr_Label, concentration_text(verdict));
-  if (verdict.reaches_checking_elements)
-    a.show(Control::Stan_by_Zver_El_Label, check_text(verdict));
+  show_verdict(ctx.window, verdict);
   // Known before the walks, which a stop may cut short.
   if (outcome != nullptr) {
     outcome->percolated = a.Pran_flag == 1;
@@ -174,11 +191,96 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     accepted = 1;
   }
 
-  PKlastView(ctx.surface, ctx.pKlast_map, p.L, p.Scale,
-             accepted == 1 ? colours::kRed : colours::kAqua);
-  ctx.window.picture_changed();
-  ctx.window.set_text(Control::try_Ccr_Label,
-                      general_real_text(static_cast<double>(pole.kol_act_adz) / p.kol_adz_full,
-                                        ctx.decimal_separator));
+  show_end(ctx, accepted);
+  return accepted;
+}
+
+ComputedAttempt compute_attempt(TPole& pole, const TSimParams& p, const CheckElements& chEl,
+                                const AttemptStreams& streams, const StopRequest* stop,
+                                const std::atomic<bool>* cancel) {
+  RandomStream stream(streams.seed, StreamKind::attempt, streams.number);
+  std::vector<std::uint32_t> order = pole.element_sites();
+  const SiteNumbering& sites = pole.sites();
+  const auto elements = static_cast<std::int32_t>(order.size());
+  ComputedAttempt computed;
+  TKlast* pKlast = nullptr;
+  bool percolated = false;
+  // As Attempt::activate_drawn, without painting.
+  std::size_t activated = 0;
+  const auto activate = [&] {
+    const auto left = static_cast<std::uint32_t>(order.size() - activated);
+    std::swap(order[activated], order[activated + stream.uniform(left)]);
+    const std::uint32_t site = order[activated++];
+    const int i = sites.i_of(site);
+    const int j = sites.j_of(site);
+    const TAdz e(&pole, site);
+    pole.Activate(e);
+    TKlast* k = e.klast();
+    if (pKlast == nullptr || k->N_adz > pKlast->N_adz || pKlast->N_adz == 0) pKlast = k;
+    if (!percolated) {
+      SetEdgeFlags(*k, i, j, p.L);
+      percolated = AllEdges(*pKlast);
+    }
+  };
+  pole.kol_act_adz = 0;
+  if (elements > 0) {
+    activate();
+    ++pole.kol_act_adz;
+  }
+  while (pole.kol_act_adz <= p.da_kol_act_adz && !percolated && pole.kol_act_adz < elements) {
+    stop_point(stop);
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw RunStopped();
+    activate();
+    ++pole.kol_act_adz;
+  }
+  computed.percolated = percolated;
+  computed.kol_act_adz = pole.kol_act_adz;
+  computed.verdict = judge_attempt(percolated, pole.kol_act_adz, p.ad_kol_act_adz,
+                                   [&] { return check_line_test(chEl, pole, pKlast); });
+  if (pKlast != nullptr) computed.cluster.emplace(pole, pKlast);
+  return computed;
+}
+
+std::uint8_t commit_computed_attempt(AttemptContext& ctx, ComputedAttempt& computed,
+                                     AttemptOutcome* outcome) {
+  const TSimParams& p = ctx.p;
+  ctx.pole.kol_act_adz = computed.kol_act_adz;
+  clear_pKlast_map(ctx.pKlast_map, p, ctx.surface, ctx.BhM_reach);
+  if (computed.cluster)
+    for (int i = 1; i <= p.L; ++i)
+      for (int j = 1; j <= p.L; ++j)
+        ctx.pKlast_map.at(i, j) |= static_cast<std::uint8_t>(computed.cluster->member(i, j));
+  const AttemptVerdict& verdict = computed.verdict;
+  show_verdict(ctx.window, verdict);
+  if (outcome != nullptr) {
+    outcome->percolated = computed.percolated;
+    outcome->pKlast = nullptr;
+    outcome->verdict = concentration_text(verdict);
+    outcome->check_verdict = check_text(verdict);
+  }
+  std::uint8_t accepted = 0;
+  if (verdict.accepted) {
+    if (!computed.cluster || ctx.streams == std::nullopt || ctx.hand_over == nullptr)
+      throw InternalError("an attempt computed apart hands its cluster over under the streams");
+    RandomStream walks(ctx.streams->seed, StreamKind::cluster_walks, ctx.streams->number);
+    ClusterContext cc{.pole = ctx.pole,
+                      .pKlast = nullptr,
+                      .p = p,
+                      .rng = ctx.rng,
+                      .window = ctx.window,
+                      .surface = ctx.surface,
+                      .pKlast_map = ctx.pKlast_map,
+                      .N_ClustS = ctx.N_ClustS,
+                      .gauge = ctx.gauge,
+                      .progress = ctx.progress,
+                      .decimal_separator = ctx.decimal_separator,
+                      .stop = ctx.stop,
+                      .walks = &walks,
+                      .hand_over = ctx.hand_over,
+                      .copied = &*computed.cluster};
+    accepted_cluster(ctx.excitation, cc);
+    accepted = 1;
+  }
+  show_end(ctx, accepted);
   return accepted;
 }

@@ -11,6 +11,7 @@
 // excitation experiment. The cells are painted as the lattice's canvas says
 // (TPole::SetCanvas).
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@
 #include "display/SnapshotStore.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
+#include "excitation/WalkCluster.h"
 #include "lattice/Pole_U.h"
+#include "percolation/Verdict.h"
 #include "percolation/chElS_U.h"
 #include "runapi/RunProgress.h"
 #include "runapi/SimParams.h"
@@ -78,3 +81,29 @@ struct AttemptOutcome {
 // sites at each activation) from the attempt's stream alone, so that an
 // attempt's result depends on its number, not on the attempts before it.
 std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome = nullptr);
+
+// An attempt under the streams made on a lattice of its own, away from the
+// run's display: what the run needs of it when its turn comes.
+struct ComputedAttempt {
+  bool percolated = false;
+  std::int32_t kol_act_adz = 0;
+  AttemptVerdict verdict;
+  // A copy of the largest cluster, pKlast; none on a lattice without elements.
+  std::optional<WalkCluster> cluster;
+};
+
+// The activations and the verdict of the attempt `streams` names on `pole`,
+// which is filled from the source lattice and has no active element; it is
+// left with the attempt's clusters. Paints nothing and keeps no images. A stop
+// request, or `cancel` set, raises RunStopped before the next activation.
+ComputedAttempt compute_attempt(TPole& pole, const TSimParams& p, const CheckElements& chEl,
+                                const AttemptStreams& streams, const StopRequest* stop,
+                                const std::atomic<bool>* cancel);
+
+// What percolation_attempt does once its activations are over, for an attempt
+// computed apart: pKlast_map, the verdicts shown, the accepted cluster handed
+// over (ctx.hand_over) and the last views. ctx.pole is the run's lattice,
+// left without active elements; its kol_act_adz becomes the attempt's. The
+// cluster is moved out of `computed` when handed over.
+std::uint8_t commit_computed_attempt(AttemptContext& ctx, ComputedAttempt& computed,
+                                     AttemptOutcome* outcome = nullptr);

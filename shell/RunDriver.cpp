@@ -25,6 +25,7 @@
 #include "percolation/Attempt.h"
 #include "runapi/ActiveBounds.h"
 #include "runapi/EditParameters.h"
+#include "shell/AttemptPool.h"
 #include "shell/AveragesFile.h"
 #include "shell/ClusterWalkPool.h"
 #include "shell/DescriptFile.h"
@@ -327,6 +328,12 @@ bool TForm1::run() {
       black_square();
       pole->Fill(BhM, p.kol_hole_side, p.h_l);
       pole->LinkNeighbours();
+      // Under the streams on several threads, with nothing painted while an
+      // attempt runs, the attempts are made ahead of their turn on lattices
+      // of the pool's own and taken here in order.
+      std::optional<AttemptPool> attempt_pool;
+      if (streams && env_.threads > 1 && !pole->canvas().paints())
+        attempt_pool.emplace(env_.threads, p, BhM, *chEl, stream_seed_, lattice, &stop_);
 
       N_ClustS = 0;
       progress.change([](RunProgress& shown) { shown.N_ClustS = RunProgress::kBegun; });
@@ -381,7 +388,12 @@ bool TForm1::run() {
             in_turn([this, record] { commit_attempt(record); });
           };
           try {
-            accepted = percolation_attempt(actx, &outcome) == 1;
+            if (attempt_pool) {
+              ComputedAttempt computed = attempt_pool->take();
+              accepted = commit_computed_attempt(actx, computed, &outcome) == 1;
+            } else {
+              accepted = percolation_attempt(actx, &outcome) == 1;
+            }
           } catch (const RunStopped&) {
             // Stopped in the walks of the cluster it counted: the attempt
             // itself was whole, and its cluster's walks are among the run's.
@@ -391,7 +403,8 @@ bool TForm1::run() {
           draw_check_elements(*chEl, PoleScreen, p.Scale);
           w.picture_changed();
           const AttemptRecord record = record_of(accepted);
-          pole->ClearClusters();
+          // A lattice of the pool's made the attempt: this one has nothing active.
+          if (!attempt_pool) pole->ClearClusters();
           // A stop in the pauses comes after a whole attempt, which is counted.
           bool stopped_in_pause = false;
           try {
@@ -409,6 +422,7 @@ bool TForm1::run() {
           }
         }
       }
+      attempt_pool.reset();
       if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
       pole->ClearElements();
       clear_BhM(BhM, p);
