@@ -12,6 +12,17 @@
 #include "runapi/RunEnvironment.h"
 #include "runapi/SimParams.h"
 
+// Bytes of the site arrays and cluster records of an L x L lattice: a state
+// byte, a cluster number and a list link a site; a cluster record (16 bytes),
+// its creation count and a freed number an element; the element sites in
+// order and an attempt's activation order drawn from them (under the
+// streams), 4 bytes an element each.
+constexpr double lattice_copy_bytes(int L) {
+  const double sites = (static_cast<double>(L) + 2) * (static_cast<double>(L) + 2);
+  const double elements = static_cast<double>(L) * L;
+  return sites * (1 + 4 + 4) + elements * (16 + 4 + 4 + 4 + 4);
+}
+
 // Bytes of an L x L lattice whose hole positions lie kol_hole_side a side,
 // drawn at Scale pixels an element, that saves `images`.
 constexpr double lattice_bytes(int L, int kol_hole_side, int Scale, ImagesKept images) {
@@ -20,11 +31,7 @@ constexpr double lattice_bytes(int L, int kol_hole_side, int Scale, ImagesKept i
   const double positions = static_cast<double>(kol_hole_side) * kol_hole_side;
   const double picture_side = static_cast<double>(L) * Scale + 1;
   const double picture = picture_side * picture_side * 3;
-  // A state byte, a cluster number and a list link a site; a cluster record
-  // (16 bytes), its creation count and a freed number an element; the element
-  // sites in order and an attempt's activation order drawn from them (under
-  // the streams), 4 bytes an element each.
-  const double lattice = sites * (1 + 4 + 4) + elements * (16 + 4 + 4 + 4 + 4);
+  const double lattice = lattice_copy_bytes(L);
   // BhM and BhM_reach over the hole positions, pKlast_map and the trace map
   // over the lattice.
   const double tables = 2 * positions + 2 * elements;
@@ -59,4 +66,13 @@ constexpr double walk_pool_bytes(double threads, int L, double MaxN_kroku, doubl
   const double side = static_cast<double>(L) + 2;
   return threads * (walk_buffer_bytes(MaxN_kroku, recorded) + side * side) +
          2 * threads * side * side;
+}
+
+// Bytes the attempts of a run under the streams made ahead of their turn on
+// `threads` threads keep: a lattice of its own for each thread, and a copy of
+// the largest cluster (a byte a site) for the attempt each thread makes and
+// for each of the 2 x threads results that may wait for their turn.
+constexpr double attempt_pool_bytes(double threads, int L) {
+  const double side = static_cast<double>(L) + 2;
+  return threads * lattice_copy_bytes(L) + 3 * threads * side * side;
 }

@@ -394,8 +394,8 @@ void TForm1::check_memory() const {
   // can take as much as the walks, and the buffers of a walk of 10^7 steps
   // tens of megabytes.
   const bool window_run = within_window_limits(p);
-  const double lattice =
-      window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images_saved(env_.images, p.L));
+  const ImagesKept images = images_saved(env_.images, p.L);
+  double lattice = window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images);
   const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
   // Under the streams every thread walks with buffers of its own, on copies
   // of the clusters.
@@ -404,6 +404,9 @@ void TForm1::check_memory() const {
       pooled       ? walk_pool_bytes(std::max(env_.threads, 1u), p.L, p.MaxN_kroku, recorded)
       : window_run ? 0
                    : walk_buffer_bytes(p.MaxN_kroku, recorded);
+  // Attempts made ahead of their turn each take a lattice of their own.
+  if (!window_run && pooled && env_.threads > 1 && images != ImagesKept::all && !env_.picture_shown)
+    lattice += attempt_pool_bytes(env_.threads, p.L);
   const double needed = walks + lattice + buffers;
   if (needed > static_cast<double>(available->bytes))
     throw ProblemError(
