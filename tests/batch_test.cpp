@@ -1391,27 +1391,49 @@ const std::vector<std::string> kStreamsRun = {
 
 }  // namespace
 
+// Keeping only the final images, its attempts are made ahead of their turn
+// on several threads; two attempts a cluster in a narrow window of active
+// elements give source lattices up.
+const std::vector<std::string> kStreamsRunGivingUp = {
+    "--generator", "streams", "--seed",     "20261218", "--L0",       "60",
+    "--MaxN_Matrix", "3",     "--kol_clustS_zad", "3",  "--max_try_pKlast_build", "2",
+    "--Xc",        "600",     "--dXc",      "15",       "--MaxN_UsbS", "2",
+    "--NaxN_Uzb",  "10",      "--MaxN_kroku", "500",    "--images",   "final",
+    "--local-time", "2020-01-01T00:00:00"};
+
 TEST_F(Batch, AStreamsRunWritesTheSameBytesOnAnyNumberOfThreads) {
-  std::map<std::string, std::string> first;
-  for (const std::string threads : {"1", "2", "3", "8"}) {
-    SCOPED_TRACE("--threads " + threads);
-    const std::string out = "threads-" + threads;
-    const Finished f = run(kStreamsRun + std::vector<std::string>{"--threads", threads, "--out",
+  const struct {
+    std::string name;
+    std::vector<std::string> entries;
+    std::size_t least_files;
+    std::uint64_t least_lattices;  // built, those given up included
+  } runs[] = {{"every attempt's images", kStreamsRun, 9, 2},
+              {"lattices given up", kStreamsRunGivingUp, 8, 4}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    std::map<std::string, std::string> first;
+    for (const std::string threads : {"1", "2", "3", "8"}) {
+      SCOPED_TRACE("--threads " + threads);
+      const std::string out = "threads-" + std::to_string(r.least_files) + "-" + threads;
+      const Finished f = run(r.entries + std::vector<std::string>{"--threads", threads, "--out",
                                                                   out, "--attempts",
                                                                   out + ".csv"});
-    ASSERT_EQ(f.exit_code, 0) << f.err;
-    EXPECT_EQ(f.err, "");
-    std::map<std::string, std::string> files{{"standard output", f.out},
-                                             {"attempts", read_file(dir_ / (out + ".csv"))}};
-    for (const auto& entry : fs::directory_iterator(dir_ / out))
-      files[entry.path().filename().string()] = same_in_every_run(entry.path());
-    ASSERT_GT(files.size(), 8u);
-    if (first.empty()) {
-      first = files;
-      continue;
+      ASSERT_EQ(f.exit_code, 0) << f.err;
+      EXPECT_EQ(f.err, "");
+      EXPECT_GE(read_summary(dir_ / out / kSummaryFileName).counts.source_lattices,
+                r.least_lattices);
+      std::map<std::string, std::string> files{{"standard output", f.out},
+                                               {"attempts", read_file(dir_ / (out + ".csv"))}};
+      for (const auto& entry : fs::directory_iterator(dir_ / out))
+        files[entry.path().filename().string()] = same_in_every_run(entry.path());
+      ASSERT_GE(files.size(), r.least_files);
+      if (first.empty()) {
+        first = files;
+        continue;
+      }
+      EXPECT_EQ(files.size(), first.size());
+      for (const auto& [name, text] : first) EXPECT_TRUE(files[name] == text) << name;
     }
-    EXPECT_EQ(files.size(), first.size());
-    for (const auto& [name, text] : first) EXPECT_TRUE(files[name] == text) << name;
   }
 }
 
