@@ -14,6 +14,11 @@
 // --threads 2 against --threads 1 is the gain of the walks in parallel.
 // StreamsWalkHeavyRunFewWalks/1: the same run with one walk a statistic, the
 // time the run's thread spends outside the walks (its serial part).
+//
+// StreamsAttemptHeavyRun/N: a run under the streams on N threads spent in its
+// percolation attempts: L0 300, 1000 clusters of no walk on one source
+// lattice, some 2000 attempts; --threads 2 against --threads 1 is the gain of
+// the attempts made ahead of their turn.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -118,8 +123,23 @@ void BM_StreamsWalkHeavyRunFewWalks(benchmark::State& state) {
   whole_run(state, streams_walk_heavy("1"), true, false, static_cast<unsigned>(state.range(0)));
 }
 
+const std::vector<TypedText> kAttemptHeavy = {
+    {Control::L0_Edit, "300"},
+    {Control::kol_clustS_zad_Edit, "1000"},
+    {Control::NaxN_UzbEdit, "0"},
+};
+void BM_StreamsAttemptHeavyRun(benchmark::State& state) {
+  whole_run(state, kAttemptHeavy, true, false, static_cast<unsigned>(state.range(0)));
+}
+
 }  // namespace
 
+BENCHMARK(BM_StreamsAttemptHeavyRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_StreamsWalkHeavyRun)
     ->Arg(1)
     ->Arg(2)
