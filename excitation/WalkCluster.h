@@ -33,6 +33,9 @@ class WalkCluster {
   }
   // Whether (i, j), within 1..side_i x 1..side_j, holds an element of the cluster.
   bool member(int i, int j) const { return (bytes_[site(i, j)] & kMember) != 0; }
+  // Row i, within 1..side_i, from column 1: side_j bytes, kMember set on
+  // the cluster's sites.
+  const std::uint8_t* row(int i) const { return &bytes_[site(i, 1)]; }
   // The directions in which the element on site s has a neighbour in the
   // cluster; 0 off the cluster.
   std::uint32_t directions(std::uint32_t s) const { return bytes_[s] & kDirections; }

@@ -246,10 +246,16 @@ std::uint8_t commit_computed_attempt(AttemptContext& ctx, ComputedAttempt& compu
   const TSimParams& p = ctx.p;
   ctx.pole.kol_act_adz = computed.kol_act_adz;
   clear_pKlast_map(ctx.pKlast_map, p, ctx.surface, ctx.BhM_reach);
-  if (computed.cluster)
-    for (int i = 1; i <= p.L; ++i)
-      for (int j = 1; j <= p.L; ++j)
-        ctx.pKlast_map.at(i, j) |= static_cast<std::uint8_t>(computed.cluster->member(i, j));
+  // As mark_pKlast_map, a row at a time.
+  if (computed.cluster && p.L > 0) {
+    ctx.pKlast_map.at(p.L, p.L);  // the whole square lies in the map
+    for (int i = 1; i <= p.L; ++i) {
+      const std::uint8_t* from = computed.cluster->row(i);
+      std::uint8_t* to = &ctx.pKlast_map.at(i, 1);
+      for (int j = 0; j < p.L; ++j)
+        to[j] |= static_cast<std::uint8_t>((from[j] & WalkCluster::kMember) != 0);
+    }
+  }
   const AttemptVerdict& verdict = computed.verdict;
   show_verdict(ctx.window, verdict);
   if (outcome != nullptr) {
