@@ -172,9 +172,9 @@ void add_run_options(CLI::App& app, RunOptions& o) {
          "asked, at one pixel an element (summary.json then says why no image was saved)")
       ->check(CLI::IsMember({"all", "final", "none"}));
   app.add_option("--threads", o.threads,
-                 "the threads a run under the streams spreads its walks over (default: the "
-                 "cores available); the results are the same bytes for any number. A run under "
-                 "the specified generator takes one")
+                 "the threads a run under the streams spreads its walks and attempts over "
+                 "(default: the cores available); the results are the same bytes for any number. "
+                 "A run under the specified generator takes one")
       ->type_name("N")
       ->check(CLI::Range(1u, 4096u));
 }
