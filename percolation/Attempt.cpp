@@ -29,6 +29,16 @@ class PaintedAttempt {
   CellPainting& canvas_;
 };
 
+// Under the streams: the next element site to activate, drawn from the
+// stream among those of `order` past the first `activated`, which are active;
+// it takes place `activated`, which moves on.
+std::uint32_t draw_next(std::vector<std::uint32_t>& order, std::size_t& activated,
+                        RandomStream& stream) {
+  const auto left = static_cast<std::uint32_t>(order.size() - activated);
+  std::swap(order[activated], order[activated + stream.uniform(left)]);
+  return order[activated++];
+}
+
 struct Attempt {
   AttemptContext& ctx;
   CellPainting& canvas = ctx.pole.canvas();
@@ -67,9 +77,7 @@ struct Attempt {
   }
 
   TAdz activate_drawn() {
-    const auto left = static_cast<std::uint32_t>(order.size() - activated);
-    std::swap(order[activated], order[activated + stream->uniform(left)]);
-    const std::uint32_t site = order[activated++];
+    const std::uint32_t site = draw_next(order, activated, *stream);
     const SiteNumbering& sites = ctx.pole.sites();
     i = sites.i_of(site);
     j = sites.j_of(site);
@@ -208,9 +216,7 @@ ComputedAttempt compute_attempt(TPole& pole, const TSimParams& p, const CheckEle
   // As Attempt::activate_drawn, without painting.
   std::size_t activated = 0;
   const auto activate = [&] {
-    const auto left = static_cast<std::uint32_t>(order.size() - activated);
-    std::swap(order[activated], order[activated + stream.uniform(left)]);
-    const std::uint32_t site = order[activated++];
+    const std::uint32_t site = draw_next(order, activated, stream);
     const int i = sites.i_of(site);
     const int j = sites.j_of(site);
     const TAdz e(&pole, site);

@@ -74,3 +74,11 @@ struct RunEnvironment {
   // form one sequence.
   unsigned threads = 1;
 };
+
+// Whether the cells of a run's percolation attempts are painted, on a lattice
+// of side L drawn at Scale pixels an element: when somebody looks at the
+// picture, when every attempt's images are saved, and on a lattice too small
+// to leave painting out.
+constexpr bool attempts_painted(const RunEnvironment& env, int L, int Scale) {
+  return env.picture_shown || images_saved(env.images, L) == ImagesKept::all || Scale <= 0;
+}

@@ -332,7 +332,7 @@ bool TForm1::run() {
       // attempt runs, the attempts are made ahead of their turn on lattices
       // of the pool's own and taken here in order.
       std::optional<AttemptPool> attempt_pool;
-      if (streams && env_.threads > 1 && !pole->canvas().paints())
+      if (streams && env_.threads > 1 && !attempts_painted(env_, p.L, p.Scale))
         attempt_pool.emplace(env_.threads, p, BhM, *chEl, stream_seed_, lattice, &stop_);
 
       N_ClustS = 0;

@@ -405,7 +405,7 @@ void TForm1::check_memory() const {
       : window_run ? 0
                    : walk_buffer_bytes(p.MaxN_kroku, recorded);
   // Attempts made ahead of their turn each take a lattice of their own.
-  if (!window_run && pooled && env_.threads > 1 && images != ImagesKept::all && !env_.picture_shown)
+  if (!window_run && pooled && env_.threads > 1 && !attempts_painted(env_, p.L, p.Scale))
     lattice += attempt_pool_bytes(env_.threads, p.L);
   const double needed = walks + lattice + buffers;
   if (needed > static_cast<double>(available->bytes))
