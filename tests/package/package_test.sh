@@ -7,11 +7,15 @@
 # with GNU parallel and through Slurm's submission (a stand-in sbatch that runs
 # the job scripts as Slurm would, from a copy) from a directory outside any
 # checkout.
-#   package_test.sh SOURCE_DIR VERSION
+#   package_test.sh SOURCE_DIR VERSION BUILD_DIR
+# BUILD_DIR is where scripts/package builds: the test's own, so that the
+# checkout's build-package/ and another test run are left alone.
 set -euo pipefail
 
 source_dir=$(realpath "$1")
 version=$2
+mkdir -p "$3"
+build_dir=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
@@ -22,7 +26,7 @@ fail() {
 }
 
 echo "== scripts/package"
-if ! "$source_dir/scripts/package" --out "$work" >"$work/package.log" 2>&1; then
+if ! "$source_dir/scripts/package" --out "$work" --build "$build_dir" >"$work/package.log" 2>&1; then
   tail -n 40 "$work/package.log"
   fail "scripts/package"
 fi
@@ -50,10 +54,12 @@ dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin
 
 echo "== no path of the build"
-if grep -rlF "$source_dir" "$root"; then fail "$source_dir is in the files above"; fi
-while IFS= read -r -d '' gz; do
-  ! zcat "$gz" | grep -qF "$source_dir" || fail "$source_dir is in $gz"
-done < <(find "$root" -name '*.gz' -print0)
+for path in "$source_dir" "$build_dir"; do
+  if grep -rlF "$path" "$root"; then fail "$path is in the files above"; fi
+  while IFS= read -r -d '' gz; do
+    ! zcat "$gz" | grep -qF "$path" || fail "$path is in $gz"
+  done < <(find "$root" -name '*.gz' -print0)
+done
 # The build directory, also as the build flags map it (./build-package/...).
 for program in percsim percsim-batch; do
   ! grep -qF build-package "$root/usr/bin/$program" || fail "the build directory is in $program"
