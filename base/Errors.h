@@ -101,11 +101,12 @@ class InternalError : public std::logic_error {
   }
 };
 
-// Not a failure but the end of the program with exit code 1: the build-limit
-// halt, after its message has been shown, and a cell of 0 pixels, which cannot
-// show the lattice, without one. It is not a SimError, so that no handler shows
-// it as an error; the front ends end the program.
+// Not a failure but the end of a run that cannot go on: the build-limit halt,
+// after its message has been shown, and a cell of 0 pixels, which cannot show
+// the lattice, without one. It is not a SimError, so that no handler shows it
+// as an error; the window stays open and says the run halted, the companion
+// ends with exit code 1.
 class ProgramHalt : public std::exception {
  public:
-  const char* what() const noexcept override { return "the program halts with exit code 1"; }
+  const char* what() const noexcept override { return "the run halts"; }
 };

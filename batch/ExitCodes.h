@@ -5,7 +5,7 @@
 #include "runapi/Outcome.h"
 
 constexpr int kFinished = 0;
-constexpr int kHalted = 1;    // no source lattice within the build limit, as the window ends
+constexpr int kHalted = 1;    // no source lattice within the build limit: the run halted
 constexpr int kRejected = 2;  // an option, or an entry a panel or the start button refused
 constexpr int kFailed = 3;    // an error stopped the run, or a file could not be written
 constexpr int kStopped = 4;   // a signal stopped the run, which wrote what it had

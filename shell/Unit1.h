@@ -7,8 +7,9 @@
 //
 // Every handler catches the program's failures at its boundary: the error
 // message is shown, what the handler did before stays done, and the program
-// keeps running. Every handler returns how it ended; after a halt the front
-// end ends the program with exit code 1.
+// keeps running. Every handler returns how it ended: after a halt the window
+// stays open and says so in its status bar, and the companion ends with exit
+// code 1.
 
 #include <array>
 #include <atomic>
