@@ -19,10 +19,15 @@
 // percolation attempts: L0 300, 1000 clusters of no walk on one source
 // lattice, some 2000 attempts; --threads 2 against --threads 1 is the gain of
 // the attempts made ahead of their turn.
+//
+// Every run also reports its end: end_s, the wall time from its last attempt
+// (the last cluster's walks, on a walk-heavy run) to the return of the run,
+// result files and record written, and end_share, that time over the run's.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,6 +56,7 @@ void whole_run(benchmark::State& state, const std::vector<TypedText>& texts, boo
   std::filesystem::create_directories(dir);
   long first = 0, last = 0, attempts = 0;
   double steps = 0;
+  double end_s = 0, run_s = 0;
   for (auto _ : state) {
     DefaultsWindow window;
     RunEnvironment env;
@@ -67,11 +73,17 @@ void whole_run(benchmark::State& state, const std::vector<TypedText>& texts, boo
       env.picture_shown = false;
     }
     auto form = std::make_unique<TForm1>(window, env);
+    const auto started = std::chrono::steady_clock::now();
+    auto last_attempt = started;
     form->on_attempt = [&](const AttemptRecord&) {
       last = resident_kb();
       if (++attempts == 1) first = last;
+      last_attempt = std::chrono::steady_clock::now();
     };
     type_confirm_and_start(*form, window, texts);
+    const auto ended = std::chrono::steady_clock::now();
+    end_s += std::chrono::duration<double>(ended - last_attempt).count();
+    run_s += std::chrono::duration<double>(ended - started).count();
     if (!window.last_error.empty()) state.SkipWithError(window.last_error.c_str());
     steps += static_cast<double>(form->excitation.agul_kol_uzb) * form->p.MaxN_kroku;
   }
@@ -81,6 +93,9 @@ void whole_run(benchmark::State& state, const std::vector<TypedText>& texts, boo
   state.counters["rss_first_attempt_kB"] = static_cast<double>(first);
   state.counters["rss_last_attempt_kB"] = static_cast<double>(last);
   state.counters["peak_rss_kB"] = static_cast<double>(usage.ru_maxrss);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["end_s"] = end_s / runs;
+  if (run_s > 0) state.counters["end_share"] = end_s / run_s;
   if (steps > 0)
     state.counters["per_step"] =
         benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

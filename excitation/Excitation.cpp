@@ -109,6 +109,7 @@ void excitations_on_cluster(ExcitationState& st, ClusterContext& ctx) {
     inc_u16(st.N_UzbS, "N_UzbS");
     ctx.progress.change([&](RunProgress& shown) { shown.N_UzbS = st.N_UzbS; });
   }
+  if (st.tally) st.tally->end_cluster();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "base/Errors.h"
 #include "base/ReadFile.h"
@@ -82,52 +83,62 @@ void append_whole(std::string& out, std::uint64_t v) {
   out.append(buf, end);
 }
 
-// The lines of the file, appended to `out`; `flush` is called after every
-// statistic so that a writer can hand the text on. Every cluster's rows go to
-// `digests` as they are formed.
+// The rows of cluster `number` (from 1), appended to `out`: `steps` values of
+// every statistic at the steps of `grid`, each divided by `divisor` (the
+// statistic's walk count for sums, none for means). `flush` is called every
+// thousand rows and after every statistic, so that a writer can hand the text
+// on. The rows go to `digests` as they are formed.
 template <typename Flush>
-void append_lines(const ClusterWalkStats& walks, std::string& out, ClusterDigester& digests,
-                  Flush&& flush) {
-  out += kClustersHeader;
-  out += '\n';
-  // A cluster without a step has no row, and so no digest.
-  if (walks.steps == 0) return;
-  for (std::size_t c = 0; c < walks.clusters.size(); ++c) {
-    const auto& statistics = walks.clusters[c].statistics;
-    digests.begin_cluster();
-    std::string number;
-    append_whole(number, c + 1);
-    number += ',';
-    for (std::size_t m = 0; m < statistics.size(); ++m) {
-      digests.begin_statistic();
-      std::string head = number;
-      append_whole(head, m + 1);
-      head += ',';
-      append_whole(head, statistics[m].walks);
-      head += ',';
-      for (std::size_t s = 0; s < walks.steps; ++s) {
-        const std::size_t row = out.size() + number.size();
-        out += head;
-        append_whole(out, walks.k(s));
-        out += ',';
-        append_number(out, statistics[m].S_mean[s]);
-        out += ',';
-        append_number(out, statistics[m].R2_mean[s]);
-        out += '\n';
-        digests.add(std::string_view(out).substr(row));
-        if ((s & 1023) == 1023) flush();
-      }
-      flush();
+void append_cluster(std::string& out, std::uint64_t number, const ClusterMeans& cluster,
+                    std::size_t steps, const StepGrid& grid, bool divide,
+                    ClusterDigester& digests, Flush&& flush) {
+  const auto& statistics = cluster.statistics;
+  digests.begin_cluster();
+  std::string prefix;
+  append_whole(prefix, number);
+  prefix += ',';
+  std::uint64_t m = 0;
+  for (const StatisticMeans& statistic : statistics) {
+    if (divide && statistic.walks == 0) continue;
+    digests.begin_statistic();
+    std::string head = prefix;
+    append_whole(head, ++m);
+    head += ',';
+    append_whole(head, statistic.walks);
+    head += ',';
+    const double n = static_cast<double>(statistic.walks);
+    for (std::size_t s = 0; s < steps; ++s) {
+      const std::size_t row = out.size() + prefix.size();
+      out += head;
+      append_whole(out, grid.empty() ? s + 1 : grid.k(s));
+      out += ',';
+      append_number(out, divide ? statistic.S_mean[s] / n : statistic.S_mean[s]);
+      out += ',';
+      append_number(out, divide ? statistic.R2_mean[s] / n : statistic.R2_mean[s]);
+      out += '\n';
+      digests.add(std::string_view(out).substr(row));
+      if ((s & 1023) == 1023) flush();
     }
+    flush();
   }
+}
+
+bool has_walks(const ClusterMeans& sums) {
+  for (const StatisticMeans& s : sums.statistics)
+    if (s.walks > 0) return true;
+  return false;
 }
 
 }  // namespace
 
 std::string clusters_csv_text(const ClusterWalkStats& walks) {
-  std::string text;
+  std::string text = std::string(kClustersHeader) + '\n';
   ClusterDigester digests;
-  append_lines(walks, text, digests, [] {});
+  // A cluster without a step has no row, and so no digest.
+  if (walks.steps > 0)
+    for (std::size_t c = 0; c < walks.clusters.size(); ++c)
+      append_cluster(text, c + 1, walks.clusters[c], walks.steps, walks.grid, false, digests,
+                     [] {});
   return text;
 }
 
@@ -210,12 +221,52 @@ ClusterWalkStats clusters_from_csv_text(const std::string& text) {
 
 std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
                                               const ClusterWalkStats& walks, WrittenFile* written) {
-  PartFile file(path);
-  ClusterDigester digests;
-  append_lines(walks, file.buffer(), digests, [&file] { file.append({}); });
-  WrittenFile whole = file.commit();
+  ClustersFileWriter file(path, walks.steps, walks.grid);
+  for (const ClusterMeans& cluster : walks.clusters)
+    file.add(cluster, ClustersFileWriter::Values::means);
+  return file.commit(written);
+}
+
+ClustersFileWriter::ClustersFileWriter(std::filesystem::path path, std::size_t steps,
+                                       StepGrid grid)
+    : path_(std::move(path)), steps_(steps), grid_(std::move(grid)) {
+  try {
+    file_.emplace(path_);
+    file_->append(kClustersHeader);
+    file_->append("\n");
+  } catch (...) {
+    file_.reset();
+    failure_ = std::current_exception();
+  }
+}
+
+void ClustersFileWriter::add(const ClusterMeans& cluster, Values values) {
+  const bool sums = values == Values::sums;
+  // A cluster without a step has no row, and so no digest.
+  if (!file_ || steps_ == 0 || (sums && !has_walks(cluster))) return;
+  try {
+    PartFile& file = *file_;
+    append_cluster(file.buffer(), ++clusters_, cluster, steps_, grid_, sums, digests_,
+                   [&file] { file.append({}); });
+  } catch (...) {
+    file_.reset();
+    failure_ = std::current_exception();
+  }
+}
+
+std::vector<ClusterDigest> ClustersFileWriter::commit(WrittenFile* written) {
+  if (failure_) std::rethrow_exception(std::exchange(failure_, {}));
+  if (!file_) throw InternalError("Sdim_clusters.csv is committed twice");
+  WrittenFile whole;
+  try {
+    whole = file_->commit();
+  } catch (...) {
+    file_.reset();
+    throw;
+  }
+  file_.reset();
   if (written) *written = std::move(whole);
-  return digests.finish();
+  return digests_.finish();
 }
 
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path, std::uint64_t most_bytes,

@@ -8,11 +8,14 @@
 // over them at step k, each in the shortest form that reads back exactly.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/ReplaceFile.h"
 #include "base/WrittenFile.h"
 #include "results/ClusterDigest.h"
 #include "results/ClusterWalkStats.h"
@@ -46,3 +49,44 @@ std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
                                               WrittenFile* file = nullptr);
 ClusterWalkStats read_clusters_csv(const std::filesystem::path& path, std::uint64_t most_bytes,
                                    std::vector<ClusterDigest>* digests = nullptr);
+
+// The file written cluster by cluster while a run goes on, so that its end
+// has only the last rows to write: the header at once, every cluster's rows as
+// the cluster is added, numbered on from 1 (a cluster without a whole walk has
+// none and takes no number), all into the twin, and the file renamed into
+// place by commit(). The bytes and digests are those write_clusters_csv gives
+// for the same clusters. A writer never committed leaves no file behind.
+//
+// The run does not stop for the file: what fails in writing it (a twin that
+// cannot be made, a full disk) is kept, the rows that come after it are no
+// longer formed, and commit() raises it, as writing the file whole at the end
+// would have.
+class ClustersFileWriter {
+ public:
+  // What a cluster's values are: the means of its statistics, or the sums of
+  // their walks' values, divided here by the walk count as the walk tally
+  // divides them (results/WalkTally.h).
+  enum class Values { means, sums };
+
+  // A file of `steps` values a statistic at the steps of `grid` (empty: every
+  // step 1..steps), written to a twin of `path`.
+  ClustersFileWriter(std::filesystem::path path, std::size_t steps, StepGrid grid);
+
+  void add(const ClusterMeans& cluster, Values values);
+
+  // Puts the file in place; returns the digest of every cluster's rows and,
+  // into `file`, the file's size and checksum. An IoError when it cannot be,
+  // or when anything before failed.
+  std::vector<ClusterDigest> commit(WrittenFile* file = nullptr);
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::size_t steps_;
+  StepGrid grid_;
+  std::optional<PartFile> file_;  // none once committed or failed
+  ClusterDigester digests_;
+  std::uint64_t clusters_ = 0;    // clusters with rows so far
+  std::exception_ptr failure_;
+};

@@ -16,40 +16,79 @@ StatisticMeans empty_statistic(std::size_t steps) {
 
 }  // namespace
 
-void WalkTally::reset(StepGrid grid) {
+void WalkTally::reset(StepGrid grid, ClusterClosed closed) {
   std::lock_guard lock(mutex_);
   grid_ = std::move(grid);
   steps_ = grid_.size();
   walks_ = 0;
   sums_ = ClusterWalkStats{steps_, {}, grid_};
   finished_.reset();
+  closed_ = std::move(closed);
+  open_ = false;
+  told_ = 0;
 }
 
 void WalkTally::begin_cluster() {
-  std::lock_guard lock(mutex_);
-  std::vector<ClusterMeans>& clusters = sums_.clusters;
-  // A cluster without a walk (no statistic asked for) is dropped here already,
-  // so that a long run of such clusters holds no memory.
-  if (!clusters.empty() &&
-      std::none_of(clusters.back().statistics.begin(), clusters.back().statistics.end(), has_walks))
-    clusters.back().statistics.clear();
-  else
-    clusters.emplace_back();
+  {
+    std::lock_guard lock(mutex_);
+    std::vector<ClusterMeans>& clusters = sums_.clusters;
+    // A cluster without a walk (no statistic asked for) is dropped here already,
+    // so that a long run of such clusters holds no memory.
+    if (!clusters.empty() && std::none_of(clusters.back().statistics.begin(),
+                                          clusters.back().statistics.end(), has_walks))
+      clusters.back().statistics.clear();
+    else
+      clusters.emplace_back();
+    open_ = true;
+  }
+  tell_closed();
+}
+
+void WalkTally::end_cluster() {
+  {
+    std::lock_guard lock(mutex_);
+    const std::vector<ClusterMeans>& clusters = sums_.clusters;
+    // An open cluster without a walk stays open: it takes the next walks as
+    // a new cluster would.
+    if (!clusters.empty() && std::any_of(clusters.back().statistics.begin(),
+                                         clusters.back().statistics.end(), has_walks))
+      open_ = false;
+  }
+  tell_closed();
+}
+
+ClusterMeans& WalkTally::open_cluster() {
+  if (sums_.clusters.empty() || !open_) sums_.clusters.emplace_back();
+  open_ = true;
+  return sums_.clusters.back();
 }
 
 void WalkTally::begin_statistic() {
   std::lock_guard lock(mutex_);
-  if (sums_.clusters.empty()) sums_.clusters.emplace_back();
-  std::vector<StatisticMeans>& statistics = sums_.clusters.back().statistics;
+  std::vector<StatisticMeans>& statistics = open_cluster().statistics;
   if (!statistics.empty() && statistics.back().walks == 0) return;
   statistics.push_back(empty_statistic(steps_));
 }
 
 StatisticMeans& WalkTally::current_sums() {
-  if (sums_.clusters.empty()) sums_.clusters.emplace_back();
-  std::vector<StatisticMeans>& statistics = sums_.clusters.back().statistics;
+  std::vector<StatisticMeans>& statistics = open_cluster().statistics;
   if (statistics.empty()) statistics.push_back(empty_statistic(steps_));
   return statistics.back();
+}
+
+void WalkTally::tell_closed() {
+  if (!closed_) return;
+  for (;;) {
+    const ClusterMeans* cluster = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      const std::size_t closed = sums_.clusters.size() - (open_ ? 1 : 0);
+      if (told_ >= closed) return;
+      cluster = &sums_.clusters[told_++];
+    }
+    // Only this thread changes the clusters, and none is changed once closed.
+    closed_(*cluster);
+  }
 }
 
 void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) {
@@ -68,17 +107,21 @@ void WalkTally::add_walk(std::span<const double> S, std::span<const double> R2) 
 void WalkTally::add_cluster(ClusterMeans sums) {
   std::erase_if(sums.statistics, [](const StatisticMeans& s) { return !has_walks(s); });
   if (sums.statistics.empty()) return;
-  std::lock_guard lock(mutex_);
-  for (const StatisticMeans& s : sums.statistics)
-    if (s.S_mean.size() != steps_ || s.R2_mean.size() != steps_)
-      throw InternalError("a cluster's walks are summed at other steps than the tally's");
-  std::vector<ClusterMeans>& clusters = sums_.clusters;
-  // An open cluster without a walk gives its place.
-  if (!clusters.empty() &&
-      std::none_of(clusters.back().statistics.begin(), clusters.back().statistics.end(), has_walks))
-    clusters.pop_back();
-  walks_ += sums.walks();
-  clusters.push_back(std::move(sums));
+  {
+    std::lock_guard lock(mutex_);
+    for (const StatisticMeans& s : sums.statistics)
+      if (s.S_mean.size() != steps_ || s.R2_mean.size() != steps_)
+        throw InternalError("a cluster's walks are summed at other steps than the tally's");
+    std::vector<ClusterMeans>& clusters = sums_.clusters;
+    // An open cluster without a walk gives its place.
+    if (!clusters.empty() && std::none_of(clusters.back().statistics.begin(),
+                                          clusters.back().statistics.end(), has_walks))
+      clusters.pop_back();
+    walks_ += sums.walks();
+    clusters.push_back(std::move(sums));
+    open_ = false;
+  }
+  tell_closed();
 }
 
 std::size_t WalkTally::steps() const {
@@ -115,6 +158,13 @@ ClusterWalkStats WalkTally::snapshot() const {
 }
 
 std::shared_ptr<const ClusterWalkStats> WalkTally::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return finished_;
+    open_ = false;
+  }
+  // Told while they are still sums.
+  tell_closed();
   std::lock_guard lock(mutex_);
   if (finished_) return finished_;
   auto means = std::make_shared<ClusterWalkStats>(std::move(sums_));

@@ -13,6 +13,7 @@
 // they are copied, so they are turned into the means where they lie.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -23,9 +24,18 @@
 
 class WalkTally {
  public:
+  // Told of every cluster once no walk can be added to it any more, in
+  // cluster order, with its sums (in the fields of the means; statistics
+  // without a walk among them, and the last cluster may have none): by
+  // begin_cluster, end_cluster and add_cluster of the cluster before or the
+  // one added, by finish of the last. The tally is changed from one thread,
+  // the one that adds the walks; it is told there, without the tally locked,
+  // so that a snapshot never waits on it.
+  using ClusterClosed = std::function<void(const ClusterMeans& sums)>;
+
   // Forgets every walk; the walks that follow are recorded at the steps of
-  // `grid`, or at every step 1..steps.
-  void reset(StepGrid grid);
+  // `grid`, or at every step 1..steps, and their clusters are told to `closed`.
+  void reset(StepGrid grid, ClusterClosed closed = {});
   void reset(std::size_t steps) { reset(StepGrid::every_step(steps)); }
 
   // The walks that follow belong to a new accepted cluster / a new statistic
@@ -33,6 +43,8 @@ class WalkTally {
   // first cluster.
   void begin_cluster();
   void begin_statistic();
+  // The current cluster has all its walks: those that follow go to a new one.
+  void end_cluster();
 
   // One whole walk: its values of S and R2 at every step (S[k - 1] for step
   // k), of which those at the recorded steps are added.
@@ -56,8 +68,7 @@ class WalkTally {
   // One whole cluster, made apart: its statistics' walk counts and sums (in
   // the fields of the means, at the grid's steps) appended as the next
   // cluster. Statistics without a walk are left out, and so is a cluster
-  // without one. Walks added after it go to a new cluster only after
-  // begin_cluster.
+  // without one. Walks added after it go to a new cluster.
   void add_cluster(ClusterMeans sums);
 
   // The recorded values of a walk, one a step of the grid.
@@ -82,11 +93,21 @@ class WalkTally {
   // The sums of the current statistic, made when there are none yet; the
   // tally must be locked.
   StatisticMeans& current_sums();
+  // The current cluster, made when there is none open; the tally must be locked.
+  ClusterMeans& open_cluster();
+  // Tells `closed_` of the clusters closed since it was told last; the tally
+  // must not be locked.
+  void tell_closed();
 
   mutable std::mutex mutex_;
   StepGrid grid_;
   std::size_t steps_ = 0;  // grid_.size()
   std::uint64_t walks_ = 0;
+  ClusterClosed closed_;
+  // Whether the last cluster takes the walks that follow; every cluster
+  // before it has all its walks and at least one.
+  bool open_ = false;
+  std::size_t told_ = 0;  // clusters told to closed_
   // While walks are added, the vectors of every statistic hold sums; once
   // finished, `finished_` holds the means and `sums_` is empty.
   ClusterWalkStats sums_;

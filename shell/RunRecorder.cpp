@@ -1,7 +1,6 @@
 #include "shell/RunRecorder.h"
 
 #include "base/RandomId.h"
-#include "results/ClustersFile.h"
 #include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
 #include "results/LocalSlopes.h"
@@ -78,7 +77,12 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
                               std::vector<std::pair<std::string, std::string>> edits,
                               std::vector<std::pair<std::string, bool>> check_boxes,
                               std::size_t steps) {
-  walks_.reset(StepGrid::for_walk(steps));
+  // The file of an earlier run goes unwritten (its twin with it).
+  clusters_file_.reset();
+  const StepGrid grid = StepGrid::for_walk(steps);
+  walks_.reset(grid, [this](const ClusterMeans& sums) {
+    if (clusters_file_) clusters_file_->add(sums, ClustersFileWriter::Values::sums);
+  });
   std::string id = random_hex_id();
   std::lock_guard lock(mutex_);
   run_id_ = std::move(id);
@@ -95,6 +99,8 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
   ++events_;
   // The old record goes before anything new is written beside it.
   remove_completion_record(dir);
+  clusters_file_ =
+      std::make_unique<ClustersFileWriter>(dir / kClustersFileName, grid.size(), grid);
 }
 
 void RunRecorder::set_generator(GeneratorKind generator, bool within_window_limits,
@@ -161,6 +167,9 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   // The means are formed where the sums lie and every file is written from
   // them as a stream: the end of a run needs little memory beyond its walks.
   const std::shared_ptr<const ClusterWalkStats> walks = walks_.finish();
+  // finish() has had the last clusters' rows written; the file, put in place
+  // below or not, goes with this call.
+  const std::unique_ptr<ClustersFileWriter> clusters_file = std::move(clusters_file_);
   RunSummary s;
   std::vector<double> spanning;
   std::vector<std::size_t> lattices;
@@ -204,7 +213,11 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   const LocalSlopes slopes = local_slopes(*walks);
   s.systematics = exponent_systematics(*walks, s.exponents, slopes, omega, summary_lattice_side(s));
   WrittenFile clusters;
-  s.cluster_digests = write_clusters_csv(dir / kClustersFileName, *walks, &clusters);
+  // A run begun in another directory, or written twice, has its rows written here.
+  if (clusters_file && clusters_file->path() == dir / kClustersFileName)
+    s.cluster_digests = clusters_file->commit(&clusters);
+  else
+    s.cluster_digests = write_clusters_csv(dir / kClustersFileName, *walks, &clusters);
   file_written(kClustersFileName, std::move(clusters));
   file_written(kStatsFileName, write_stats_csv(dir / kStatsFileName, *walks));
   file_written(kSlopesFileName, write_slopes_csv(dir / kSlopesFileName, slopes));

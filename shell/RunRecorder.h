@@ -6,7 +6,10 @@
 // however it ended, it writes Sdim_clusters.csv, Sdim_stats.csv and
 // Sdim_slopes.csv from them
 // and, last, summary.json: the run's completion record, which lists every
-// file with its size and checksum.
+// file with its size and checksum. The rows of Sdim_clusters.csv are written
+// while the run goes on, each cluster's once it has all its walks, so that
+// the end of a run has only its last ones to write; the file is put in place
+// at the end.
 //
 // The results window reads a snapshot while the run goes on, from its own
 // thread; everything it reads is guarded here or in the walk tally.
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -25,6 +29,7 @@
 
 #include "base/WrittenFile.h"
 #include "results/ClusterWalkStats.h"
+#include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
 #include "results/Extrapolation.h"
 #include "results/FitRange.h"
@@ -117,6 +122,9 @@ class RunRecorder {
 
   UtcNow now_;
   WalkTally walks_;
+  // The run's Sdim_clusters.csv as its clusters are closed: made and used on
+  // the run's thread alone.
+  std::unique_ptr<ClustersFileWriter> clusters_file_;
   mutable std::mutex mutex_;
   const std::optional<std::uint32_t> seed_;
   std::optional<FitRange> fit_range_;

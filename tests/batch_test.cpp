@@ -1483,6 +1483,13 @@ TEST_F(Batch, AStopOnTwoThreadsKeepsWholeClustersCountedAlikeInEveryFile) {
   EXPECT_EQ(s.counts.walks, clusters * 2 * 50);
   ASSERT_TRUE(s.cluster_digests.has_value());
   EXPECT_EQ(s.cluster_digests->size(), clusters);
+  // The clusters file, written as the clusters were combined, holds the kept
+  // ones alone, and nothing is left beside it.
+  const fs::path clusters_file = dir_ / "stopped" / kClustersFileName;
+  const ClusterWalkStats kept = read_clusters_csv(clusters_file, fs::file_size(clusters_file));
+  EXPECT_EQ(kept.clusters.size(), clusters);
+  EXPECT_EQ(kept.walks(), s.counts.walks);
+  EXPECT_EQ(twins_in(dir_ / "stopped"), std::vector<std::string>{});
   const std::vector<std::string> attempts =
       split(read_file(dir_ / "stopped.csv"), "\n");
   ASSERT_EQ(attempts.size(), s.counts.attempts + 1) << "a header and a line an attempt";

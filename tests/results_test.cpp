@@ -592,6 +592,117 @@ TEST(ResultFiles, ClustersFileRefusesValuesNoWalkCanGive) {
   }
 }
 
+// The clusters file of a run is written as its clusters close, from the sums
+// the tally tells it of: however the clusters came (walked one by one or
+// apart) and wherever the run stopped, its bytes and digests are those of the
+// file written whole from the finished tally, and it is under its name only
+// once committed. A file that cannot be written keeps the run going and fails
+// its commit.
+TEST(ResultFiles, ClustersWrittenAsTheyCloseMakeTheFileOfTheFinishedTally) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("percsim-closed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Removed {
+    std::filesystem::path dir;
+    ~Removed() { std::filesystem::remove_all(dir); }
+  } removed{dir};
+  const auto contents = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Walks of three steps whose values differ from one walk to the next.
+  double n = 0;
+  const auto walk = [&n](WalkTally& t) {
+    n += 1;
+    t.add_walk(std::vector<double>{1, 2, 2 + std::fmod(n, 2)},
+               std::vector<double>{1, std::fmod(n, 3), std::fmod(n, 7)});
+  };
+  const auto sums = [](std::uint64_t walks, double v) {
+    return StatisticMeans{walks, {1.0 * walks, v, v}, {1.0 * walks, v, 2 * v}};
+  };
+  const struct {
+    const char* name;
+    std::size_t steps;
+    std::function<void(WalkTally&)> walks;
+    std::size_t clusters;  // in the file
+  } cases[] = {
+      {"one by one, a statistic and a cluster without a walk, the last cut short", 3,
+       [&](WalkTally& t) {
+         t.begin_cluster();
+         t.begin_statistic();
+         walk(t);
+         walk(t);
+         t.begin_statistic();
+         walk(t);
+         t.begin_statistic();  // cut short before its first walk
+         t.end_cluster();
+         t.begin_cluster();  // no statistic asked for
+         t.end_cluster();
+         t.begin_cluster();
+         t.begin_statistic();
+         walk(t);
+         t.begin_statistic();
+         walk(t);
+       },
+       2},
+      {"walks after a cluster ended, without a new one begun", 3,
+       [&](WalkTally& t) {
+         walk(t);
+         t.end_cluster();
+         walk(t);
+         walk(t);
+         t.end_cluster();
+         t.end_cluster();
+         t.begin_statistic();
+         walk(t);
+       },
+       3},
+      {"walked apart", 3,
+       [&](WalkTally& t) {
+         t.begin_cluster();  // open, without a walk
+         t.add_cluster(ClusterMeans{{sums(2, 5), sums(0, 0), sums(3, 7)}});
+         t.add_cluster(ClusterMeans{{sums(0, 0)}});
+         t.add_cluster(ClusterMeans{{sums(1, 2)}});
+         walk(t);
+       },
+       3},
+      {"no walk", 3, [](WalkTally& t) { t.begin_cluster(); }, 0},
+      {"walks of no step", 0,
+       [](WalkTally& t) {
+         t.begin_statistic();
+         t.add_walk({}, {});
+         t.end_cluster();
+         t.add_walk({}, {});
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "streamed.csv");
+    const StepGrid grid = StepGrid::every_step(c.steps);
+    ClustersFileWriter streamed(dir / "streamed.csv", c.steps, grid);
+    WalkTally tally;
+    tally.reset(grid, [&](const ClusterMeans& closed) {
+      streamed.add(closed, ClustersFileWriter::Values::sums);
+    });
+    c.walks(tally);
+    const std::shared_ptr<const ClusterWalkStats> finished = tally.finish();
+    EXPECT_FALSE(std::filesystem::exists(dir / "streamed.csv"));
+    WrittenFile streamed_file;
+    WrittenFile whole_file;
+    const std::vector<ClusterDigest> digests = streamed.commit(&streamed_file);
+    EXPECT_EQ(digests, write_clusters_csv(dir / "whole.csv", *finished, &whole_file));
+    EXPECT_EQ(digests.size(), c.clusters);
+    EXPECT_EQ(streamed_file, whole_file);
+    EXPECT_EQ(contents(dir / "streamed.csv"), contents(dir / "whole.csv"));
+  }
+
+  ClustersFileWriter nowhere(dir / "missing" / kClustersFileName, 1, StepGrid::every_step(1));
+  EXPECT_NO_THROW(nowhere.add(ClusterMeans{{StatisticMeans{1, {1}, {1}}}},
+                              ClustersFileWriter::Values::means));
+  EXPECT_THROW(nowhere.commit(), IoError);
+}
+
 // Walks recorded on a log grid: every file row names its step, the clusters
 // file reads back with its grid, and a later statistic must have the same steps.
 TEST(ResultFiles, LogGridRowsCarryTheirStepsAndReadBack) {
