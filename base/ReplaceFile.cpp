@@ -143,7 +143,17 @@ void PartFile::hand_on_buffer() {
   buffer_.clear();
   buffer_.reserve(kChunk + 4096);
   try {
-    writing_ = std::async(std::launch::async, [this] { return write_out(handed_on_); });
+    writing_ = std::async(std::launch::async, [this] {
+      const std::uint64_t from = bytes_;
+      const int error = write_out(handed_on_);
+      // The piece sets out for the disk now, so that a file written over a
+      // long time has little left to put there when it is committed. A
+      // failure here is told by the flush that commits the file.
+      if (error == 0)
+        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(bytes_ - from),
+                          SYNC_FILE_RANGE_WRITE);
+      return error;
+    });
   } catch (const std::system_error&) {
     // No thread to be had: written here.
     if (const int error = write_out(handed_on_); error != 0) fail("Cannot write ", error);

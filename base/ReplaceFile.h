@@ -17,7 +17,8 @@
 // The bytes are counted and hashed (SHA-256) as they go to the twin: the file
 // put in place comes with its size and checksum, never read back for them.
 // A file of many pieces is hashed and written on a thread of its own, a full
-// buffer at a time, while its next buffer is formed.
+// buffer at a time, while its next buffer is formed; each buffer written sets
+// out for the disk at once, so that committing a large file waits for little.
 
 #include <filesystem>
 #include <future>
