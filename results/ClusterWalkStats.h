@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "results/StepGrid.h"
@@ -31,6 +32,10 @@ struct ClusterMeans {
   // that is the walk-weighted mean of its statistics' means.
   double S_mean(std::size_t s) const;
   double R2_mean(std::size_t s) const;
+  // The same means at every step at once, into S and R2 (one value a step of
+  // the statistics): each the value S_mean(s) and R2_mean(s) give, formed in
+  // one pass over each statistic.
+  void mean_curves(std::span<double> S, std::span<double> R2) const;
 };
 
 struct ClusterWalkStats {

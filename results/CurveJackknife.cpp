@@ -1,5 +1,7 @@
 #include "results/CurveJackknife.h"
 
+#include <utility>
+
 #include "results/Jackknife.h"
 
 namespace {
@@ -7,8 +9,8 @@ namespace {
 // The independent samples with their weights: the clusters, each weighted
 // once, or the statistics of the one cluster, weighted by their walks (so that
 // their weighted mean is the mean over the cluster's walks). A cluster's curve
-// is the mean over its statistics, formed step by step where it is needed: the
-// walks are the bulk of a run's memory and are not copied.
+// is the mean over its statistics, formed where it is needed: the walks are
+// the bulk of a run's memory and are not copied.
 class Samples {
  public:
   explicit Samples(const ClusterWalkStats& walks)
@@ -20,13 +22,15 @@ class Samples {
   double weight(std::size_t i) const {
     return one_cluster_ ? static_cast<double>(walks_.clusters.front().statistics[i].walks) : 1.0;
   }
-  double S(std::size_t i, std::size_t s) const {
-    return one_cluster_ ? walks_.clusters.front().statistics[i].S_mean[s]
-                        : walks_.clusters[i].S_mean(s);
-  }
-  double R2(std::size_t i, std::size_t s) const {
-    return one_cluster_ ? walks_.clusters.front().statistics[i].R2_mean[s]
-                        : walks_.clusters[i].R2_mean(s);
+  // The curves of sample i: a statistic's own, or its cluster's formed in
+  // `scratch` (of the walks' steps each).
+  std::pair<const double*, const double*> curves(std::size_t i, WalkCurves& scratch) const {
+    if (one_cluster_) {
+      const StatisticMeans& m = walks_.clusters.front().statistics[i];
+      return {m.S_mean.data(), m.R2_mean.data()};
+    }
+    walks_.clusters[i].mean_curves(scratch.S, scratch.R2);
+    return {scratch.S.data(), scratch.R2.data()};
   }
 
  private:
@@ -47,12 +51,14 @@ Replicates replicate_over_samples(const ClusterWalkStats& walks, const CurveEsti
   // out of them.
   double total_weight = 0;
   WalkCurves sums{std::vector<double>(walks.steps, 0.0), std::vector<double>(walks.steps, 0.0)};
+  WalkCurves scratch{std::vector<double>(walks.steps), std::vector<double>(walks.steps)};
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double weight = samples.weight(i);
     total_weight += weight;
+    const auto [S, R2] = samples.curves(i, scratch);
     for (std::size_t s = 0; s < walks.steps; ++s) {
-      sums.S[s] += weight * samples.S(i, s);
-      sums.R2[s] += weight * samples.R2(i, s);
+      sums.S[s] += weight * S[s];
+      sums.R2[s] += weight * R2[s];
     }
   }
   WalkCurves curves{std::vector<double>(walks.steps), std::vector<double>(walks.steps)};
@@ -67,9 +73,10 @@ Replicates replicate_over_samples(const ClusterWalkStats& walks, const CurveEsti
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double left_out = samples.weight(i);
     const double weight = total_weight - left_out;
+    const auto [S, R2] = samples.curves(i, scratch);
     for (std::size_t s = 0; s < walks.steps; ++s) {
-      curves.S[s] = (sums.S[s] - left_out * samples.S(i, s)) / weight;
-      curves.R2[s] = (sums.R2[s] - left_out * samples.R2(i, s)) / weight;
+      curves.S[s] = (sums.S[s] - left_out * S[s]) / weight;
+      curves.R2[s] = (sums.R2[s] - left_out * R2[s]) / weight;
     }
     r.left_out.push_back(estimate(curves));
   }

@@ -242,6 +242,23 @@ TEST(WalkTally, SumsWalksByClusterAndStatistic) {
   EXPECT_DOUBLE_EQ(w.clusters[0].S_mean(1), 7.0 / 3);
 }
 
+// The means of a cluster at every step at once are the very doubles of its
+// means step by step, on which every file and exponent of a run is built.
+TEST(ClusterMeans, CurvesAtOnceAreTheMeansStepByStep) {
+  const StatisticMeans a{3, {0.1, 1.0 / 3, 2.7}, {0.7, 1e-17, 5.3}};
+  const StatisticMeans b{7, {0.2, 2.0 / 3, 1.1}, {0.3, 0.9, 1.0 / 7}};
+  const StatisticMeans c{1, {0.3, 0.1, 9.9}, {1e17, 0.4, 0.6}};
+  for (const ClusterMeans& cluster : {ClusterMeans{{a}}, ClusterMeans{{a, b}}, ClusterMeans{{a, b, c}}}) {
+    SCOPED_TRACE(cluster.statistics.size());
+    std::vector<double> S(3), R2(3);
+    cluster.mean_curves(S, R2);
+    for (std::size_t s = 0; s < 3; ++s) {
+      EXPECT_EQ(S[s], cluster.S_mean(s));
+      EXPECT_EQ(R2[s], cluster.R2_mean(s));
+    }
+  }
+}
+
 // A cluster walked apart is appended whole, as the same walks added one by one
 // would be: its statistics without a walk left out, an open cluster without a
 // walk replaced, a cluster without any walk not kept.
