@@ -5,9 +5,15 @@
 
 namespace {
 
-// A depth-first pass over every walk: `visits` counts how often each site of
-// a (2 n_max + 1)^2 square has been stepped on along the current walk, and
-// sums[d] adds the distinct sites of every walk of d + 1 steps.
+// The positions after steps 1..n of a walk are the positions 0..n-1 of a walk
+// of n - 1 steps begun at the first of them, so S(n) is the mean number of
+// distinct sites among the positions 0..n-1, the start included. The four
+// first steps of that shorter walk give the same counts by rotation, so only
+// those that begin with one of them are enumerated: 4^(n_max - 2) walks.
+//
+// A depth-first pass over them: `visits` counts how often each site of a
+// (2 n_max + 1)^2 square is occupied along the current walk, and sums[d] adds
+// the distinct sites among the positions 0..d of every walk.
 class Enumeration {
  public:
   explicit Enumeration(int n_max)
@@ -17,12 +23,19 @@ class Enumeration {
         sums_(static_cast<std::size_t>(n_max), 0) {}
 
   std::vector<double> means() {
+    if (n_max_ == 0) return {};
     const int centre = n_max_ * side_ + n_max_;
-    walk(centre, 0, 0);
+    ++visits_[static_cast<std::size_t>(centre)];
+    sums_[0] = 1;
+    if (n_max_ > 1) {
+      ++visits_[static_cast<std::size_t>(centre + 1)];
+      sums_[1] = 2;
+      walk(centre + 1, 2, 2);
+    }
     std::vector<double> out(sums_.size());
     double walks = 1;
     for (std::size_t d = 0; d < sums_.size(); ++d) {
-      walks *= 4;
+      if (d > 1) walks *= 4;
       out[d] = static_cast<double>(sums_[d]) / walks;
     }
     return out;

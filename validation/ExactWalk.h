@@ -8,6 +8,6 @@
 
 // The mean number of distinct sites among the positions after steps 1..n (the
 // start counts only when the walk comes back to it, as the walk's trace map
-// counts it), for n = 1..n_max: element n - 1. Enumerates all 4^n_max walks,
-// so n_max is at most 16.
+// counts it), for n = 1..n_max: element n - 1. Enumerates 4^(n_max - 2)
+// walks, so n_max is at most 16.
 std::vector<double> exact_distinct_sites(int n_max);
