@@ -10,6 +10,7 @@
 #    table marks their values, and a second call makes those runs again, and
 #    only those, with the companion --program names (a relative path, over
 #    PERCSIM_BATCH);
+#  - runs under the streams count as finished under their own seed only;
 #  - Ctrl-C and SIGTERM in the middle of a sweep: the runs stop with whole
 #    files, nothing is merged, the tasks left are counted.
 #
@@ -223,6 +224,28 @@ grep -q '^merge ' "$tmp/logs/program.log" && grep -q '^table ' "$tmp/logs/progra
 rm "$work/logging batch"
 check_sweep "$out" "$batch"
 no_injection "$tmp"
+
+# ---- Runs under the streams, whose record keeps the seed as stream_seed:
+# each counts as finished under its own seed, and a copy of another task's
+# run does not.
+cat >"$work/streams.txt" <<'EOF'
+edit     L0
+values   40
+seeds    2
+options  --generator streams --MaxN_UsbS 1 --NaxN_Uzb 5 --MaxN_kroku 20 --images none
+out      streams
+EOF
+for task in 0 1; do
+  "$sweep" --program "$batch" run "$work/streams.txt" "$task" >"$tmp/logs/streams.out" 2>&1 ||
+    fail "streams task $task: $(cat "$tmp/logs/streams.out")"
+done
+[ -z "$("$sweep" --program "$batch" unfinished "$work/streams.txt")" ] ||
+  fail "finished runs under the streams taken as unfinished"
+rm -r "$work/streams/L0-40/seed-2" && cp -R "$work/streams/L0-40/seed-1" "$work/streams/L0-40/seed-2"
+[ "$("$sweep" --program "$batch" unfinished "$work/streams.txt" 2>"$tmp/logs/streams.err")" = 1 ] &&
+  grep -qF "run of seed 1, not of seed 2" "$tmp/logs/streams.err" ||
+  fail "a copied run under the streams: $(cat "$tmp/logs/streams.err")"
+rm -r "$work/streams" "$work/streams.txt"
 
 # ---- A stop in the middle of a sweep. Two runs of 2 statistics a cluster
 # finish, two of 5000 (minutes) are stopped while they run. Ctrl-C on a
