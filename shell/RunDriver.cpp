@@ -90,7 +90,7 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
     if (!excitation.S_av || !excitation.R2_av)
       throw RangeError("Пацвердзіце панэль \"уласцівасці эксітонных прасэсаў\" перад разлікам.");
     // The memory may have gone to others since the panel was confirmed.
-    check_memory();
+    attempt_threads_ = check_memory();
   });
   // Whether it starts or not, the panels are to be confirmed again before the
   // next run: a refused start leaves the start button as a run does.
@@ -329,11 +329,12 @@ bool TForm1::run() {
       pole->Fill(BhM, p.kol_hole_side, p.h_l);
       pole->LinkNeighbours();
       // Under the streams on several threads, with nothing painted while an
-      // attempt runs, the attempts are made ahead of their turn on lattices
-      // of the pool's own and taken here in order.
+      // attempt runs and memory for them (check_memory), the attempts are
+      // made ahead of their turn on lattices of the pool's own and taken here
+      // in order.
       std::optional<AttemptPool> attempt_pool;
-      if (streams && env_.threads > 1 && !attempts_painted(env_, p.L, p.Scale))
-        attempt_pool.emplace(env_.threads, p, BhM, *chEl, stream_seed_, lattice, &stop_);
+      if (streams && attempt_threads_ > 1)
+        attempt_pool.emplace(attempt_threads_, p, BhM, *chEl, stream_seed_, lattice, &stop_);
 
       N_ClustS = 0;
       progress.change([](RunProgress& shown) { shown.N_ClustS = RunProgress::kBegun; });

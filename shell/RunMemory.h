@@ -76,3 +76,13 @@ constexpr double attempt_pool_bytes(double threads, int L) {
   const double side = static_cast<double>(L) + 2;
   return threads * lattice_copy_bytes(L) + 3 * threads * side * side;
 }
+
+// The threads, of `threads`, that may make attempts ahead of their turn in
+// `room` bytes: as many as fit, or none when fewer than two would (one thread
+// making them while the run's thread waits gains nothing). The attempts are
+// the same whichever thread makes them, so fewer only take longer.
+constexpr unsigned attempt_threads_fitting(unsigned threads, double room, int L) {
+  unsigned n = threads;
+  while (n >= 2 && attempt_pool_bytes(n, L) > room) --n;
+  return n >= 2 ? n : 0;
+}

@@ -385,37 +385,41 @@ double TForm1::walk_bytes() const {
   return WalkTally::bytes_for(statistics, recorded);
 }
 
-void TForm1::check_memory() const {
-  if (!env_.memory_available) return;
+unsigned TForm1::check_memory() const {
+  const bool pooled = generator_of(env_.generator, p) == GeneratorKind::streams;
+  const unsigned threads = std::max(env_.threads, 1u);
+  const unsigned attempt_threads =
+      pooled && threads > 1 && !attempts_painted(env_, p.L, p.Scale) ? threads : 0;
+  if (!env_.memory_available) return attempt_threads;
   const std::optional<MemoryRoom> available = env_.memory_available();
-  if (!available) return;
+  if (!available) return attempt_threads;
   const double walks = kEndOfRunShare * walk_bytes();
   // Beyond the window's limits the lattice itself, its tables and its images
   // can take as much as the walks, and the buffers of a walk of 10^7 steps
   // tens of megabytes.
   const bool window_run = within_window_limits(p);
   const ImagesKept images = images_saved(env_.images, p.L);
-  double lattice = window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images);
+  const double lattice = window_run ? 0 : lattice_bytes(p.L, p.kol_hole_side, p.Scale, images);
   const double recorded = static_cast<double>(StepGrid::for_walk(p.MaxN_kroku).size());
   // Under the streams every thread walks with buffers of its own, on copies
   // of the clusters.
-  const bool pooled = generator_of(env_.generator, p) == GeneratorKind::streams;
-  const double buffers =
-      pooled       ? walk_pool_bytes(std::max(env_.threads, 1u), p.L, p.MaxN_kroku, recorded)
-      : window_run ? 0
-                   : walk_buffer_bytes(p.MaxN_kroku, recorded);
-  // Attempts made ahead of their turn each take a lattice of their own.
-  if (!window_run && pooled && env_.threads > 1 && !attempts_painted(env_, p.L, p.Scale))
-    lattice += attempt_pool_bytes(env_.threads, p.L);
+  const double buffers = pooled       ? walk_pool_bytes(threads, p.L, p.MaxN_kroku, recorded)
+                         : window_run ? 0
+                                      : walk_buffer_bytes(p.MaxN_kroku, recorded);
   const double needed = walks + lattice + buffers;
-  if (needed > static_cast<double>(available->bytes))
+  const auto room = static_cast<double>(available->bytes);
+  if (needed > room)
     throw ProblemError(
-        MemoryShort{needed, static_cast<double>(available->bytes),
+        MemoryShort{needed, room,
                     typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
                            Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit, Control::L0_Edit}),
                     available->bound, static_cast<double>(available->limit), lattice, buffers,
                     p.MaxN_kroku > StepGrid::kEveryStepLimit ? recorded : 0,
-                    pooled ? std::max(env_.threads, 1u) : 1u});
+                    pooled ? threads : 1u});
+  // Attempts made ahead of their turn each take a lattice of their own, out
+  // of what the run leaves; within the window's limits they take little.
+  if (window_run) return attempt_threads;
+  return attempt_threads_fitting(attempt_threads, room - needed, p.L);
 }
 
 std::optional<MemoryRoom> TForm1::memory_left() const {

@@ -186,8 +186,11 @@ class TForm1 {
   // The bytes the walks of a run with the confirmed entries keep.
   double walk_bytes() const;
   // Refuses (ProblemError) a run whose walks would keep more memory than is
-  // available.
-  void check_memory() const;
+  // available. Returns the threads that make attempts ahead of their turn
+  // (shell/AttemptPool.h) in what memory is left: none when the run's
+  // attempts are painted or made under the window's generator, fewer than
+  // --threads when not all of them fit.
+  unsigned check_memory() const;
   // The least memory the limits leave now, to name the one that ran out
   // when an allocation failed; none when it cannot be read.
   std::optional<MemoryRoom> memory_left() const;
@@ -225,6 +228,9 @@ class TForm1 {
   std::array<bool, 5> panel_confirmed_{};
   GeneratorKind generator_ = GeneratorKind::specified;
   std::uint64_t stream_seed_ = 0;
+  // The threads that make the run's attempts ahead of their turn, as the
+  // memory check at its start left them; none: the run's thread makes them.
+  unsigned attempt_threads_ = 0;
   // The specified generator's draws when the run began.
   std::uint64_t draws_at_start_ = 0;
 };

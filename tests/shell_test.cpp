@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "shell/RunMemory.h"
 
 namespace {
 
@@ -745,3 +746,23 @@ TEST(ProgressTexts, AWindowIsToldWhatChangedAndTheGaugeOnceShown) {
   board.change([](RunProgress& p) { p.N_Uzb = 1; });
   EXPECT_EQ(window.history[Control::N_UzbLabel], (std::vector<std::string>{"........", "1", "1"}));
 }
+
+// The threads that make attempts ahead of their turn are as many as the
+// memory left holds, or none when fewer than two fit.
+TEST(RunMemory, AttemptsAheadTakeTheThreadsWhoseLatticesFit) {
+  const int L = 1000;
+  const double one = attempt_pool_bytes(1, L);
+  const struct {
+    unsigned threads;
+    double room;
+    unsigned fitting;
+  } cases[] = {
+      {8, 8 * one, 8},       {8, 100 * one, 8}, {8, 3 * one, 3}, {8, 3 * one - 1, 2},
+      {8, 2 * one - 1, 0},   {8, 0, 0},         {2, 2 * one, 2}, {1, 100 * one, 0},
+      {4096, 64 * one, 64},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(attempt_threads_fitting(c.threads, c.room, L), c.fitting)
+        << c.threads << " threads in " << c.room / one << " lattices' room";
+}
+
