@@ -96,6 +96,28 @@ struct Attempt {
   void show(Control label, const char* text) { ctx.window.set_text(label, text); }
 };
 
+// What the walks of the attempt's accepted cluster work with: pKlast on the
+// run's lattice, or the cluster `copied` from a lattice of its own, walked
+// with `walks` under the streams.
+ClusterContext cluster_context(AttemptContext& ctx, TKlast* pKlast, RandomStream* walks,
+                               WalkCluster* copied) {
+  return ClusterContext{.pole = ctx.pole,
+                        .pKlast = pKlast,
+                        .p = ctx.p,
+                        .rng = ctx.rng,
+                        .window = ctx.window,
+                        .surface = ctx.surface,
+                        .pKlast_map = ctx.pKlast_map,
+                        .N_ClustS = ctx.N_ClustS,
+                        .gauge = ctx.gauge,
+                        .progress = ctx.progress,
+                        .decimal_separator = ctx.decimal_separator,
+                        .stop = ctx.stop,
+                        .walks = walks,
+                        .hand_over = ctx.hand_over,
+                        .copied = copied};
+}
+
 // The verdict's labels: dots first, then each verdict given.
 void show_verdict(Window& window, const AttemptVerdict& verdict) {
   for (Control label : {Control::Stan_Pran_Label, Control::Stan_by_Zver_El_Label,
@@ -181,20 +203,7 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
     std::optional<RandomStream> walks;
     if (ctx.streams)
       walks.emplace(ctx.streams->seed, StreamKind::cluster_walks, ctx.streams->number);
-    ClusterContext cc{.pole = pole,
-                      .pKlast = a.pKlast,
-                      .p = p,
-                      .rng = ctx.rng,
-                      .window = ctx.window,
-                      .surface = ctx.surface,
-                      .pKlast_map = ctx.pKlast_map,
-                      .N_ClustS = ctx.N_ClustS,
-                      .gauge = ctx.gauge,
-                      .progress = ctx.progress,
-                      .decimal_separator = ctx.decimal_separator,
-                      .stop = ctx.stop,
-                      .walks = walks ? &*walks : nullptr,
-                      .hand_over = ctx.hand_over};
+    ClusterContext cc = cluster_context(ctx, a.pKlast, walks ? &*walks : nullptr, nullptr);
     accepted_cluster(ctx.excitation, cc);
     accepted = 1;
   }
@@ -275,21 +284,7 @@ std::uint8_t commit_computed_attempt(AttemptContext& ctx, ComputedAttempt& compu
     if (!computed.cluster || ctx.streams == std::nullopt || ctx.hand_over == nullptr)
       throw InternalError("an attempt computed apart hands its cluster over under the streams");
     RandomStream walks(ctx.streams->seed, StreamKind::cluster_walks, ctx.streams->number);
-    ClusterContext cc{.pole = ctx.pole,
-                      .pKlast = nullptr,
-                      .p = p,
-                      .rng = ctx.rng,
-                      .window = ctx.window,
-                      .surface = ctx.surface,
-                      .pKlast_map = ctx.pKlast_map,
-                      .N_ClustS = ctx.N_ClustS,
-                      .gauge = ctx.gauge,
-                      .progress = ctx.progress,
-                      .decimal_separator = ctx.decimal_separator,
-                      .stop = ctx.stop,
-                      .walks = &walks,
-                      .hand_over = ctx.hand_over,
-                      .copied = &*computed.cluster};
+    ClusterContext cc = cluster_context(ctx, nullptr, &walks, &*computed.cluster);
     accepted_cluster(ctx.excitation, cc);
     accepted = 1;
   }
