@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Plots what a run or a merged result wrote: S(k) and R2(k) on log-log axes,
+the local exponents d_s(k) and d_w(k), and the histogram of the spanning
+concentrations, into one PNG; prints the threshold and the exponents it read.
+
+    python3 examples/plot_run.py RUN_DIR [--out results.png]
+
+As a module:
+
+    from plot_run import read_run
+    run = read_run("RUN_DIR")
+    run["stats"].plot(x="k", y="S_mean", loglog=True)
+
+The columns of every file are described in docs/data.md. Needs pandas and
+matplotlib (Debian: python3-pandas, python3-matplotlib).
+"""
+
+import argparse
+import json
+from pathlib import Path
+
+import numpy as np
+import pandas as pd
+
+
+def read_csv(path):
+    # round_trip: every number reads back as exactly the double the run wrote.
+    return pd.read_csv(path, float_precision="round_trip")
+
+
+def read_run(directory, clusters=False):
+    """The files of a run or merged result directory, as a dict:
+    summary (summary.json as a dict), stats (Sdim_stats.csv), slopes
+    (Sdim_slopes.csv), and, where the directory has them, averages
+    (Sdim_av.dat), attempts (attempts.csv) and, with clusters=True,
+    clusters (Sdim_clusters.csv, one row per cluster, statistic and step:
+    large for long walks). A file the directory lacks is None."""
+    d = Path(directory)
+    run = {
+        "summary": json.loads((d / "summary.json").read_text(encoding="utf-8")),
+        "stats": read_csv(d / "Sdim_stats.csv"),
+        "slopes": read_csv(d / "Sdim_slopes.csv"),
+        "averages": None,
+        "attempts": None,
+        "clusters": read_csv(d / "Sdim_clusters.csv") if clusters else None,
+    }
+    if (d / "Sdim_av.dat").exists():  # a merge writes none
+        run["averages"] = pd.read_csv(d / "Sdim_av.dat", sep=r"\s+", header=None,
+                                      names=["k", "S_av", "R2_av"])
+    if (d / "attempts.csv").exists():  # only when the run was asked for it here
+        run["attempts"] = read_csv(d / "attempts.csv")
+    return run
+
+
+def refit(stats, k_from, k_to):
+    """d_s = 2 slope and d_w = 2 / slope of the least-squares lines of log S and
+    log R2 on log k over k_from..k_to, as summary.json fits them (every step
+    recorded); None when the range holds fewer than two steps."""
+    if k_from is None or k_to is None:
+        return None, None
+    w = stats[(stats.k >= k_from) & (stats.k <= k_to)]
+    if len(w) < 2:
+        return None, None
+    slope_S = np.polyfit(np.log(w.k), np.log(w.S_mean), 1)[0]
+    slope_R2 = np.polyfit(np.log(w.k), np.log(w.R2_mean), 1)[0]
+    return 2 * slope_S, 2 / slope_R2
+
+
+def numbers(run):
+    """The threshold and the exponents as summary.json gives them, and the
+    exponents fitted again from Sdim_stats.csv."""
+    t, e = run["summary"]["threshold"], run["summary"]["exponents"]
+    d_s, d_w = refit(run["stats"], e["fit_from_used"], e["fit_to_used"])
+    return {
+        "threshold_n": t["n"], "threshold_mean": t["mean"], "threshold_se": t["se"],
+        "d_s": e["d_s"], "d_s_se": e["d_s_se"], "d_w": e["d_w"], "d_w_se": e["d_w_se"],
+        "fit_from_used": e["fit_from_used"], "fit_to_used": e["fit_to_used"],
+        "d_s_refit": d_s, "d_w_refit": d_w,
+    }
+
+
+def plot(run, out):
+    import matplotlib.pyplot as plt
+
+    stats, slopes, s = run["stats"], run["slopes"], run["summary"]
+    e = s["exponents"]
+    fig, ax = plt.subplots(2, 2, figsize=(11, 8.5))
+    for a, y, label in ((ax[0, 0], "S", "S(k), distinct cells visited"),
+                        (ax[0, 1], "R2", "R2(k), squared distance (sites²)")):
+        mean, se = stats[y + "_mean"], stats[y + "_se"].fillna(0)
+        a.loglog(stats.k, mean, color="navy")
+        a.fill_between(stats.k, mean - se, mean + se, color="navy", alpha=0.25)
+        if e["fit_from_used"] is not None:
+            a.axvspan(e["fit_from_used"], e["fit_to_used"], color="grey", alpha=0.15)
+        a.set(xlabel="k (steps)", title=label)
+    a = ax[1, 0]
+    for y, color in (("d_s", "navy"), ("d_w", "brown")):
+        a.errorbar(slopes.k, slopes[y], yerr=slopes[y + "_se"].fillna(0), color=color, marker="o",
+                   ms=3, capsize=2, label=f"{y}(k)")
+        if e[y] is not None:
+            a.axhline(e[y], color=color, ls="--", lw=0.8, label=f"{y} = {e[y]:.4g} (fit)")
+    a.set(xscale="log", xlabel="k (steps)", title="local exponents")
+    a.legend(fontsize="small")
+    a = ax[1, 1]
+    t = s["threshold"]
+    if t["concentrations"]:
+        a.hist(t["concentrations"], bins="auto", color="grey")
+        a.axvline(t["mean"], color="navy", label=f"mean {t['mean']:.5f}")
+        a.legend(fontsize="small")
+    a.set(xlabel="spanning concentration", ylabel="attempts",
+          title=f"threshold, {t['n']} spanning attempts")
+    fig.suptitle(f"{s['outcome']} run {s['run_id']}" if "merged_from" not in s
+                 else f"merged result of {len(s['merged_from'])} runs")
+    fig.tight_layout()
+    fig.savefig(out, dpi=100)
+    plt.close(fig)
+
+
+def main():
+    import matplotlib
+    matplotlib.use("Agg")  # a file is written, no window shown: no display needed
+
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("directory", help="a run's or a merged result's directory")
+    p.add_argument("--out", default="results.png", help="the PNG to write (results.png)")
+    args = p.parse_args()
+    run = read_run(args.directory)
+    plot(run, args.out)
+    for name, value in numbers(run).items():
+        print(name, "none" if value is None else value if isinstance(value, int)
+              else repr(float(value)))
+
+
+if __name__ == "__main__":
+    main()
