@@ -5,7 +5,7 @@ concentrations, into one PNG; prints the threshold and the exponents it read.
 
     python3 examples/plot_run.py RUN_DIR [--out results.png]
 
-As a module:
+As a module (with examples/ on sys.path):
 
     from plot_run import read_run
     run = read_run("RUN_DIR")
