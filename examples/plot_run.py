@@ -52,18 +52,23 @@ def read_run(directory, clusters=False):
     return run
 
 
+def log_slope(k, y):
+    """The least-squares slope of log y on log k; steps without a positive
+    value have no logarithm and are left out. None below two steps."""
+    ok = y > 0
+    return np.polyfit(np.log(k[ok]), np.log(y[ok]), 1)[0] if ok.sum() >= 2 else None
+
+
 def refit(stats, k_from, k_to):
-    """d_s = 2 slope and d_w = 2 / slope of the least-squares lines of log S and
-    log R2 on log k over k_from..k_to, as summary.json fits them (every step
-    recorded); None when the range holds fewer than two steps."""
+    """d_s = 2 slope of log S and d_w = 2 / slope of log R2 over k_from..k_to,
+    as summary.json fits them when every step is recorded (a walk beyond 65535
+    steps weighs its log-spaced steps, so this is close to it, not equal)."""
     if k_from is None or k_to is None:
         return None, None
     w = stats[(stats.k >= k_from) & (stats.k <= k_to)]
-    if len(w) < 2:
-        return None, None
-    slope_S = np.polyfit(np.log(w.k), np.log(w.S_mean), 1)[0]
-    slope_R2 = np.polyfit(np.log(w.k), np.log(w.R2_mean), 1)[0]
-    return 2 * slope_S, 2 / slope_R2
+    slope_S, slope_R2 = log_slope(w.k, w.S_mean), log_slope(w.k, w.R2_mean)
+    return (None if slope_S is None else 2 * slope_S,
+            None if slope_R2 is None else 2 / slope_R2)
 
 
 def numbers(run):
@@ -86,21 +91,28 @@ def plot(run, out):
     e = s["exponents"]
     fig, ax = plt.subplots(2, 2, figsize=(11, 8.5))
     for a, y, label in ((ax[0, 0], "S", "S(k), distinct cells visited"),
-                        (ax[0, 1], "R2", "R2(k), squared distance (sites²)")):
+                        (ax[0, 1], "R2", "R2(k), squared distance (spacings²)")):
+        a.set(xlabel="k (steps)", title=label)
         mean, se = stats[y + "_mean"], stats[y + "_se"].fillna(0)
+        if mean.isna().all():  # no cluster walked
+            continue
         a.loglog(stats.k, mean, color="navy")
         a.fill_between(stats.k, mean - se, mean + se, color="navy", alpha=0.25)
         if e["fit_from_used"] is not None:
             a.axvspan(e["fit_from_used"], e["fit_to_used"], color="grey", alpha=0.15)
-        a.set(xlabel="k (steps)", title=label)
     a = ax[1, 0]
     for y, color in (("d_s", "navy"), ("d_w", "brown")):
-        a.errorbar(slopes.k, slopes[y], yerr=slopes[y + "_se"].fillna(0), color=color, marker="o",
-                   ms=3, capsize=2, label=f"{y}(k)")
+        if slopes[y].isna().all():
+            continue
+        a.errorbar(slopes.k, slopes[y], yerr=slopes[y + "_se"].fillna(0), color=color,
+                   marker="o", ms=3, capsize=2, label=f"{y}(k)")
         if e[y] is not None:
             a.axhline(e[y], color=color, ls="--", lw=0.8, label=f"{y} = {e[y]:.4g} (fit)")
     a.set(xscale="log", xlabel="k (steps)", title="local exponents")
-    a.legend(fontsize="small")
+    if a.lines:
+        a.legend(fontsize="small")
+    # The spanning concentrations are in summary.json, for a run and a merge
+    # alike (an attempts file has them too: its rows with percolated 1).
     a = ax[1, 1]
     t = s["threshold"]
     if t["concentrations"]:

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# examples/plot_run.py without a display, on copies of the golden runs and on
-# a merged result (no Sdim_av.dat, no attempts file): it writes its PNG, leaves
-# the directory as it was, prints the threshold and the exponents exactly as
-# summary.json holds them (none for a null), and its fit of Sdim_stats.csv
-# over the range used gives summary.json's d_s and d_w. Skipped (77) when no
-# python3 here has pandas and matplotlib.
+# examples/plot_run.py without a display, on copies of the golden runs, on a
+# merged result (no Sdim_av.dat, no attempts file) and on a run that halted
+# without a cluster: it writes its PNG, leaves the directory as it was, prints
+# the threshold and the exponents exactly as summary.json holds them (none for
+# a null), and its fit of Sdim_stats.csv over the range used gives
+# summary.json's d_s and d_w. Skipped (77) when no python3 here has pandas and
+# matplotlib.
 #   plot_run_test.sh PERCSIM_BATCH SOURCE_DIR
 set -euo pipefail
 
@@ -34,9 +35,15 @@ for seed in 1000 2000; do
     --seed "$seed" --images none --out "$work/run$seed" >/dev/null
 done
 "$program" merge "$work/run1000" "$work/run2000" --out "$work/merged" >/dev/null
+# No source lattice within two placements: no attempt, no cluster, every
+# result empty or null.
+status=0
+"$program" --L0 60 --h_l 5 --H_c0 600 --H_c_max 601 --max_try_BhM_build 2 --seed 5 \
+  --images none --out "$work/halted" >/dev/null 2>"$work/halted.log" || status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: the run meant to halt ended with $status"; exit 1; }
 
 failures=0
-for dir in plain holes question merged; do
+for dir in plain holes question merged halted; do
   before=$(cd "$work/$dir" && ls -l --time-style=+%s.%N)
   if ! "$python" "$source_dir/examples/plot_run.py" "$work/$dir" --out "$work/$dir.png" \
     >"$work/$dir.txt"; then
@@ -63,8 +70,11 @@ for name, value in expected.items():
             (value is not None and float(text) != value):
         problems.append(f"{name}: printed {text}, summary.json has {value}")
 for name in ("d_s", "d_w"):
-    refit = float(got.get(name + "_refit", "nan"))
-    if not math.isclose(refit, e[name], rel_tol=1e-12):
+    refit = got.get(name + "_refit")
+    if e[name] is None and refit == "none":
+        continue
+    if e[name] is None or refit in (None, "none") or \
+            not math.isclose(float(refit), e[name], rel_tol=1e-12):
         problems.append(f"{name}_refit {refit} is not summary.json's {e[name]}")
 with open(png, "rb") as f:
     if f.read(8) != b"\x89PNG\r\n\x1a\n":
@@ -75,4 +85,4 @@ sys.exit(1 if problems else 0)
 EOF
 done
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
-echo "plot_run.py: 4 directories read and drawn"
+echo "plot_run.py: 5 directories read and drawn"
