@@ -52,21 +52,26 @@ def read_run(directory, clusters=False):
     return run
 
 
-def log_slope(k, y):
-    """The least-squares slope of log y on log k; steps without a positive
-    value have no logarithm and are left out. None below two steps."""
+def log_slope(k, y, weight):
+    """The weighted least-squares slope of log y on log k; steps without a
+    positive value have no logarithm and are left out. None below two steps."""
     ok = y > 0
-    return np.polyfit(np.log(k[ok]), np.log(y[ok]), 1)[0] if ok.sum() >= 2 else None
+    if ok.sum() < 2:
+        return None
+    return np.polyfit(np.log(k[ok]), np.log(y[ok]), 1, w=np.sqrt(weight[ok]))[0]
 
 
 def refit(stats, k_from, k_to):
     """d_s = 2 slope of log S and d_w = 2 / slope of log R2 over k_from..k_to,
-    as summary.json fits them when every step is recorded (a walk beyond 65535
-    steps weighs its log-spaced steps, so this is close to it, not equal)."""
-    if k_from is None or k_to is None:
+    as summary.json fits them: each recorded step weighs the steps it stands
+    for, half the way to its neighbours (1 when every step is recorded)."""
+    if k_from is None or k_to is None or stats.empty:
         return None, None
-    w = stats[(stats.k >= k_from) & (stats.k <= k_to)]
-    slope_S, slope_R2 = log_slope(w.k, w.S_mean), log_slope(w.k, w.R2_mean)
+    k = stats.k.to_numpy(dtype=float)
+    weight = (np.append(k[1:], k[-1] + 1) - np.insert(k[:-1], 0, k[0] - 1)) / 2
+    w = ((stats.k >= k_from) & (stats.k <= k_to)).to_numpy()
+    slope_S = log_slope(k[w], stats.S_mean.to_numpy()[w], weight[w])
+    slope_R2 = log_slope(k[w], stats.R2_mean.to_numpy()[w], weight[w])
     return (None if slope_S is None else 2 * slope_S,
             None if slope_R2 is None else 2 / slope_R2)
 

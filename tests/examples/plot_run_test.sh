@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # examples/plot_run.py without a display, on copies of the golden runs, on a
-# merged result (no Sdim_av.dat, no attempts file) and on a run that halted
-# without a cluster: it writes its PNG, leaves the directory as it was, prints
-# the threshold and the exponents exactly as summary.json holds them (none for
-# a null), and its fit of Sdim_stats.csv over the range used gives
-# summary.json's d_s and d_w. Skipped (77) when no python3 here has pandas and
-# matplotlib.
+# merged result (no Sdim_av.dat, no attempts file), on walks recorded on the
+# log-spaced grid and on a run that halted without a cluster: it writes its
+# PNG, leaves the directory as it was, prints the threshold and the exponents
+# exactly as summary.json holds them (none for a null), and its fit of
+# Sdim_stats.csv over the range used gives summary.json's d_s and d_w.
+# Skipped (77) when no python3 here has pandas and matplotlib.
 #   plot_run_test.sh PERCSIM_BATCH SOURCE_DIR
 set -euo pipefail
 
@@ -37,13 +37,16 @@ done
 "$program" merge "$work/run1000" "$work/run2000" --out "$work/merged" >/dev/null
 # No source lattice within two placements: no attempt, no cluster, every
 # result empty or null.
+# A walk beyond 65535 steps, recorded on the log-spaced grid.
+"$program" --L0 300 --MaxN_UsbS 2 --NaxN_Uzb 2 --MaxN_kroku 70000 --seed 9 --threads 1 \
+  --images none --out "$work/long" >/dev/null
 status=0
 "$program" --L0 60 --h_l 5 --H_c0 600 --H_c_max 601 --max_try_BhM_build 2 --seed 5 \
   --images none --out "$work/halted" >/dev/null 2>"$work/halted.log" || status=$?
 [ "$status" -eq 1 ] || { echo "FAIL: the run meant to halt ended with $status"; exit 1; }
 
 failures=0
-for dir in plain holes question merged halted; do
+for dir in plain holes question merged long halted; do
   before=$(cd "$work/$dir" && ls -l --time-style=+%s.%N)
   if ! "$python" "$source_dir/examples/plot_run.py" "$work/$dir" --out "$work/$dir.png" \
     >"$work/$dir.txt"; then
@@ -85,4 +88,4 @@ sys.exit(1 if problems else 0)
 EOF
 done
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
-echo "plot_run.py: 5 directories read and drawn"
+echo "plot_run.py: 6 directories read and drawn"
