@@ -103,6 +103,7 @@ def plot(run, out):
             continue
         a.loglog(stats.k, mean, color="navy")
         a.fill_between(stats.k, mean - se, mean + se, color="navy", alpha=0.25)
+        a.set_ylim(mean[mean > 0].min() / 2, mean.max() * 2)  # a band reaching 0 stays in view
         if e["fit_from_used"] is not None:
             a.axvspan(e["fit_from_used"], e["fit_to_used"], color="grey", alpha=0.15)
     a = ax[1, 0]
