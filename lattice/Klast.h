@@ -91,6 +91,21 @@ class T_KlastS {
     return s == klasts_[klast_[s]].tail ? kNone : next_[s];
   }
   TKlast& klast(std::uint32_t slot) const { return klasts_[slot]; }
+  // Asks the processor to fetch the cluster numbers of site s and of the
+  // sites a row (`stride`) above and below it, which an activation of s
+  // reads (s itself also written). Sites of the border count.
+  void prefetch_slots(std::uint32_t s, std::uint32_t stride) const {
+    const std::uint32_t* const at = klast_.data() + s;
+    __builtin_prefetch(at, 1);
+    __builtin_prefetch(at - stride);
+    __builtin_prefetch(at + stride);
+  }
+  // Asks the processor to fetch the records of the clusters on the four
+  // sites next to site s, whose numbers it reads: best after prefetch_slots.
+  void prefetch_records(std::uint32_t s, std::uint32_t stride) const {
+    for (const std::uint32_t n : {s - 1, s + 1, s - stride, s + stride})
+      if (const std::uint32_t k = klast_[n]; k != kNone) __builtin_prefetch(&klasts_[k], 1);
+  }
   // The number of cluster k.
   std::uint32_t slot_of(const TKlast* k) const {
     return static_cast<std::uint32_t>(k - klasts_.get());

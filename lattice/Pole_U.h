@@ -65,6 +65,19 @@ class TPole {
     }
   }
 
+  // Asks the processor to fetch what an activation of the element on site s
+  // reads and writes (its state, its and its neighbours' cluster numbers),
+  // for a caller that knows the site before its turn. Changes nothing.
+  void prefetch_around(std::uint32_t s) const {
+    __builtin_prefetch(state_.data() + s, 1);
+    klastS.prefetch_slots(s, static_cast<std::uint32_t>(sites_.stride()));
+  }
+  // The records of the clusters next to site s, which the activation merges:
+  // asked for once prefetch_around(s) has had time to bring their numbers.
+  void prefetch_clusters_around(std::uint32_t s) const {
+    klastS.prefetch_records(s, static_cast<std::uint32_t>(sites_.stride()));
+  }
+
   // Makes every element passive and empties the cluster set.
   void ClearClusters();
 

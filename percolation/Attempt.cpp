@@ -11,6 +11,7 @@
 #include "display/Colour.h"
 #include "display/Views.h"
 #include "lattice/EdgeFlags.h"
+#include "percolation/ActivationOrder.h"
 #include "percolation/ClusterMap.h"
 #include "percolation/VerdictTexts.h"
 
@@ -29,16 +30,6 @@ class PaintedAttempt {
   CellPainting& canvas_;
 };
 
-// Under the streams: the next element site to activate, drawn from the
-// stream among those of `order` past the first `activated`, which are active;
-// it takes place `activated`, which moves on.
-std::uint32_t draw_next(std::vector<std::uint32_t>& order, std::size_t& activated,
-                        RandomStream& stream) {
-  const auto left = static_cast<std::uint32_t>(order.size() - activated);
-  std::swap(order[activated], order[activated + stream.uniform(left)]);
-  return order[activated++];
-}
-
 struct Attempt {
   AttemptContext& ctx;
   CellPainting& canvas = ctx.pole.canvas();
@@ -48,11 +39,8 @@ struct Attempt {
   std::uint8_t Pran_flag = 0;
   int i = 0;  // the position activated last
   int j = 0;
-  // Under the streams generator: the attempt's stream and the element sites,
-  // the first `activated` of them active in the order drawn.
-  std::optional<RandomStream> stream{};
-  std::vector<std::uint32_t> order{};
-  std::size_t activated = 0;
+  // Under the streams generator: the order drawn from the attempt's stream.
+  std::optional<ActivationOrder> order{};
 
   void save(const std::string& name) {
     if (ctx.snapshots != nullptr) ctx.snapshots->keep(name, canvas.image());
@@ -62,7 +50,7 @@ struct Attempt {
   // it white and activates it. The generator is reseeded once per activation.
   // Under the streams: one draw among the elements not yet active.
   TAdz activate_one() {
-    if (stream) return activate_drawn();
+    if (order) return activate_drawn();
     const std::uint32_t L = ctx.p.L;
     ctx.rng.reseed();
     do {
@@ -77,7 +65,7 @@ struct Attempt {
   }
 
   TAdz activate_drawn() {
-    const std::uint32_t site = draw_next(order, activated, *stream);
+    const std::uint32_t site = order->next();
     const SiteNumbering& sites = ctx.pole.sites();
     i = sites.i_of(site);
     j = sites.j_of(site);
@@ -152,8 +140,8 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
 
   pole.kol_act_adz = 0;
   if (ctx.streams) {
-    a.stream.emplace(ctx.streams->seed, StreamKind::attempt, ctx.streams->number);
-    a.order = pole.element_sites();
+    a.order.emplace(pole,
+                    RandomStream(ctx.streams->seed, StreamKind::attempt, ctx.streams->number));
   }
   std::optional<PaintedAttempt> painted(std::in_place, a.canvas, p.L);
   a.save("kanc0");
@@ -215,17 +203,15 @@ std::uint8_t percolation_attempt(AttemptContext& ctx, AttemptOutcome* outcome) {
 ComputedAttempt compute_attempt(TPole& pole, const TSimParams& p, const CheckElements& chEl,
                                 const AttemptStreams& streams, const StopRequest* stop,
                                 const std::atomic<bool>* cancel) {
-  RandomStream stream(streams.seed, StreamKind::attempt, streams.number);
-  std::vector<std::uint32_t> order = pole.element_sites();
+  ActivationOrder order(pole, RandomStream(streams.seed, StreamKind::attempt, streams.number));
   const SiteNumbering& sites = pole.sites();
-  const auto elements = static_cast<std::int32_t>(order.size());
+  const auto elements = static_cast<std::int32_t>(order.left());
   ComputedAttempt computed;
   TKlast* pKlast = nullptr;
   bool percolated = false;
   // As Attempt::activate_drawn, without painting.
-  std::size_t activated = 0;
   const auto activate = [&] {
-    const std::uint32_t site = draw_next(order, activated, stream);
+    const std::uint32_t site = order.next();
     const int i = sites.i_of(site);
     const int j = sites.j_of(site);
     const TAdz e(&pole, site);

@@ -21,10 +21,12 @@
 #include "base/Errors.h"
 #include "base/Grid.h"
 #include "base/Random.h"
+#include "base/RandomStream.h"
 #include "display/Colour.h"
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
+#include "percolation/ActivationOrder.h"
 #include "percolation/Attempt.h"
 #include "percolation/ClusterMap.h"
 #include "percolation/Verdict.h"
@@ -501,6 +503,29 @@ TEST(CheckLineTest, EveryElementNeedsOneCellOfTheLargestCluster) {
 
 // ---------------------------------------------------------------------------
 // Largest-cluster map
+
+// The order fetched ahead is the permutation drawn one place at each turn
+// (each site exchanged with a place among those not yet taken), on lattices
+// small enough that places drawn ahead collide with the ones before them.
+TEST(ActivationOrder, IsThePermutationDrawnOnePlaceAtATurn) {
+  for (const int L : {1, 2, 3, 5, 16}) {
+    for (const std::uint64_t number : {0u, 1u, 7u}) {
+      const auto pole = make_pole(open_lattice(L));
+      const RandomStream stream(20261218, StreamKind::attempt, number);
+      ActivationOrder order(*pole, stream);
+      RandomStream reference_stream = stream;
+      std::vector<std::uint32_t> reference = pole->element_sites();
+      for (std::size_t t = 0; t < reference.size(); ++t) {
+        const auto left = static_cast<std::uint32_t>(reference.size() - t);
+        std::swap(reference[t], reference[t + reference_stream.uniform(left)]);
+        ASSERT_EQ(order.left(), left);
+        ASSERT_EQ(order.next(), reference[t])
+            << "L " << L << ", stream " << number << ", turn " << t;
+      }
+      EXPECT_EQ(order.left(), 0u);
+    }
+  }
+}
 
 TEST(ClusterMap, ClearThenMarkLeavesExactlyTheLargestCluster) {
   const Picture rows = {"aa.b", "a..b", "..#b", "c..."};
