@@ -115,8 +115,8 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
               p.MaxN_kroku);
           generator_ = generator_of(env_.generator, p);
           stream_seed_ = generator_ != GeneratorKind::streams ? 0
-                         : env_.stream_seed               ? *env_.stream_seed
-                                                          : entropy_seed();
+                         : env_.stream_seed                   ? *env_.stream_seed
+                                                              : entropy_seed();
           recorder.set_generator(generator_, within_window_limits(p), stream_seed_);
           draws_at_start_ = rng.draws();
           if (on_run_start) on_run_start();
@@ -202,20 +202,81 @@ HandlerOutcome TForm1::write_results(const HandlerOutcome& ended, bool write_fai
   return told;
 }
 
-bool TForm1::run() {
-  using namespace run_text;
-  Window& w = window_;
-  const char sep = env_.formats.decimal_separator;
+// What a run keeps from its start to its end besides the program's state:
+// which images it saves, its generator and, under the streams, the pool that
+// makes the walks of its accepted clusters.
+struct TForm1::RunScope {
+  RunScope() = default;
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
 
+  ImagesKept images = ImagesKept::none;
+  // The images of every attempt are kept.
+  bool attempt_images = false;
+  bool streams = false;
+  std::optional<ClusterWalkPool> walk_pool;
+  HandOverWalks hand_over;
+
+  // Does what follows an attempt now or, under the streams, once the clusters
+  // accepted before it are combined.
+  void in_turn(std::function<void()> commit) {
+    if (walk_pool)
+      walk_pool->then(std::move(commit));
+    else
+      commit();
+  }
+};
+
+bool TForm1::run() {
+  RunScope run;
+  // The picture is drawn again however the run ends.
+  const DrawingAfterRun drawing_after_run(PoleScreen);
+  begin_run(run);
+  bool stopped = false;
+  try {
+    while (N_Matrix < p.MaxN_Matrix) {
+      progress.change([&](RunProgress& shown) { shown.N_Matrix = N_Matrix; });
+      pKlast_limit_hit = false;
+      try_BhM_build = 0;
+      progress.change([](RunProgress& shown) { shown.try_BhM_build = RunProgress::kBegun; });
+      // Under the streams every placement for this lattice draws on from its
+      // stream, and its attempts are numbered from 0.
+      const std::uint64_t lattice = lattices_begun++;
+      attempts_on_lattice = 0;
+      std::optional<RandomStream> lattice_stream;
+      if (run.streams) lattice_stream.emplace(stream_seed_, StreamKind::source_lattice, lattice);
+      build_source_lattice(lattice_stream ? &*lattice_stream : nullptr);
+      black_square(run.attempt_images);
+      pole->Fill(BhM, p.kol_hole_side, p.h_l);
+      pole->LinkNeighbours();
+      make_attempts(run, lattice);
+      if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
+      pole->ClearElements();
+      clear_BhM(BhM, p);
+    }
+  } catch (const RunStopped&) {
+    stopped = true;
+  } catch (const ProgramHalt&) {
+    // The clusters walked so far are the halted run's.
+    if (run.walk_pool) run.walk_pool->settle();
+    throw;
+  }
+  if (settle_walks(run)) stopped = true;
+  end_run(run);
+  return stopped;
+}
+
+void TForm1::begin_run(RunScope& run) {
+  Window& w = window_;
   w.set_enabled(Control::Main_Processes_Batton, false);
   descript_.open(env_.formats, env_.local_clock(), env_.output_dir);
   recorder.file_written("Descript.txt");
-  const ImagesKept images = images_saved(env_.images, p.L);
-  const bool attempt_images = images == ImagesKept::all;
+  run.images = images_saved(env_.images, p.L);
+  run.attempt_images = run.images == ImagesKept::all;
   // A lattice larger than the window's drawing is drawn only when asked; the
   // record says why its images are missing.
   recorder.set_images_note(
-      env_.images || images != ImagesKept::none
+      env_.images || run.images != ImagesKept::none
           ? std::string()
           : "images not drawn: the lattice of " + int_text(p.L) + " x " + int_text(p.L) +
                 " elements is larger than the window's drawing of " + int_text(kLargestSideDrawn) +
@@ -241,229 +302,206 @@ bool TForm1::run() {
   // the border of the blank picture. An attempt's images need the blank
   // picture it begins with and nothing painted before it: every other pixel
   // of them comes from the attempt's own cells.
-  const DrawingAfterRun drawing_after_run(PoleScreen);
   PoleScreen.set_drawing(env_.picture_shown);
-  pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, attempt_images);
+  pole->SetCanvas(&PoleScreen, p.Scale, env_.picture_shown, run.attempt_images);
   snapshots_.clear();
   kol_pKlast_limit_hit = 0;
   lattices_begun = 0;
-  const bool streams = generator_ == GeneratorKind::streams;
+  run.streams = generator_ == GeneratorKind::streams;
   progress.change([](RunProgress& shown) { shown.N_Matrix = RunProgress::kBegun; });
   // Under the streams the walks of every accepted cluster are made on the
   // pool's threads, and what follows a cluster is done once it is combined.
-  std::optional<ClusterWalkPool> walk_pool;
-  HandOverWalks hand_over;
-  if (streams) {
-    walk_pool.emplace(std::max(env_.threads, 1u), p, excitation.grid, excitation.tally, progress,
-                      &stop_);
-    hand_over = [&](WalkCluster cluster, RandomStream stream) {
-      walk_pool->hand_over(std::move(cluster), stream);
+  if (run.streams) {
+    run.walk_pool.emplace(std::max(env_.threads, 1u), p, excitation.grid, excitation.tally,
+                          progress, &stop_);
+    run.hand_over = [&run](WalkCluster cluster, RandomStream stream) {
+      run.walk_pool->hand_over(std::move(cluster), stream);
     };
   }
-  const auto in_turn = [&](std::function<void()> commit) {
-    if (walk_pool)
-      walk_pool->then(std::move(commit));
+}
+
+void TForm1::black_square(bool attempt_images) {
+  if (attempt_images) PoleScreen.set_drawing(true);
+  BlankView(PoleScreen, p.L, p.Scale);
+  PoleScreen.set_drawing(env_.picture_shown);
+  window_.picture_changed();
+}
+
+void TForm1::build_source_lattice(RandomStream* lattice_stream) {
+  Window& w = window_;
+  for (bool ok = false; !ok;) {
+    stop_point(&stop_);
+    if (lattice_stream != nullptr)
+      place_holes(BhM, p, *lattice_stream);
     else
-      commit();
-  };
-
-  const auto black_square = [&] {
-    if (attempt_images) PoleScreen.set_drawing(true);
-    BlankView(PoleScreen, p.L, p.Scale);
-    PoleScreen.set_drawing(env_.picture_shown);
-    w.picture_changed();
-  };
-
-  bool stopped = false;
-  try {
-    while (N_Matrix < p.MaxN_Matrix) {
-      progress.change([&](RunProgress& shown) { shown.N_Matrix = N_Matrix; });
-      pKlast_limit_hit = false;
-      try_BhM_build = 0;
-      progress.change([](RunProgress& shown) { shown.try_BhM_build = RunProgress::kBegun; });
-      // Under the streams every placement for this lattice draws on from its
-      // stream, and its attempts are numbered from 0.
-      const std::uint64_t lattice = lattices_begun++;
-      attempts_on_lattice = 0;
-      std::optional<RandomStream> lattice_stream;
-      if (streams) lattice_stream.emplace(stream_seed_, StreamKind::source_lattice, lattice);
-
-      for (bool ok = false; !ok;) {
-        stop_point(&stop_);
-        if (lattice_stream)
-          place_holes(BhM, p, *lattice_stream);
-        else
-          place_holes(BhM, p, rng);
-        recorder.placement_made();
-        count_up(try_BhM_build, Counter::placements_of_lattice);
-        progress.change([&](RunProgress& shown) { shown.try_BhM_build = try_BhM_build; });
-        AnalysisContext actx{.BhM = BhM,
-                             .BhM_reach = BhM_reach,
-                             .p = p,
-                             .kol_hole1 = kol_hole1,
-                             .window = w,
-                             .surface = PoleScreen,
-                             .pause = env_.pause,
-                             .decimal_separator = sep,
-                             .stop = &stop_};
-        ok = analyse_BhM(actx) == 1;
-        if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
-        if (ok && w.checked(Control::BHM_CheckBox)) {
-          stop_point(&stop_);  // nobody is to be asked about a run that was stopped
-          ok = w.ask_yes_no(kSourceLatticeQuestion);
-        }
-        if (!ok) clear_BhM(BhM, p);
-        if (try_BhM_build > p.max_try_BhM_build) {
-          w.show_information(kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
-                             kHaltAfterNumber);
-          throw ProgramHalt();
-        }
-      }
-
-      // The bounds of this source lattice are known now: a window that no cluster
-      // can meet would give every lattice up for ever.
-      if (const std::optional<BoundsUnmet> why = unmeetable_bounds(p)) throw ProblemError(*why);
-
-      recorder.source_lattice_built();
-      black_square();
-      pole->Fill(BhM, p.kol_hole_side, p.h_l);
-      pole->LinkNeighbours();
-      // Under the streams on several threads, with nothing painted while an
-      // attempt runs and memory for them (check_memory), the attempts are
-      // made ahead of their turn on lattices of the pool's own and taken here
-      // in order.
-      std::optional<AttemptPool> attempt_pool;
-      if (streams && attempt_threads_ > 1)
-        attempt_pool.emplace(attempt_threads_, p, BhM, *chEl, stream_seed_, lattice, &stop_);
-
-      N_ClustS = 0;
-      progress.change([](RunProgress& shown) { shown.N_ClustS = RunProgress::kBegun; });
-      while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
-        try_pKlast_build = 1;
-        bool accepted = false;
-        pKlast_limit_hit = false;
-        progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
-        while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
-          stop_point(&stop_);
-          if (walk_pool) walk_pool->wait_for_room();
-          std::optional<AttemptStreams> attempt_streams;
-          if (streams)
-            attempt_streams = {stream_seed_, attempt_stream_number(lattice, attempts_on_lattice)};
-          AttemptContext actx{.pole = *pole,
-                              .p = p,
-                              .rng = rng,
-                              .window = w,
-                              .surface = PoleScreen,
-                              .chEl = *chEl,
-                              .pKlast_map = pKlast_map,
-                              .BhM_reach = BhM_reach,
-                              .excitation = excitation,
-                              .N_ClustS = N_ClustS,
-                              .gauge = gauge,
-                              .progress = progress,
-                              .decimal_separator = sep,
-                              .snapshots = attempt_images ? &snapshots_ : nullptr,
-                              .stop = &stop_,
-                              .streams = attempt_streams,
-                              .hand_over = walk_pool ? &hand_over : nullptr};
-          ++attempts_on_lattice;
-          AttemptOutcome outcome;
-          const std::uint16_t clusters_before = N_ClustS;
-          const auto record_of = [&](bool attempt_accepted) {
-            return AttemptRecord{N_Matrix,
-                                 try_pKlast_build,
-                                 0,
-                                 pole->kol_act_adz,
-                                 p.kol_adz_full,
-                                 outcome.percolated,
-                                 attempt_accepted,
-                                 N_ClustS != clusters_before,
-                                 outcome.verdict,
-                                 outcome.check_verdict};
-          };
-          // The attempt counted on its lattice at once, and in the run, told
-          // to the recorder and the observer, in its turn.
-          const auto count_attempt = [&](AttemptRecord record) {
-            count_up(try_pKlast_build, Counter::attempts_of_lattice);
-            progress.change([&](RunProgress& shown) { shown.try_pKlast_build = try_pKlast_build; });
-            in_turn([this, record] { commit_attempt(record); });
-          };
-          try {
-            if (attempt_pool) {
-              ComputedAttempt computed = attempt_pool->take();
-              accepted = commit_computed_attempt(actx, computed, &outcome) == 1;
-            } else {
-              accepted = percolation_attempt(actx, &outcome) == 1;
-            }
-          } catch (const RunStopped&) {
-            // Stopped in the walks of the cluster it counted: the attempt
-            // itself was whole, and its cluster's walks are among the run's.
-            if (N_ClustS != clusters_before) count_attempt(record_of(true));
-            throw;
-          }
-          draw_check_elements(*chEl, PoleScreen, p.Scale);
-          w.picture_changed();
-          const AttemptRecord record = record_of(accepted);
-          // A lattice of the pool's made the attempt: this one has nothing active.
-          if (!attempt_pool) pole->ClearClusters();
-          // A stop in the pauses comes after a whole attempt, which is counted.
-          bool stopped_in_pause = false;
-          try {
-            BusyDelay(40000, env_.pause, w, &stop_);
-            BusyDelay(40000, env_.pause, w, &stop_);
-          } catch (const RunStopped&) {
-            stopped_in_pause = true;
-          }
-          black_square();
-          count_attempt(record);
-          if (stopped_in_pause) throw RunStopped();
-          if (try_pKlast_build > p.max_try_pKlast_build) {
-            pKlast_limit_hit = true;
-            count_up(kol_pKlast_limit_hit, Counter::lattices_given_up);
-          }
-        }
-      }
-      attempt_pool.reset();
-      if (!pKlast_limit_hit) inc_u16(N_Matrix, "N_Matrix");
-      pole->ClearElements();
-      clear_BhM(BhM, p);
+      place_holes(BhM, p, rng);
+    recorder.placement_made();
+    count_up(try_BhM_build, Counter::placements_of_lattice);
+    progress.change([&](RunProgress& shown) { shown.try_BhM_build = try_BhM_build; });
+    AnalysisContext actx{.BhM = BhM,
+                         .BhM_reach = BhM_reach,
+                         .p = p,
+                         .kol_hole1 = kol_hole1,
+                         .window = w,
+                         .surface = PoleScreen,
+                         .pause = env_.pause,
+                         .decimal_separator = env_.formats.decimal_separator,
+                         .stop = &stop_};
+    ok = analyse_BhM(actx) == 1;
+    if (ok) ok = source_lattice_check(*chEl, BhM, p.h_l) == 1;
+    if (ok && w.checked(Control::BHM_CheckBox)) {
+      stop_point(&stop_);  // nobody is to be asked about a run that was stopped
+      ok = w.ask_yes_no(run_text::kSourceLatticeQuestion);
     }
-  } catch (const RunStopped&) {
-    stopped = true;
-  } catch (const ProgramHalt&) {
-    // The clusters walked so far are the halted run's.
-    if (walk_pool) walk_pool->settle();
-    throw;
-  }
-  if (walk_pool) {
-    // Only whole clusters are kept: one whose walks a stop cut short leaves
-    // the tally, the counts and the gauge, with all that came after it.
-    const std::size_t dropped = walk_pool->settle();
-    if (dropped > 0) {
-      stopped = true;
-      gauge.set_position(gauge.position - static_cast<int>(dropped));
-      progress.change([&](RunProgress& shown) { shown.gauge = gauge; });
+    if (!ok) clear_BhM(BhM, p);
+    if (try_BhM_build > p.max_try_BhM_build) {
+      w.show_information(run_text::kHaltBeforeNumber + w.text(Control::max_try_BhM_buildEdit) +
+                         run_text::kHaltAfterNumber);
+      throw ProgramHalt();
     }
-    // The run's means, formed once from the exact sums.
-    const std::uint64_t walks = walk_pool->walks();
-    if (walks > 0) {
-      const double n = static_cast<double>(walks);
-      double* const S_av = excitation.S_av->data();
-      double* const R2_av = excitation.R2_av->data();
-      for (std::size_t k = 0; k < walk_pool->S_sum().size(); ++k) {
-        S_av[k] = walk_pool->S_sum()[k] / n;
-        R2_av[k] = walk_pool->R2_sum()[k] / n;
-      }
-    }
-    excitation.agul_kol_uzb = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(walks, static_cast<std::uint64_t>(INT32_MAX)));
-    progress.set_walks_done(static_cast<std::int64_t>(walks));
-    walk_pool.reset();
   }
 
+  // The bounds of this source lattice are known now: a window that no cluster
+  // can meet would give every lattice up for ever.
+  if (const std::optional<BoundsUnmet> why = unmeetable_bounds(p)) throw ProblemError(*why);
+  recorder.source_lattice_built();
+}
+
+AttemptContext TForm1::attempt_context(RunScope& run,
+                                       std::optional<AttemptStreams> attempt_streams) {
+  return AttemptContext{.pole = *pole,
+                        .p = p,
+                        .rng = rng,
+                        .window = window_,
+                        .surface = PoleScreen,
+                        .chEl = *chEl,
+                        .pKlast_map = pKlast_map,
+                        .BhM_reach = BhM_reach,
+                        .excitation = excitation,
+                        .N_ClustS = N_ClustS,
+                        .gauge = gauge,
+                        .progress = progress,
+                        .decimal_separator = env_.formats.decimal_separator,
+                        .snapshots = run.attempt_images ? &snapshots_ : nullptr,
+                        .stop = &stop_,
+                        .streams = attempt_streams,
+                        .hand_over = run.walk_pool ? &run.hand_over : nullptr};
+}
+
+void TForm1::make_attempts(RunScope& run, std::uint64_t lattice) {
+  // Under the streams on several threads, with nothing painted while an
+  // attempt runs and memory for them (check_memory), the attempts are made
+  // ahead of their turn on lattices of the pool's own and taken here in
+  // order.
+  std::optional<AttemptPool> attempt_pool;
+  if (run.streams && attempt_threads_ > 1)
+    attempt_pool.emplace(attempt_threads_, p, BhM, *chEl, stream_seed_, lattice, &stop_);
+
+  N_ClustS = 0;
+  progress.change([](RunProgress& shown) { shown.N_ClustS = RunProgress::kBegun; });
+  while (N_ClustS < p.kol_clustS_zad && !pKlast_limit_hit) {
+    try_pKlast_build = 1;
+    bool accepted = false;
+    pKlast_limit_hit = false;
+    progress.change([](RunProgress& shown) { shown.try_pKlast_build = RunProgress::kBegun; });
+    while (try_pKlast_build <= p.max_try_pKlast_build && !accepted && !pKlast_limit_hit) {
+      stop_point(&stop_);
+      if (run.walk_pool) run.walk_pool->wait_for_room();
+      std::optional<AttemptStreams> attempt_streams;
+      if (run.streams)
+        attempt_streams = {stream_seed_, attempt_stream_number(lattice, attempts_on_lattice)};
+      AttemptContext actx = attempt_context(run, attempt_streams);
+      ++attempts_on_lattice;
+      AttemptOutcome outcome;
+      const std::uint16_t clusters_before = N_ClustS;
+      const auto record_of = [&](bool attempt_accepted) {
+        return AttemptRecord{N_Matrix,
+                             try_pKlast_build,
+                             0,
+                             pole->kol_act_adz,
+                             p.kol_adz_full,
+                             outcome.percolated,
+                             attempt_accepted,
+                             N_ClustS != clusters_before,
+                             outcome.verdict,
+                             outcome.check_verdict};
+      };
+      // The attempt counted on its lattice at once, and in the run, told to
+      // the recorder and the observer, in its turn.
+      const auto count_attempt = [&](AttemptRecord record) {
+        count_up(try_pKlast_build, Counter::attempts_of_lattice);
+        progress.change([&](RunProgress& shown) { shown.try_pKlast_build = try_pKlast_build; });
+        run.in_turn([this, record] { commit_attempt(record); });
+      };
+      try {
+        if (attempt_pool) {
+          ComputedAttempt computed = attempt_pool->take();
+          accepted = commit_computed_attempt(actx, computed, &outcome) == 1;
+        } else {
+          accepted = percolation_attempt(actx, &outcome) == 1;
+        }
+      } catch (const RunStopped&) {
+        // Stopped in the walks of the cluster it counted: the attempt itself
+        // was whole, and its cluster's walks are among the run's.
+        if (N_ClustS != clusters_before) count_attempt(record_of(true));
+        throw;
+      }
+      draw_check_elements(*chEl, PoleScreen, p.Scale);
+      window_.picture_changed();
+      const AttemptRecord record = record_of(accepted);
+      // A lattice of the pool's made the attempt: this one has nothing active.
+      if (!attempt_pool) pole->ClearClusters();
+      // A stop in the pauses comes after a whole attempt, which is counted.
+      bool stopped_in_pause = false;
+      try {
+        BusyDelay(40000, env_.pause, window_, &stop_);
+        BusyDelay(40000, env_.pause, window_, &stop_);
+      } catch (const RunStopped&) {
+        stopped_in_pause = true;
+      }
+      black_square(run.attempt_images);
+      count_attempt(record);
+      if (stopped_in_pause) throw RunStopped();
+      if (try_pKlast_build > p.max_try_pKlast_build) {
+        pKlast_limit_hit = true;
+        count_up(kol_pKlast_limit_hit, Counter::lattices_given_up);
+      }
+    }
+  }
+}
+
+bool TForm1::settle_walks(RunScope& run) {
+  if (!run.walk_pool) return false;
+  ClusterWalkPool& walk_pool = *run.walk_pool;
+  // Only whole clusters are kept: one whose walks a stop cut short leaves the
+  // tally, the counts and the gauge, with all that came after it.
+  const std::size_t dropped = walk_pool.settle();
+  if (dropped > 0) {
+    gauge.set_position(gauge.position - static_cast<int>(dropped));
+    progress.change([&](RunProgress& shown) { shown.gauge = gauge; });
+  }
+  // The run's means, formed once from the exact sums.
+  const std::uint64_t walks = walk_pool.walks();
+  if (walks > 0) {
+    const double n = static_cast<double>(walks);
+    double* const S_av = excitation.S_av->data();
+    double* const R2_av = excitation.R2_av->data();
+    for (std::size_t k = 0; k < walk_pool.S_sum().size(); ++k) {
+      S_av[k] = walk_pool.S_sum()[k] / n;
+      R2_av[k] = walk_pool.R2_sum()[k] / n;
+    }
+  }
+  excitation.agul_kol_uzb = static_cast<std::int32_t>(
+      std::min<std::uint64_t>(walks, static_cast<std::uint64_t>(INT32_MAX)));
+  progress.set_walks_done(static_cast<std::int64_t>(walks));
+  run.walk_pool.reset();
+  return dropped > 0;
+}
+
+void TForm1::end_run(const RunScope& run) {
   pole.reset();
   recorder.file_written("Sdim_av.dat", write_averages(*excitation.S_av, *excitation.R2_av,
-                                                     excitation.grid, env_.output_dir));
+                                                      excitation.grid, env_.output_dir));
   excitation.S_av.reset();
   excitation.S_uzb.reset();
   excitation.R2_av.reset();
@@ -480,11 +518,10 @@ bool TForm1::run() {
       .pKlast_map = &pKlast_map,
       .draw_check_elements = [&](int scale) { draw_check_elements(*chEl, PoleScreen, scale); },
       .dir = env_.output_dir};
-  views.save_images = images != ImagesKept::none;
+  views.save_images = run.images != ImagesKept::none;
   PoleScreen.set_drawing(env_.picture_shown || views.save_images);
   FinalViews(PoleScreen, views);
   if (views.save_images)
     for (const char* name : {"Matrix.bmp", "MaxClust.bmp", "All.bmp"}) recorder.file_written(name);
-  w.picture_changed();
-  return stopped;
+  window_.picture_changed();
 }

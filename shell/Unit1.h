@@ -26,6 +26,7 @@
 #include "display/Surface.h"
 #include "excitation/Excitation.h"
 #include "lattice/Pole_U.h"
+#include "percolation/Attempt.h"
 #include "percolation/chElS_U.h"
 #include "runapi/Gauge.h"
 #include "runapi/Outcome.h"
@@ -173,6 +174,22 @@ class TForm1 {
 
   // The body of the start button; true when it was stopped on request.
   bool run();
+  // What a run keeps from its start to its end (shell/RunDriver.cpp).
+  struct RunScope;
+  // The parts of a run, in their order: its start; a source lattice placed
+  // until one passes (a stop, a halt or unmeetable bounds throw); the
+  // attempts on the filled lattice until its clusters are found or it is
+  // given up; the walks settled, true when a stop cut clusters off; the
+  // averages, the description and the final images.
+  void begin_run(RunScope& run);
+  void build_source_lattice(RandomStream* lattice_stream);
+  void make_attempts(RunScope& run, std::uint64_t lattice);
+  bool settle_walks(RunScope& run);
+  void end_run(const RunScope& run);
+  // The blank picture an attempt begins with.
+  void black_square(bool attempt_images);
+  // The context of the attempt the run makes next on its lattice.
+  AttemptContext attempt_context(RunScope& run, std::optional<AttemptStreams> attempt_streams);
   // An attempt counted in the run, told to the recorder and the observer.
   void commit_attempt(AttemptRecord record);
 
@@ -212,8 +229,7 @@ class TForm1 {
   // what can be kept is kept, but no record vouches for them.
   // `memory_ran_out`: the run ended as an allocation failed, which has been
   // told; the end running out of memory again adds no message.
-  HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed,
-                               bool memory_ran_out);
+  HandlerOutcome write_results(const HandlerOutcome& ended, bool write_failed, bool memory_ran_out);
 
   Window& window_;
   RunEnvironment env_;
