@@ -752,7 +752,11 @@ const std::vector<std::string> kLongRun = {"--MaxN_Matrix", "100",          "--k
 
 TEST_F(Batch, SigintStopsTheRunWhichWritesItsFilesAndExitsWithFour) {
   Background companion(kLongRun + std::vector<std::string>{"--out", "long"}, dir_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Signalled once the run has begun its description, which it then ends.
+  const auto begun = std::chrono::steady_clock::now();
+  while (!fs::exists(dir_ / "long" / "Descript.txt") &&
+         std::chrono::steady_clock::now() - begun < std::chrono::seconds(30))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(companion.wait(std::chrono::milliseconds(0)), Background::kRunning)
       << companion.errors();
   const auto signalled = std::chrono::steady_clock::now();
@@ -1202,12 +1206,21 @@ TEST_F(Batch, AFitRangeOutsideTheWalkIsClampedOrSaidToLieOutside) {
 }
 
 TEST_F(Batch, AnOutThatCannotBeWrittenIsRefusedBeforeTheRun) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  fs::create_directories(dir_ / "read-only");
-  fs::permissions(dir_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
-  const Finished f = run({"--out", "read-only"});
-  fs::permissions(dir_ / "read-only", fs::perms::owner_all);
-  EXPECT_EQ(f.exit_code, 2) << f.err;
+  // sysfs takes no new file even from the superuser, who may write into any
+  // directory; a directory without write permission binds everybody else.
+  std::vector<std::string> outs;
+  if (fs::is_directory("/sys")) outs.emplace_back("/sys");
+  if (::geteuid() != 0) {
+    fs::create_directories(dir_ / "read-only");
+    fs::permissions(dir_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    outs.emplace_back("read-only");
+  }
+  for (const std::string& out : outs) {
+    const Finished f = run({"--out", out});
+    EXPECT_EQ(f.exit_code, 2) << out << ": " << f.err;
+    EXPECT_EQ(f.out.find("The run finished"), std::string::npos) << out << ": " << f.out;
+  }
+  if (fs::exists(dir_ / "read-only")) fs::permissions(dir_ / "read-only", fs::perms::owner_all);
 }
 
 TEST_F(Batch, TheSeedIsReadAsTheEditsReadNumbers) {
