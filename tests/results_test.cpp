@@ -434,18 +434,19 @@ TEST(StepGrid, FitsAndLocalSlopesOfALogGridMatchEveryStep) {
   }
 }
 
-// Ten million walks near 1000, as a long run makes on its clusters: a running
-// mean kept in float loses every update below half its step (3e-5 there) and
-// drifts by more than 1; the tally's double sums of whole numbers stay exact.
-TEST(WalkTally, TenMillionWalksGiveTheExactMean) {
-  constexpr std::uint64_t kWalks = 10'000'000;
+// A hundred thousand walks near 10^6 sites, as walks of a million steps visit:
+// a running mean kept in float loses every update below half its step (0.03
+// there) and drifts by an eighth; the tally's double sums of whole numbers
+// stay exact.
+TEST(WalkTally, ManyWalksGiveTheExactMean) {
+  constexpr std::uint64_t kWalks = 100'000;
   WalkTally tally;
   tally.reset(1);
   std::uint64_t sum = 0;
   std::vector<double> S(1);
   const std::vector<double> R2{4};
   for (std::uint64_t n = 1; n <= kWalks; ++n) {
-    const std::uint64_t x = 990 + (n * 7919) % 23;  // whole numbers 990..1012
+    const std::uint64_t x = 999'990 + (n * 7919) % 23;  // whole numbers 999990..1000012
     sum += x;
     S[0] = static_cast<double>(x);
     tally.add_walk(S, R2);
