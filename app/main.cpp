@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
   if (const int code = answer(parsed); code >= 0) return code;
   RunEnvironment env;
   env.output_dir = parsed.options.out;
-  MainWindow window(env, parsed.options.seed);
+  env.seed = parsed.options.seed;
+  MainWindow window(env);
   window.show();
   return QApplication::exec();
 }

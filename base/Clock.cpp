@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "base/ClockSeed.h"
+
 std::uint32_t utc_millisecond_of_day() {
   // The coarse clock: the time of the last timer tick, read without waiting
   // for the processor to finish what it has begun. It advances in steps of a
@@ -11,7 +13,7 @@ std::uint32_t utc_millisecond_of_day() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME_COARSE, &ts);
   const std::int64_t ms = static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  return static_cast<std::uint32_t>(ms % 86400000);
+  return static_cast<std::uint32_t>(ms % kMillisecondsADay);
 }
 
 std::tm local_now() {

@@ -7,9 +7,12 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <variant>
 
+#include "base/ClockSeed.h"
 #include "base/Errors.h"
 #include "base/NumberText.h"
 #include "batch/AttemptsFile.h"
@@ -64,7 +67,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
     o.edit_texts[k] = std::string(e.initial_text);
     CLI::Option* opt =
         app.add_option("--" + std::string(e.option), o.edit_texts[k], std::string(e.description))
-            ->group(std::string(e.panel))
+            ->group(std::string(kPanels[e.panel].name))
             ->type_name("TEXT");
     // The lattice-size panel proposes these texts, so their initial texts are
     // never used.
@@ -97,15 +100,18 @@ void add_run_options(CLI::App& app, RunOptions& o) {
                                 digits.find_first_not_of("0123456789") == std::string::npos &&
                                 (digits.size() < 20 || digits <= "18446744073709551615");
            if (!decimal)
-             throw CLI::ValidationError("--seed", "'" + text + "' is not in 0..86399999 (" +
+             throw CLI::ValidationError("--seed", "'" + text + "' is not in 0.." +
+                                                      std::to_string(kLastClockSeed) + " (" +
                                                       "0..18446744073709551615 with --generator "
                                                       "streams)");
            o.seed = std::stoull(digits);
          },
          "a reproducible run. Under the specified generator its clock stands still at N (a "
-         "millisecond of the day, 0..86399999); under the streams N (0..18446744073709551615) "
-         "names every stream of the run. A run under the streams without --seed records the "
-         "seed it drew in summary.json (stream_seed)")
+         "millisecond of the day, 0.." +
+             std::to_string(kLastClockSeed) +
+             "); under the streams N (0..18446744073709551615) names every stream of the run. A "
+             "run under the streams without --seed records the seed it drew in summary.json "
+             "(stream_seed)")
       ->type_name("N");
   app.add_option_function<std::string>(
          "--generator",
@@ -219,9 +225,10 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   // The generator the run will take, as the run's parameters decide it: the
   // range of --seed depends on it.
   const GeneratorKind generator = generator_of(o.generator, typed_limits(o));
-  if (o.seed && generator == GeneratorKind::specified && *o.seed > 86399999) {
-    std::cerr << "--seed " << *o.seed
-              << " is not in 0..86399999, the specified generator's seeds (a millisecond of the "
+  const std::optional<std::uint32_t> seed = o.seed ? clock_seed(*o.seed) : std::nullopt;
+  if (o.seed && generator == GeneratorKind::specified && !seed) {
+    std::cerr << "--seed " << *o.seed << " is not in 0.." << kLastClockSeed
+              << ", the specified generator's seeds (a millisecond of the "
                  "day); --generator streams takes seeds up to 18446744073709551615."
               << std::endl;
     return kRejected;
@@ -229,7 +236,7 @@ int run(const RunOptions& o, StopOnSignals& signals) {
 
   RunEnvironment env;
   env.generator = o.generator;
-  if (o.seed && *o.seed <= 86399999) env.seed = static_cast<std::uint32_t>(*o.seed);
+  env.seed = seed;
   env.stream_seed = o.seed;
   if (o.local_time) env.local_clock = [t = *o.local_time] { return t; };
   if (!o.pause) env.pause.pause_of_40000 = std::chrono::nanoseconds::zero();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "base/ClockSeed.h"
 #include "base/Errors.h"
 #include "base/ReadFile.h"
 #include "base/ReplaceFile.h"
@@ -98,7 +99,7 @@ bool hex_digits(const std::string& s, std::size_t count) {
 
 std::optional<std::uint32_t> seed_of(const Json& v, const std::string& field) {
   if (v.is_null()) return std::nullopt;
-  return static_cast<std::uint32_t>(whole(v, field, 86399999));
+  return static_cast<std::uint32_t>(whole(v, field, kLastClockSeed));
 }
 
 std::optional<std::uint64_t> stream_seed_of(const Json& j, const std::string& path) {

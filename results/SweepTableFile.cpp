@@ -8,6 +8,7 @@
 #include <limits>
 #include <span>
 
+#include "base/ClockSeed.h"
 #include "base/Errors.h"
 #include "base/ReadFile.h"
 #include "results/CsvText.h"
@@ -212,7 +213,7 @@ SweepTable sweep_table_from_text(std::string_view text) {
     // The counts, the seed and the fit range are checked though not drawn: a
     // row that holds what no run can give is not one `table` wrote.
     at.whole(1, "runs", kLargestCount);
-    at.whole(2, "seed", 86399999);
+    at.whole(2, "seed", kLastClockSeed);
     for (const char* count : {"clusters", "walks", "threshold_n"})
       at.whole(at.column_of(count), count, kLargestCount);
     // A fitted step lies within a walk: up to 65535 steps in the window, up to

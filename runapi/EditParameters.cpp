@@ -13,3 +13,13 @@ std::string edit_caption(Control edit) {
   }
   return text;
 }
+
+std::vector<RecordedValue> recorded_values() {
+  std::vector<RecordedValue> values;
+  for (std::size_t k = 0; k < kPanels.size(); ++k) {
+    for (const EditParameter& e : kEditParameters)
+      if (e.panel == k) values.push_back(e.value);
+    values.insert(values.end(), kPanels[k].derived.begin(), kPanels[k].derived.end());
+  }
+  return values;
+}

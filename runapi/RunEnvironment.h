@@ -36,10 +36,11 @@ constexpr ImagesKept images_saved(const std::optional<ImagesKept>& asked, int L)
 
 struct RunEnvironment {
   UtcMillisClock utc_clock = utc_millisecond_of_day;
-  // A reproducible run: the generator's clock stands at this millisecond of
-  // the day in place of utc_clock, and the run's summary records the seed and
-  // a standing clock. The one place a front end fixes the clock, so that the
-  // generator and the record cannot disagree.
+  // Reproducible runs: the generator's clock stands at this millisecond of
+  // the day in place of utc_clock, the generator starts afresh from it at
+  // every run, and the run's summary records the seed and a standing clock.
+  // The one place a front end fixes the clock, so that the generator and the
+  // record cannot disagree.
   std::optional<std::uint32_t> seed;
   // The generator (runapi/RunGenerator.h); none: the one the run's parameters
   // call for.
@@ -74,6 +75,13 @@ struct RunEnvironment {
   // form one sequence.
   unsigned threads = 1;
 };
+
+// The clock the specified generator reseeds from: standing at the seed, or
+// utc_clock.
+inline UtcMillisClock generator_clock(const RunEnvironment& env) {
+  if (env.seed) return [seed = *env.seed] { return seed; };
+  return env.utc_clock;
+}
 
 // Whether the cells of a run's percolation attempts are painted, on a lattice
 // of side L drawn at Scale pixels an element: when somebody looks at the

@@ -118,6 +118,9 @@ HandlerOutcome TForm1::Main_Processes_BattonClick() {
                          : env_.stream_seed                   ? *env_.stream_seed
                                                               : entropy_seed();
           recorder.set_generator(generator_, within_window_limits(p), stream_seed_);
+          // A seeded run starts afresh from the seed, not where the last run
+          // left the generator.
+          if (env_.seed) rng = RandomGenerator(generator_clock(env_));
           draws_at_start_ = rng.draws();
           if (on_run_start) on_run_start();
           end_reserve_ = std::make_unique_for_overwrite<char[]>(end_reserve_bytes());

@@ -1,5 +1,8 @@
 #include "shell/RunRecorder.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "base/RandomId.h"
 #include "results/ExponentSystematics.h"
 #include "results/Exponents.h"
@@ -9,33 +12,29 @@
 #include "results/SummaryFile.h"
 #include "results/Threshold.h"
 #include "results/UtcText.h"
+#include "runapi/EditParameters.h"
 #include "shell/Unit1.h"
 
 namespace {
 
+// A value of the run as summary.json writes it: the concentrations as
+// reals, every other field as a whole number.
+SummaryNumber value_of(const TSimParams& p, const RecordedValue& v) {
+  return std::visit(
+      [&](auto field) {
+        const auto x = p.*field;
+        if constexpr (std::is_floating_point_v<decltype(x)>)
+          return SummaryNumber{x};
+        else
+          return SummaryNumber{std::int64_t{x}};
+      },
+      v.field);
+}
+
 std::vector<std::pair<std::string, SummaryNumber>> values_used(const TSimParams& p) {
-  const auto whole = [](std::int64_t v) { return SummaryNumber{v}; };
-  return {{"L", whole(p.L)},
-          {"h_l", whole(p.h_l)},
-          {"Scale", whole(p.Scale)},
-          {"kol_hole_pos", whole(p.kol_hole_pos)},
-          {"H_c0", SummaryNumber{p.H_c0}},
-          {"H_c_max", SummaryNumber{p.H_c_max}},
-          {"kol_hole", whole(p.kol_hole)},
-          {"kol_adz_full", whole(p.kol_adz_full)},
-          {"ad_kol_act_adz", whole(p.ad_kol_act_adz)},
-          {"da_kol_act_adz", whole(p.da_kol_act_adz)},
-          {"L_to_ChLine", whole(p.L_to_ChLine)},
-          {"L_of_chL", whole(p.L_of_chL)},
-          {"MaxN_Matrix", whole(p.MaxN_Matrix)},
-          {"kol_clustS_zad", whole(p.kol_clustS_zad)},
-          {"max_try_BhM_build", whole(p.max_try_BhM_build)},
-          {"max_try_pKlast_build", whole(p.max_try_pKlast_build)},
-          {"MaxN_UsbS", whole(p.MaxN_UsbS)},
-          {"NaxN_Uzb", whole(p.NaxN_Uzb)},
-          {"MaxN_kroku", whole(p.MaxN_kroku)},
-          {"d_krok_i", whole(p.d_krok_i)},
-          {"d_krok_j", whole(p.d_krok_j)}};
+  std::vector<std::pair<std::string, SummaryNumber>> values;
+  for (const RecordedValue& v : recorded_values()) values.emplace_back(v.name, value_of(p, v));
+  return values;
 }
 
 }  // namespace
@@ -99,8 +98,7 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
   ++events_;
   // The old record goes before anything new is written beside it.
   remove_completion_record(dir);
-  clusters_file_ =
-      std::make_unique<ClustersFileWriter>(dir / kClustersFileName, grid.size(), grid);
+  clusters_file_ = std::make_unique<ClustersFileWriter>(dir / kClustersFileName, grid.size(), grid);
 }
 
 void RunRecorder::set_generator(GeneratorKind generator, bool within_window_limits,

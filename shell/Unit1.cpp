@@ -17,6 +17,8 @@
 #include "results/WalkTally.h"
 #include "runapi/ActiveBounds.h"
 #include "runapi/CheckLines.h"
+#include "runapi/EditParameters.h"
+#include "runapi/Panels.h"
 #include "runapi/RunProblem.h"
 #include "runapi/WindowLimits.h"
 #include "shell/RunMemory.h"
@@ -47,39 +49,11 @@ std::int64_t least_limit_of(double H_c) {
   return typed;
 }
 
-// The panel that reads each edit, and each panel's button.
-struct PanelInput {
-  Control edit;
-  std::size_t panel;
-};
-constexpr PanelInput kPanelInputs[] = {
-    {Control::L0_Edit, 0},
-    {Control::h_l_Edit, 0},
-    {Control::dl_min_pameryCheckBox, 0},  // the lattice-size panel sets Scale from it
-    {Control::H_c0_Edit, 1},
-    {Control::H_c_maxEdit, 1},
-    {Control::Xc_Edit, 2},
-    {Control::dXc_Edit, 2},
-    {Control::L_to_ChLineEdit, 2},
-    {Control::L_of_chLineEdit, 2},
-    {Control::MaxN_Matrix_Edit, 3},
-    {Control::kol_clustS_zad_Edit, 3},
-    {Control::max_try_BhM_buildEdit, 3},
-    {Control::max_try_pKlast_buildEdit, 3},
-    {Control::MaxN_UsbSEdit, 4},
-    {Control::NaxN_UzbEdit, 4},
-    {Control::MaxN_krokuEdit, 4},
-    {Control::d_krok_iEdit, 4},
-    {Control::d_krok_jEdit, 4},
-};
-constexpr Control kPanelButtons[] = {Control::L_Button, Control::H_Button, Control::Button5,
-                                     Control::Ruh_Button, Control::Uzb_Button};
-
 }  // namespace
 
 TForm1::TForm1(Window& window, RunEnvironment env)
     : recorder(env.seed),
-      rng(env.seed ? UtcMillisClock([seed = *env.seed] { return seed; }) : env.utc_clock),
+      rng(generator_clock(env)),
       window_(window),
       env_(std::move(env)) {
   excitation.tally = &recorder.walks();
@@ -142,7 +116,7 @@ HandlerOutcome TForm1::confirm_panel(std::size_t k, const std::function<void()>&
 }
 
 HandlerOutcome TForm1::L_ButtonClick() {
-  return confirm_panel(0, [&] {
+  return confirm_panel(kLatticePanel, [&] {
     window_.set_enabled(Control::H_Button, true);
     window_.set_enabled(Control::L_Button, false);
 
@@ -213,7 +187,7 @@ HandlerOutcome TForm1::L_ButtonClick() {
 }
 
 HandlerOutcome TForm1::H_ButtonClick() {
-  return confirm_panel(1, [&] {
+  return confirm_panel(kHolePanel, [&] {
     window_.set_enabled(Control::Button5, true);
     window_.set_enabled(Control::H_Button, false);
     if (p.kol_hole_pos >= 1) {
@@ -266,7 +240,7 @@ HandlerOutcome TForm1::H_ButtonClick() {
 }
 
 HandlerOutcome TForm1::Button5Click() {
-  return confirm_panel(2, [&] {
+  return confirm_panel(kConditionsPanel, [&] {
     window_.set_enabled(Control::Ruh_Button, true);
     window_.set_enabled(Control::Button5, false);
     const char sep = env_.formats.decimal_separator;
@@ -305,7 +279,7 @@ HandlerOutcome TForm1::Button5Click() {
 }
 
 HandlerOutcome TForm1::Ruh_ButtonClick() {
-  return confirm_panel(3, [&] {
+  return confirm_panel(kLimitsPanel, [&] {
     window_.set_enabled(Control::Ruh_Button, false);
     window_.set_enabled(Control::Uzb_Button, true);
     p.MaxN_Matrix = read_u16(window_, Control::MaxN_Matrix_Edit);
@@ -350,7 +324,7 @@ HandlerOutcome TForm1::Ruh_ButtonClick() {
 
 HandlerOutcome TForm1::Uzb_ButtonClick() {
   // The start button is enabled once the entries are read (by confirm_panel).
-  return confirm_panel(4, [&] {
+  return confirm_panel(kExcitationPanel, [&] {
     window_.set_enabled(Control::Uzb_Button, false);
     p.MaxN_UsbS = read_u16(window_, Control::MaxN_UsbSEdit);
     p.NaxN_Uzb = read_u16(window_, Control::NaxN_UzbEdit);
@@ -439,14 +413,12 @@ HandlerOutcome TForm1::Button7Click() {
 }
 
 std::optional<std::size_t> TForm1::edit_changed(Control edit) {
-  for (const PanelInput& input : kPanelInputs) {
-    if (input.edit != edit || !panel_confirmed_[input.panel]) continue;
-    panel_confirmed_[input.panel] = false;
-    window_.set_enabled(Control::Main_Processes_Batton, false);
-    window_.set_enabled(kPanelButtons[input.panel], true);
-    return input.panel;
-  }
-  return std::nullopt;
+  const std::optional<std::size_t> panel = panel_reading(edit);
+  if (!panel || !panel_confirmed_[*panel]) return std::nullopt;
+  panel_confirmed_[*panel] = false;
+  window_.set_enabled(Control::Main_Processes_Batton, false);
+  window_.set_enabled(kPanels[*panel].button, true);
+  return panel;
 }
 
 HandlerOutcome TForm1::Button1Click() {

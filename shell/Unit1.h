@@ -30,6 +30,7 @@
 #include "percolation/chElS_U.h"
 #include "runapi/Gauge.h"
 #include "runapi/Outcome.h"
+#include "runapi/Panels.h"
 #include "runapi/RunEnvironment.h"
 #include "runapi/RunProblem.h"
 #include "runapi/SimParams.h"
@@ -72,8 +73,8 @@ class TForm1 {
   // The user changed an edit or a check box that a panel reads. A confirmed
   // panel that reads it counts as not confirmed from now on: the start button
   // is disabled and the panel's button enabled, so that a run never uses a
-  // value other than the one the window shows. Returns the panel's number (0
-  // for the lattice size ... 4 for the excitation) when it was confirmed.
+  // value other than the one the window shows. Returns the panel (its index
+  // in kPanels) when it was confirmed.
   std::optional<std::size_t> edit_changed(Control edit);
 
   // The start button: one whole run. Refused when the panels do not allow a
@@ -193,10 +194,10 @@ class TForm1 {
   // An attempt counted in the run, told to the recorder and the observer.
   void commit_attempt(AttemptRecord record);
 
-  // Runs the body of the confirmation of panel k (0 for the lattice size ...
-  // 4 for the excitation). The panel and every panel after it count as not
-  // confirmed until their own confirmations succeed; the start button is
-  // enabled only while all five are confirmed with the values they show.
+  // Runs the body of the confirmation of panel k (its index in kPanels).
+  // The panel and every panel after it count as not confirmed until their own
+  // confirmations succeed; the start button is enabled only while all five
+  // are confirmed with the values they show.
   HandlerOutcome confirm_panel(std::size_t k, const std::function<void()>& body);
   // The texts typed into the edits, for a message.
   TypedEdits typed(std::initializer_list<Control> edits) const;
@@ -241,7 +242,7 @@ class TForm1 {
   DescriptFile descript_;
   std::atomic<bool> running_ = false;
   StopRequest stop_;
-  std::array<bool, 5> panel_confirmed_{};
+  std::array<bool, kPanels.size()> panel_confirmed_{};
   GeneratorKind generator_ = GeneratorKind::specified;
   std::uint64_t stream_seed_ = 0;
   // The threads that make the run's attempts ahead of their turn, as the

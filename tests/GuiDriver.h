@@ -89,8 +89,8 @@ inline RunEnvironment without_pause(const QString& dir = {}) {
 
 class WindowDriver {
  public:
-  void open(RunEnvironment env = without_pause(), std::optional<std::uint32_t> seed = {}) {
-    window = std::make_unique<MainWindow>(std::move(env), seed);
+  void open(RunEnvironment env = without_pause()) {
+    window = std::make_unique<MainWindow>(std::move(env));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   }

@@ -553,7 +553,8 @@ void GuiRunTest::a_seeded_run_into_a_directory_of_its_own() {
   QVERIFY(QDir(out).exists());
   RunEnvironment env = without_pause();
   env.output_dir = parsed.options.out;
-  d_.open(env, parsed.options.seed);
+  env.seed = parsed.options.seed;
+  d_.open(env);
   const auto* place = d_.find<QLabel>("RunPlaceLabel");
   QVERIFY2(place->toolTip().contains(QDir::toNativeSeparators(out)), qPrintable(place->toolTip()));
   QVERIFY2(place->text().contains(QStringLiteral("зерне 4321")), qPrintable(place->text()));

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FileSizeLimit.h"
@@ -21,6 +25,7 @@
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
 #include "runapi/EditParameters.h"
+#include "runapi/Panels.h"
 
 namespace {
 
@@ -238,6 +243,107 @@ TEST_F(ResultRuns, ARunThatAnErrorEndedIsRecordedAsFailed) {
   // The run failed in the walks of its first attempt: the images it kept
   // until then are written all the same, and listed.
   expect_record_lists_directory(s, dir_);
+}
+
+// A seeded program makes the same run every time: the generator starts
+// afresh from the seed at each run. Under the clock it goes on from where the
+// last run left it, here with the clock standing at the same millisecond.
+TEST_F(ResultRuns, ASeededProgramStartsEveryRunFromItsSeed) {
+  for (const bool seeded : {true, false}) {
+    SCOPED_TRACE(seeded ? "seeded" : "clock");
+    seed = seeded ? std::optional<std::uint32_t>(clock_ms) : std::nullopt;
+    make_form();
+    small_run();
+    std::vector<std::string> averages;
+    for (int run = 0; run < 2; ++run) {
+      confirm_all();
+      ASSERT_EQ(form->Main_Processes_BattonClick().how, Ended::finished);
+      std::ifstream in(out("Sdim_av.dat"));
+      averages.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(averages[0] == averages[1], seeded);
+  }
+}
+
+// Every edit is read by its panel alone: changed once the panels are
+// confirmed, it unconfirms that panel and no other, that panel refuses a text
+// that is no number, and a run with another value records the text typed
+// under "edits" and what the run used of it, changed, under "values".
+TEST_F(ResultRuns, EveryEditUnconfirmsOnlyItsPanelAndReachesTheSummary) {
+  // A small run with holes, so that the hole panel reads its edits.
+  const auto small_run_with_holes = [this] {
+    small_run();
+    set(Control::h_l_Edit, "2");
+    set(Control::H_c0_Edit, "100");
+    set(Control::kol_clustS_zad_Edit, "1");
+  };
+  // A value of every edit that changes what such a run uses.
+  const std::map<Control, std::string> other = {
+      {Control::L0_Edit, "50"},
+      {Control::h_l_Edit, "3"},
+      {Control::H_c0_Edit, "200"},
+      {Control::H_c_maxEdit, "300"},
+      {Control::Xc_Edit, "600"},
+      {Control::dXc_Edit, "60"},
+      {Control::L_to_ChLineEdit, "20"},
+      {Control::L_of_chLineEdit, "8"},
+      {Control::MaxN_Matrix_Edit, "2"},
+      {Control::kol_clustS_zad_Edit, "2"},
+      {Control::max_try_BhM_buildEdit, "9000"},
+      {Control::max_try_pKlast_buildEdit, "400"},
+      {Control::MaxN_UsbSEdit, "3"},
+      {Control::NaxN_UzbEdit, "6"},
+      {Control::MaxN_krokuEdit, "30"},
+      {Control::d_krok_iEdit, "3"},
+      {Control::d_krok_jEdit, "1"},
+  };
+  HandlerOutcome (TForm1::*const confirm[])() = {&TForm1::L_ButtonClick, &TForm1::H_ButtonClick,
+                                                 &TForm1::Button5Click, &TForm1::Ruh_ButtonClick,
+                                                 &TForm1::Uzb_ButtonClick};
+  const auto value = [](const RunSummary& s, std::string_view name) {
+    for (const auto& [n, v] : s.values)
+      if (n == name) return v;
+    ADD_FAILURE() << name << " is not among the values";
+    return SummaryNumber{};
+  };
+  const auto edit = [](const RunSummary& s, std::string_view name) {
+    for (const auto& [n, text] : s.edits)
+      if (n == name) return text;
+    ADD_FAILURE() << name << " is not among the edits";
+    return std::string();
+  };
+
+  small_run_with_holes();
+  confirm_all();
+  ASSERT_EQ(form->Main_Processes_BattonClick().how, Ended::finished);
+  const RunSummary before = read_verified_summary(dir_);
+
+  for (const EditParameter& e : kEditParameters) {
+    SCOPED_TRACE(std::string(e.name));
+    ASSERT_TRUE(other.contains(e.edit));
+    make_form();
+    small_run_with_holes();
+    confirm_all();
+    ASSERT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+
+    set(e.edit, "x");
+    EXPECT_EQ(form->edit_changed(e.edit), std::optional<std::size_t>(e.panel));
+    for (std::size_t k = 0; k < kPanels.size(); ++k)
+      EXPECT_EQ(w.is_enabled(kPanels[k].button), k == e.panel) << k;
+    EXPECT_FALSE(w.is_enabled(Control::Main_Processes_Batton));
+    EXPECT_EQ((form.get()->*confirm[e.panel])().how, Ended::refused);
+
+    // The panels before it stayed confirmed: confirming it and those after
+    // it opens the start.
+    set(e.edit, other.at(e.edit));
+    for (std::size_t k = e.panel; k < kPanels.size(); ++k)
+      ASSERT_EQ((form.get()->*confirm[k])().how, Ended::done) << k;
+    ASSERT_TRUE(w.is_enabled(Control::Main_Processes_Batton));
+    ASSERT_EQ(form->Main_Processes_BattonClick().how, Ended::finished);
+    const RunSummary after = read_verified_summary(dir_);
+    EXPECT_EQ(edit(after, e.name), other.at(e.edit));
+    EXPECT_NE(value(after, e.value.name), value(before, e.value.name));
+  }
 }
 
 }  // namespace

@@ -6,16 +6,10 @@
 // after a control hold that control's caption or initial text. The captions
 // and initial texts of the panels' edits are rows of the parameter table
 // (runapi/EditParameters.h), where the core's messages can name a field by
-// them.
+// them; the titles of the panels are rows of the panel table
+// (runapi/Panels.h).
 
 namespace captions {
-
-// The titles of the five panels.
-inline constexpr char kGroupBox2[] = "лянейныя памеры";
-inline constexpr char kGroupBox5[] = "уласцівасці падсістэм з пасіўных адзінак";
-inline constexpr char kGroupBox8[] = "накладаемыя на  перкаляцыю у\"мовы";
-inline constexpr char kRuhS_GroupBox[] = "уласцівасці  руху праграмы";
-inline constexpr char kGroupBox9[] = "уласцівасці эксітонных прасэсаў";
 
 // The bounds of the percolation conditions and the unit of Xc and dXc.
 inline constexpr char kAd[] = "ад";

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "runapi/EditParameters.h"
+#include "runapi/Panels.h"
 #include "ui/Captions.h"
 #include "ui/ColourBar.h"
 #include "ui/PaintBox.h"
@@ -49,14 +50,23 @@ class Form1Builder {
       if (w_.control(e.edit) == nullptr)
         qFatal("the edit %s of the parameter table has no place in the window",
                std::string(e.name).c_str());
-    for (std::size_t k = 0; k < w_.panels.size(); ++k)
-      w_.panels[k] = window_->findChild<QWidget*>(QLatin1String(kPanelGroups[k]));
     return w_;
   }
 
  private:
-  static constexpr const char* kPanelGroups[] = {"GroupBox2", "GroupBox5", "GroupBox8",
-                                                 "RuhS_GroupBox", "GroupBox9"};
+  // The group of panel `k` in the left column, at `y`, and its button.
+  QGroupBox* panel_group(std::size_t k, int y, int height) {
+    const Panel& panel = kPanels[k];
+    QGroupBox* box = group(window_, std::string(panel.group).c_str(),
+                           std::string(panel.title).c_str(), kLeftX, y, kLeftWidth, height);
+    w_.panels[k] = box;
+    return box;
+  }
+  QPushButton* name_panel_button(std::size_t k, QGroupBox* box, int y) {
+    QPushButton* confirm = panel_button(box, y);
+    name_control(kPanels[k].button, confirm);
+    return confirm;
+  }
 
   void name_control(Control c, QWidget* widget) {
     widget->setObjectName(QLatin1String(control_name(c)));
@@ -86,7 +96,7 @@ void Form1Builder::left_column() {
   using C = Control;
   // Lattice size.
   {
-    QGroupBox* box = group(window_, "GroupBox2", kGroupBox2, kLeftX, 0, kLeftWidth, 42);
+    QGroupBox* box = panel_group(kLatticePanel, 0, 42);
     const int y = 16;
     QLabel* side = caption_line(box, C::L0_Edit, 0, 6, y + 3);
     QLabel* least = caption(box, kMin29, right_of(side, 3), y + 3);
@@ -94,11 +104,11 @@ void Form1Builder::left_column() {
     QLabel* most = caption(box, kMax401, right_of(l0, 2), y + 3);
     QLabel* holes = caption_line(box, C::h_l_Edit, 0, right_of(most, 12), y + 3);
     edit_of(box, C::h_l_Edit, right_of(holes, 3), y, 36);
-    name_control(C::L_Button, panel_button(box, y - 1));
+    name_panel_button(kLatticePanel, box, y - 1);
   }
   // Holes: one caption for both edits, each with its own "ад" or "да".
   {
-    QGroupBox* box = group(window_, "GroupBox5", kGroupBox5, kLeftX, 42, kLeftWidth, 66);
+    QGroupBox* box = panel_group(kHolePanel, 42, 66);
     const int y1 = 16;
     const int y2 = 41;
     QLabel* conc = caption_line(box, C::H_c0_Edit, 0, 6, y1 + 3);
@@ -111,17 +121,16 @@ void Form1Builder::left_column() {
     name_control(C::kol_hole_Label, value_label(box, kNoValue, right_of(count, 4), y1 + 2,
                                                 box->width() - 6 - right_of(count, 4)));
 
-    QPushButton* confirm = panel_button(box, y2 - 1);
+    QPushButton* confirm = name_panel_button(kHolePanel, box, y2 - 1);
     QLabel* arrow = caption(box, kArrow, 14, y2 + 3);
     QLabel* possible = caption(box, kMagchymyja, right_of(arrow, 6), y2 + 3);
     QLabel* conc2 = caption(box, kKancentracyja, right_of(possible, 4), y2 + 3);
     const int x = right_of(conc2, 4);
     name_control(C::hc1_Label, value_label(box, kNoValue, x, y2 + 2, confirm->x() - 6 - x));
-    name_control(C::H_Button, confirm);
   }
   // Percolation conditions.
   {
-    QGroupBox* box = group(window_, "GroupBox8", kGroupBox8, kLeftX, 108, kLeftWidth, 100);
+    QGroupBox* box = panel_group(kConditionsPanel, 108, 100);
     const int y1 = 28;
     const int y2 = 50;
     const int head = 15;
@@ -161,11 +170,11 @@ void Form1Builder::left_column() {
     QLabel* length = caption_line(box, C::L_of_chLineEdit, 0, right_of(to_line, 12), y3);
     caption_line(box, C::L_of_chLineEdit, 1, length->x(), y3 + kLinePitch);
     edit_of(box, C::L_of_chLineEdit, right_of(length, 4), y3 + 4, 34);
-    name_control(C::Button5, panel_button(box, y3 + 3));
+    name_panel_button(kConditionsPanel, box, y3 + 3);
   }
   // Run limits.
   {
-    QGroupBox* box = group(window_, "RuhS_GroupBox", kRuhS_GroupBox, kLeftX, 208, kLeftWidth, 74);
+    QGroupBox* box = panel_group(kLimitsPanel, 208, 74);
     const int y1 = 15;
     const int y2 = 44;
     QLabel* matrices = caption_line(box, C::MaxN_Matrix_Edit, 0, 6, y1);
@@ -184,11 +193,11 @@ void Form1Builder::left_column() {
     const int edit2_x = right_of(search1, 4);
     edit_of(box, C::max_try_BhM_buildEdit, edit2_x, y1 + 4, 46);
     edit_of(box, C::max_try_pKlast_buildEdit, edit2_x, y2 + 4, 46);
-    name_control(C::Ruh_Button, panel_button(box, 31));
+    name_panel_button(kLimitsPanel, box, 31);
   }
   // Excitations.
   {
-    QGroupBox* box = group(window_, "GroupBox9", kGroupBox9, kLeftX, 282, kLeftWidth, 90);
+    QGroupBox* box = panel_group(kExcitationPanel, 282, 90);
     const int y1 = 15;
     const int y2 = 37;
     const int y3 = 60;
@@ -212,7 +221,7 @@ void Form1Builder::left_column() {
     QLineEdit* d_i = edit_of(box, C::d_krok_iEdit, right_of(along_x, 3), y4, 36);
     QLabel* along_y = caption_line(box, C::d_krok_jEdit, 3, right_of(d_i, 10), y4 + 3);
     edit_of(box, C::d_krok_jEdit, right_of(along_y, 3), y4, 36);
-    name_control(C::Uzb_Button, panel_button(box, y3 + 3));
+    name_panel_button(kExcitationPanel, box, y3 + 3);
   }
 
   // The two check boxes and the start button.
@@ -452,10 +461,8 @@ void Form1Builder::right_column() {
   hidden->hide();
 
   // At start only the first panel, the view buttons and Button7 are enabled.
-  for (const Control c : {Control::H_Button, Control::Button5, Control::Ruh_Button,
-                          Control::Uzb_Button, Control::Main_Processes_Batton}) {
-    w_.control(c)->setEnabled(false);
-  }
+  for (std::size_t k = 1; k < kPanels.size(); ++k) w_.control(kPanels[k].button)->setEnabled(false);
+  w_.control(Control::Main_Processes_Batton)->setEnabled(false);
 }
 
 void Form1Builder::status_bar() {

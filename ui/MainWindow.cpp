@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runapi/Panels.h"
 #include "shell/Unit1.h"
 #include "ui/BoxQueue.h"
 #include "ui/Captions.h"
@@ -36,8 +37,6 @@ QString duration_text(qint64 ms) {
       .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-const char* const kPanelTitles[] = {kGroupBox2, kGroupBox5, kGroupBox8, kRuhS_GroupBox, kGroupBox9};
-
 // How a run ended, as the status bar says it.
 const char* ended_text(Ended how) {
   switch (how) {
@@ -58,8 +57,8 @@ const char* ended_text(Ended how) {
 
 }  // namespace
 
-MainWindow::MainWindow(RunEnvironment env, std::optional<std::uint32_t> seed, QWidget* parent)
-    : QWidget(parent), place_{env.output_dir, seed} {
+MainWindow::MainWindow(RunEnvironment env, QWidget* parent)
+    : QWidget(parent), place_{env.output_dir, env.seed} {
   install_standard_texts();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(window_caption());
@@ -75,7 +74,6 @@ MainWindow::MainWindow(RunEnvironment env, std::optional<std::uint32_t> seed, QW
   bridge_->on_shown = [this] { show_progress(); };
   application_title_ = initial_application_title();
 
-  env.seed = seed;  // the generator's clock stands still at it, and the record says so
   form_ = std::make_unique<TForm1>(*bridge_, std::move(env));
   bridge_->attach(form_->picture(), form_->stop_request());
 
@@ -152,7 +150,9 @@ void MainWindow::edit_changed(Control c) {
   const std::optional<std::size_t> panel = form_->edit_changed(c);
   if (!panel) return;
   bridge_->show_changes();
-  w_.status_bar->showMessage(qs(kPanelChanged).arg(qs(kPanelTitles[*panel])));
+  const std::string_view title = kPanels[*panel].title;
+  w_.status_bar->showMessage(
+      qs(kPanelChanged).arg(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))));
   panel_changed_shown_ = true;
 }
 
@@ -197,9 +197,6 @@ void MainWindow::start_run() {
   // Each run starts under the fixed caption, not the percentage of the last.
   application_title_ = initial_application_title();
   show_title();
-  // A seeded run is the companion's run with the same seed and entries: the
-  // generator starts afresh from the seed, not where the last run left it.
-  if (place_.seed) form_->rng = RandomGenerator([seed = *place_.seed] { return seed; });
   form_->stop_request().clear();
   // The status bar follows this run from its start, not the last run's end.
   form_->progress.begin(form_->walks_planned());

@@ -31,11 +31,10 @@ class TForm1;
 
 class MainWindow : public QWidget {
  public:
-  // With a seed, the generator's clock stands still at it (a reproducible
-  // run) and the run's summary records it; without, it follows the real
-  // clock. The run's files go to env.output_dir.
-  explicit MainWindow(RunEnvironment env = {}, std::optional<std::uint32_t> seed = std::nullopt,
-                      QWidget* parent = nullptr);
+  // With env.seed, every run is the reproducible run the companion makes
+  // with that seed (runapi/RunEnvironment.h); without, the generator follows
+  // the real clock. The run's files go to env.output_dir.
+  explicit MainWindow(RunEnvironment env = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The fixed caption of the window and the application title it starts with.

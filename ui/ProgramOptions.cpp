@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <exception>
 
+#include "base/ClockSeed.h"
 #include "base/NumberText.h"
 
 namespace {
@@ -47,7 +48,8 @@ ParsedOptions parse_program_options(const QStringList& arguments) {
   const QCommandLineOption seed(
       QStringLiteral("seed"),
       QStringLiteral("a reproducible run: the clock of the random generator stands still at N (a "
-                     "millisecond of the day, 0..86399999)"),
+                     "millisecond of the day, 0..%1)")
+          .arg(kLastClockSeed),
       QStringLiteral("N"));
   const QCommandLineOption out(QStringLiteral("out"),
                                QStringLiteral("write the run's files into DIR, created if missing"),
@@ -81,12 +83,11 @@ ParsedOptions parse_program_options(const QStringList& arguments) {
     const QString text = parser.value(seed);
     // Read as the edits read their numbers: decimal, spaces around allowed.
     try {
-      const std::int64_t n = parse_integer(text.toStdString());
-      if (n < 0 || n > 86399999) {
-        parsed.error = QStringLiteral("--seed: '%1' is not in 0..86399999").arg(text);
+      parsed.options.seed = clock_seed(parse_integer(text.toStdString()));
+      if (!parsed.options.seed) {
+        parsed.error = QStringLiteral("--seed: '%1' is not in 0..%2").arg(text).arg(kLastClockSeed);
         return parsed;
       }
-      parsed.options.seed = static_cast<std::uint32_t>(n);
     } catch (const std::exception& e) {
       parsed.error = QStringLiteral("--seed: %1").arg(QString::fromStdString(e.what()));
       return parsed;
