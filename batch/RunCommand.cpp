@@ -183,6 +183,15 @@ void add_run_options(CLI::App& app, RunOptions& o) {
                  "A run under the specified generator takes one")
       ->type_name("N")
       ->check(CLI::Range(1u, 4096u));
+  app.add_option("--progress-every", o.progress_every,
+                 "where standard error is no terminal (a batch system's log), write a line of "
+                 "the run's progress to it every SECONDS: the clusters walked on of those asked, "
+                 "the walks, the time taken and the time still to go, estimated from the rate of "
+                 "the clusters; 0 writes none. On a terminal the progress line is redrawn in "
+                 "place instead")
+      ->type_name("SECONDS")
+      ->capture_default_str()
+      ->check(CLI::Range(0u, 86400u));
 }
 
 void note_given_options(const CLI::App& app, RunOptions& o) {
@@ -257,6 +266,7 @@ int run(const RunOptions& o, StopOnSignals& signals) {
   settings.ask_source_lattice = o.ask_source_lattice;
   settings.minimal_picture = !o.no_min_size;
   settings.progress = ::isatty(STDERR_FILENO) == 1;
+  settings.progress_every = std::chrono::seconds(o.progress_every);
   TerminalWindow window(settings, std::cin, std::cerr);
   // The window as it starts; the options given are typed into it below.
   for (const EditParameter& e : kEditParameters)

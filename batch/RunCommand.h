@@ -42,6 +42,9 @@ struct RunOptions {
   std::optional<ImagesKept> images;
   // --threads; none given: the cores the process may use (base/UsableCores.h).
   std::optional<unsigned> threads;
+  // --progress-every: the interval of the progress log where the error
+  // stream is no terminal, in seconds; 0 writes none.
+  unsigned progress_every = 60;
 };
 
 // The options of a run: one for every edit, the check boxes and the run's

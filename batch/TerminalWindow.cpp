@@ -40,16 +40,29 @@ bool TerminalWindow::follows_progress(const ProgressBoard& progress) {
 }
 
 void TerminalWindow::begin_run() {
-  if (!settings_.progress || drawer_.joinable()) return;
+  const bool log = !settings_.progress && settings_.progress_every.count() > 0;
+  if ((!settings_.progress && !log) || drawer_.joinable()) return;
   run_start_ = std::chrono::steady_clock::now();
   run_over_ = false;
+  if (log) log_.emplace(settings_.progress_every, run_start_);
   drawer_ = std::thread([this] {
     std::unique_lock lock(mutex_);
     while (!run_over_) {
-      draw_progress();
-      wake_.wait_for(lock, std::chrono::milliseconds(100));
+      if (log_) {
+        log_progress();
+        wake_.wait_until(lock, log_->next_due());
+      } else {
+        draw_progress();
+        wake_.wait_for(lock, std::chrono::milliseconds(100));
+      }
     }
   });
+}
+
+void TerminalWindow::log_progress() {
+  const RunProgress now = progress_board_ != nullptr ? progress_board_->snapshot() : RunProgress{};
+  if (const auto line = log_->line_at(std::chrono::steady_clock::now(), now))
+    messages_ << *line << std::endl;
 }
 
 void TerminalWindow::finish_progress() {
@@ -69,17 +82,14 @@ void TerminalWindow::draw_progress() {
   const auto field = [&](Control c) { return progress_label_text(now, c).value_or("-"); };
   const std::string percent =
       now.gauge_shown && now.gauge.max > 0 ? int_text(now.gauge.percent()) : "--";
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::steady_clock::now() - run_start_)
-                           .count();
-  const auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::steady_clock::now() - run_start_);
   progress_.show(percent + " %  source lattice " + field(Control::N_MatrixLabel) + "  placement " +
                  field(Control::try_BhM_build_Label) + "  attempts " +
                  field(Control::agul_kol_sprob_BclustLabel) + " next " +
                  field(Control::try_pKlast_build_Label) + "  statistics " +
                  field(Control::N_UzbSLabel) + "  walks " + field(Control::N_UzbLabel) + "  " +
-                 std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" +
-                 two(seconds % 60));
+                 clock_text(elapsed));
 }
 
 void TerminalWindow::message(const std::string& text) {

@@ -8,18 +8,23 @@
 // percentage, the counters of the run (the texts of the window's labels,
 // formed from the run's progress) and the time it has taken; a thread of its
 // own draws it from the run's progress every 100 ms, so that it never shows
-// stale values during a long phase in which no counter changes.
+// stale values during a long phase in which no counter changes. Where the
+// error stream is no terminal the same thread writes a line of the progress
+// log at its interval instead (batch/ProgressLog.h), under the lock the
+// messages take, so that neither cuts into the other.
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <istream>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 
 #include "batch/ProgressLine.h"
+#include "batch/ProgressLog.h"
 #include "runapi/Window.h"
 
 class TerminalWindow : public Window {
@@ -28,6 +33,8 @@ class TerminalWindow : public Window {
     bool ask_source_lattice = false;  // BHM_CheckBox
     bool minimal_picture = true;      // dl_min_pameryCheckBox
     bool progress = false;            // draw the progress line
+    // Without the progress line: the interval of the progress log, 0 none.
+    std::chrono::seconds progress_every{0};
   };
 
   TerminalWindow(const Settings& settings, std::istream& answers, std::ostream& messages);
@@ -52,7 +59,8 @@ class TerminalWindow : public Window {
 
   void picture_changed() override {}
 
-  // Starts drawing the progress line, when it is drawn at all.
+  // Starts drawing the progress line or writing the progress log, when either
+  // is asked for.
   void begin_run();
   // Stops drawing it and removes it once the run is over.
   void finish_progress();
@@ -62,6 +70,8 @@ class TerminalWindow : public Window {
  private:
   const std::string& shown(Control c) const { return texts_[static_cast<std::size_t>(c)]; }
   void draw_progress();  // under mutex_
+  // Writes the log's line when one is due; under mutex_.
+  void log_progress();
   void message(const std::string& text);
 
   Settings settings_;
@@ -76,5 +86,6 @@ class TerminalWindow : public Window {
   std::condition_variable wake_;
   bool run_over_ = false;
   std::chrono::steady_clock::time_point run_start_{};
+  std::optional<ProgressLog> log_;
   std::thread drawer_;
 };

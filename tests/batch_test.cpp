@@ -22,6 +22,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "ShellFixture.h"
 #include "base/Cp1251.h"
 #include "batch/ProblemText.h"
+#include "batch/ProgressLog.h"
 #include "batch/TerminalWindow.h"
 #include "results/ClustersFile.h"
 #include "results/StepGrid.h"
@@ -638,6 +640,97 @@ TEST_F(Batch, ProgressLineOnATerminal) {
   const std::string erase = "\r\x1b[K";
   ASSERT_GE(f.err.size(), erase.size());
   EXPECT_EQ(f.err.substr(f.err.size() - erase.size()), erase);
+}
+
+// Where standard error is no terminal, the progress comes as whole lines at
+// the interval asked for, and nothing else the run writes changes with them.
+// The pauses between pictures make the run last seconds on any machine.
+TEST_F(Batch, ProgressLogWhereNoTerminalIs) {
+  const std::vector<std::string> args =
+      kShortWalks + std::vector<std::string>{"--L0", "60", "--seed", "7", "--pause"};
+  const Finished logged =
+      run(args + std::vector<std::string>{"--progress-every", "1", "--out", "a"});
+  ASSERT_EQ(logged.exit_code, 0) << logged.err;
+  const std::vector<std::string> lines = split(logged.err, "\n");
+  ASSERT_GE(lines.size(), 2u) << logged.err;
+  EXPECT_EQ(logged.err.back(), '\n');
+  long last_second = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    // "progress: clusters D of 1, walks W, elapsed H:MM:SS, remaining ..."
+    ASSERT_EQ(line.rfind("progress: clusters ", 0), 0u);
+    ASSERT_NE(line.find(" of 1, walks "), std::string::npos);
+    const std::size_t at = line.find(", elapsed 0:00:");
+    ASSERT_NE(at, std::string::npos);
+    const long second = std::stol(line.substr(at + 15, 2));
+    EXPECT_GT(second, last_second) << "one line a second at most, never two at once";
+    last_second = second;
+    const bool none_yet = line.rfind("progress: clusters 0 ", 0) == 0;
+    EXPECT_EQ(line.substr(line.find(", remaining ")),
+              none_yet ? ", remaining unknown" : ", remaining 0:00:00");
+  }
+  const Finished quiet =
+      run(args + std::vector<std::string>{"--progress-every", "0", "--out", "b"});
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, logged.out);
+  EXPECT_EQ(read_file(dir_ / "b" / "Sdim_av.dat"), read_file(dir_ / "a" / "Sdim_av.dat"));
+  EXPECT_EQ(read_file(dir_ / "b" / "Sdim_clusters.csv"),
+            read_file(dir_ / "a" / "Sdim_clusters.csv"));
+}
+
+// The log's lines from counts and times alone.
+TEST(ProgressLog, TheLineSaysHowFarAndHowLongStill) {
+  using std::chrono::seconds;
+  const struct Case {
+    const char* name;
+    seconds elapsed;
+    std::int64_t done;
+    std::optional<std::int64_t> asked;
+    const char* line;
+  } cases[] = {
+      {"before the first cluster", seconds(60), 0, 10,
+       "progress: clusters 0 of 10, walks 5, elapsed 0:01:00, remaining unknown"},
+      {"at the clusters' rate", seconds(60), 3, 10,
+       "progress: clusters 3 of 10, walks 5, elapsed 0:01:00, remaining 0:02:20"},
+      {"rounded to the second", seconds(10), 3, 4,
+       "progress: clusters 3 of 4, walks 5, elapsed 0:00:10, remaining 0:00:03"},
+      {"hours", seconds(3725), 1, 3,
+       "progress: clusters 1 of 3, walks 5, elapsed 1:02:05, remaining 2:04:10"},
+      {"all done", seconds(90), 4, 4,
+       "progress: clusters 4 of 4, walks 5, elapsed 0:01:30, remaining 0:00:00"},
+      {"none asked", seconds(90), 0, 0,
+       "progress: clusters 0 of 0, walks 5, elapsed 0:01:30, remaining 0:00:00"},
+      {"the gauge not shown yet", seconds(90), 0, std::nullopt,
+       "progress: clusters 0 of ?, walks 5, elapsed 0:01:30, remaining unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(progress_log_line(c.elapsed, c.done, c.asked, 5), c.line);
+  }
+}
+
+TEST(ProgressLog, ALineIsDueOnceAnIntervalAndNeverWithZero) {
+  using std::chrono::seconds;
+  const ProgressLog::TimePoint start{seconds(1000)};
+  RunProgress p;
+  p.gauge = Gauge{5, 2};
+  p.gauge_shown = true;
+  p.walks_done = 40;
+  ProgressLog log(seconds(60), start);
+  EXPECT_FALSE(log.line_at(start, p));
+  EXPECT_FALSE(log.line_at(start + seconds(59), p));
+  EXPECT_EQ(log.line_at(start + seconds(60), p),
+            "progress: clusters 2 of 5, walks 40, elapsed 0:01:00, remaining 0:01:30");
+  EXPECT_FALSE(log.line_at(start + seconds(61), p)) << "one line an interval";
+  // A call long overdue writes one line and keeps to the intervals' grid.
+  EXPECT_TRUE(log.line_at(start + seconds(250), p));
+  EXPECT_EQ(log.next_due(), start + seconds(300));
+  EXPECT_FALSE(log.line_at(start + seconds(299), p));
+
+  ProgressLog off(seconds(0), start);
+  EXPECT_FALSE(off.enabled());
+  for (const int s : {0, 1, 3600}) EXPECT_FALSE(off.line_at(start + seconds(s), p));
 }
 
 }  // namespace
