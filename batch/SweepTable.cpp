@@ -1,10 +1,13 @@
 #include "batch/SweepTable.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "results/CsvText.h"
 #include "results/ShortestText.h"
+#include "results/StudentT.h"
+#include "results/SummaryWarnings.h"
 #include "results/SweepTableFile.h"
 
 namespace fs = std::filesystem;
@@ -67,10 +70,27 @@ std::vector<std::string> entry_fields(const TableEntry& entry,
         shortest_text(xw.d_inf_se), shortest_text(xw.d_inf_systematic),
         std::string(merged ? kStatusMerged : kStatusRun)})
     row.push_back(std::move(v));
+  // The intervals as summary.json gives them, each around its value.
+  const auto bounds = [&row](const std::optional<double>& value,
+                             const std::optional<double>& half_width) {
+    const bool known = value && half_width;
+    row.push_back(known ? shortest_text(*value - *half_width) : "");
+    row.push_back(known ? shortest_text(*value + *half_width) : "");
+  };
+  bounds(t.mean, t_interval_half_width(t.se, s.threshold.samples));
+  bounds(e.d_s, s.systematics.d_s_ci95);
+  bounds(e.d_w, s.systematics.d_w_ci95);
+  bounds(xs.d_inf, xs.d_inf_ci95);
+  bounds(xw.d_inf, xw.d_inf_ci95);
+  std::string codes;
+  for (const SummaryWarning& w : summary_warnings(s))
+    codes +=
+        (codes.empty() ? "" : std::string(1, kSweepTableWarningSeparator)) + std::string(w.code);
+  row.push_back(codes);
   return row;
 }
 
-// outcome .. d_w_inf_syst: every result column but the status.
+// outcome .. d_w_inf_syst: every result column before the status.
 constexpr std::size_t kResultColumns = kSweepTableResultColumns.size() - 1;
 
 std::vector<std::string> unmerged_fields(const UnmergedValue& value,
@@ -79,6 +99,7 @@ std::vector<std::string> unmerged_fields(const UnmergedValue& value,
   for (const std::string& name : edits) row.push_back(name == value.edit ? value.value : "");
   row.resize(row.size() + kResultColumns);
   row.push_back(value.status);
+  row.resize(row.size() + kSweepTableIntervalColumns.size());
   return row;
 }
 
@@ -91,6 +112,7 @@ std::string sweep_table_text(const std::vector<TableRow>& rows) {
     text += (text.empty() ? "" : ",") + std::string(name);
   for (const std::string& name : edits) text += "," + field(name);
   for (const std::string_view name : kSweepTableResultColumns) text += "," + std::string(name);
+  for (const std::string_view name : kSweepTableIntervalColumns) text += "," + std::string(name);
   text += '\n';
   for (const TableRow& row : rows) {
     const std::vector<std::string> fields =

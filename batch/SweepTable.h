@@ -5,10 +5,19 @@
 // so that no value drops out of the table unnoticed. UTF-8, LF, a header line
 //   directory,runs,seed,<one column per edit>,outcome,clusters,walks,
 //   threshold_n,threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,
-//   d_s_inf,d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status
+//   d_s_inf,d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status,
+//   threshold_ci95_low,threshold_ci95_high,d_s_ci95_low,d_s_ci95_high,
+//   d_w_ci95_low,d_w_ci95_high,d_s_inf_ci95_low,d_s_inf_ci95_high,
+//   d_w_inf_ci95_low,d_w_inf_ci95_high,warnings
 // `runs` is the number of runs merged (1 for a run), `seed` empty for a merged
 // result, `clusters` the clusters walked on, `d_s_inf` and `d_w_inf` the
-// extrapolated limits with their statistical and systematic errors. The edit
+// extrapolated limits with their statistical and systematic errors. The
+// columns after `status` (added last, so that a reader of the earlier columns
+// keeps working) hold the bounds of the 95 % intervals summary.json gives,
+// Student's t over the samples, which below ten samples are much wider than
+// two errors, and the codes of the summary's warnings (few_clusters,
+// lattice_edge, generator_period; results/SummaryWarnings.h), separated by
+// ";": a merge of two clusters states its tiny error with few_clusters. The edit
 // columns are those of the first summary, in its order, followed by any only
 // later rows have; an edit a row lacks is left empty, as is a result that could
 // not be formed. `status` is "merged" for a merged result, "run" for a run, and

@@ -17,7 +17,10 @@ constexpr char kTableSummary[] = "write the sweep table of runs and merged resul
 constexpr char kTableDescription[] =
     "Writes the sweep table: one CSV row per run or merged result, with its edits as typed, its "
     "clusters and walks, the threshold and d_s and d_w with their errors, and its status (merged "
-    "or run). A value of a sweep whose runs gave no merged result gets a row of its own with "
+    "or run); after the status the bounds of their 95 % intervals (Student's t, as summary.json "
+    "gives them) and the codes of the summary's warnings, separated by ';' (few_clusters, "
+    "lattice_edge, generator_period). A value of a sweep whose runs gave no merged result gets a "
+    "row of its own with "
     "--unmerged, holding only its directory, its value and why. The rows follow the order of the "
     "command line.";
 

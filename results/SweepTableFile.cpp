@@ -188,14 +188,23 @@ SweepTable sweep_table_from_text(std::string_view text) {
     return header.size() >= lead + names.size() && header_is(0, kSweepTableLeadColumns) &&
            header_is(header.size() - names.size(), names);
   };
-  std::span<const std::string_view> columns = kSweepTableResultColumns;
-  if (!ends_with(columns) && ends_with(kSweepTableEarlierResultColumns))
-    columns = kSweepTableEarlierResultColumns;
+  // The results, then the intervals and the warnings; the layouts of earlier
+  // versions end before them.
+  std::vector<std::string_view> current(kSweepTableResultColumns.begin(),
+                                        kSweepTableResultColumns.end());
+  current.insert(current.end(), kSweepTableIntervalColumns.begin(),
+                 kSweepTableIntervalColumns.end());
+  std::span<const std::string_view> columns;
+  for (const std::span<const std::string_view> layout :
+       {std::span<const std::string_view>(current),
+        std::span<const std::string_view>(kSweepTableResultColumns),
+        std::span<const std::string_view>(kSweepTableEarlierResultColumns)})
+    if (columns.empty() && ends_with(layout)) columns = layout;
   const std::size_t trail = columns.size();
-  if (!ends_with(columns))
+  if (columns.empty())
     throw ConversionError("line 1 is not the header of a sweep table: it must begin with " +
                           columns_text(kSweepTableLeadColumns) + " and end with " +
-                          columns_text(kSweepTableResultColumns));
+                          columns_text(current));
   SweepTable table;
   table.edit_names.assign(header.begin() + static_cast<std::ptrdiff_t>(lead),
                           header.end() - static_cast<std::ptrdiff_t>(trail));

@@ -3,8 +3,9 @@
 // columns and, for every row, its directory, the edits as typed, its status
 // and the threshold, d_s and d_w with their errors and their extrapolated
 // limits (the layout is that of `percsim-batch table`:
-// directory,runs,seed,<edits>,outcome,...,status; a table of an earlier
-// version, without the limits' columns, is read as well).
+// directory,runs,seed,<edits>,outcome,...,status,threshold_ci95_low,...,warnings;
+// the tables of earlier versions, without the intervals and the warnings or
+// without the limits too, are read as well).
 //
 // A field may be quoted as CSV quotes it (a directory holding a comma, a quote
 // or a line end). A table of another form is a ConversionError naming the line
@@ -55,6 +56,16 @@ inline constexpr std::array<std::string_view, 19> kSweepTableResultColumns = {
     "threshold_se", "d_s",        "d_s_se",       "d_w",         "d_w_se",
     "fit_from",     "fit_to",     "d_s_inf",      "d_s_inf_se",  "d_s_inf_syst",
     "d_w_inf",      "d_w_inf_se", "d_w_inf_syst", "status"};
+// The columns after the status: the bounds of the 95 % intervals the summary
+// gives (Student's t over the samples of each error) of the threshold, of d_s
+// and d_w and of their limits, and the codes of the summary's warnings
+// (results/SummaryWarnings.h) separated by ";", empty when there is none.
+inline constexpr std::array<std::string_view, 11> kSweepTableIntervalColumns = {
+    "threshold_ci95_low", "threshold_ci95_high", "d_s_ci95_low",     "d_s_ci95_high",
+    "d_w_ci95_low",       "d_w_ci95_high",       "d_s_inf_ci95_low", "d_s_inf_ci95_high",
+    "d_w_inf_ci95_low",   "d_w_inf_ci95_high",   "warnings"};
+// The separator of the warnings' codes.
+inline constexpr char kSweepTableWarningSeparator = ';';
 // Those of a table of an earlier version, without the limits.
 inline constexpr std::array<std::string_view, 13> kSweepTableEarlierResultColumns = {
     "outcome", "clusters", "walks",  "threshold_n", "threshold_mean", "threshold_se", "d_s",

@@ -25,6 +25,7 @@
 #include "results/FiniteSizeScaling.h"
 #include "results/LocalSlopes.h"
 #include "results/ShortestText.h"
+#include "results/StudentT.h"
 #include "results/SlopesFile.h"
 #include "results/StatsFile.h"
 #include "results/SummaryFile.h"
@@ -325,6 +326,12 @@ TEST_F(Sweep, MergeRefusals) {
       << "the last case merged a stopped run";
 }
 
+// The bounds of a 95 % interval as the table writes them.
+std::string interval(const std::optional<double>& value, const std::optional<double>& half) {
+  if (!value || !half) return ",";
+  return shortest_text(*value - *half) + "," + shortest_text(*value + *half);
+}
+
 TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   const std::vector<std::string> runs = three_runs();
   write_run(
@@ -339,22 +346,28 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   EXPECT_EQ(lines[0],
             "directory,runs,seed,L0,h_l,MaxN_kroku,outcome,clusters,walks,threshold_n,"
             "threshold_mean,threshold_se,d_s,d_s_se,d_w,d_w_se,fit_from,fit_to,d_s_inf,"
-            "d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status");
+            "d_s_inf_se,d_s_inf_syst,d_w_inf,d_w_inf_se,d_w_inf_syst,status,threshold_ci95_low,"
+            "threshold_ci95_high,d_s_ci95_low,d_s_ci95_high,d_w_ci95_low,d_w_ci95_high,"
+            "d_s_inf_ci95_low,d_s_inf_ci95_high,d_w_inf_ci95_low,d_w_inf_ci95_high,warnings");
   const RunSummary merged = read_summary(dir_ / "merged" / kSummaryFileName);
   const auto& t = merged.threshold.concentration;
   const auto& e = merged.exponents;
   ASSERT_TRUE(merged.systematics.extrapolation);
   const Extrapolation& xs = merged.systematics.extrapolation->d_s;
   const Extrapolation& xw = merged.systematics.extrapolation->d_w;
-  EXPECT_EQ(lines[1], "merged,3,,60,4,20,finished,6,120,6," + shortest_text(t.mean) + "," +
-                          shortest_text(t.se) + "," + shortest_text(e.d_s) + "," +
-                          shortest_text(e.d_s_se) + "," + shortest_text(e.d_w) + "," +
-                          shortest_text(e.d_w_se) + ",2,20," + shortest_text(xs.d_inf) + "," +
-                          shortest_text(xs.d_inf_se) + "," + shortest_text(xs.d_inf_systematic) +
-                          "," + shortest_text(xw.d_inf) + "," + shortest_text(xw.d_inf_se) + "," +
-                          shortest_text(xw.d_inf_systematic) + ",merged");
-  EXPECT_EQ(csv_fields(lines[2]).size(), 25u);
-  EXPECT_EQ(csv_fields(lines[2]).back(), "run");
+  EXPECT_EQ(lines[1],
+            "merged,3,,60,4,20,finished,6,120,6," + shortest_text(t.mean) + "," +
+                shortest_text(t.se) + "," + shortest_text(e.d_s) + "," + shortest_text(e.d_s_se) +
+                "," + shortest_text(e.d_w) + "," + shortest_text(e.d_w_se) + ",2,20," +
+                shortest_text(xs.d_inf) + "," + shortest_text(xs.d_inf_se) + "," +
+                shortest_text(xs.d_inf_systematic) + "," + shortest_text(xw.d_inf) + "," +
+                shortest_text(xw.d_inf_se) + "," + shortest_text(xw.d_inf_systematic) + ",merged," +
+                interval(t.mean, t_interval_half_width(t.se, merged.threshold.samples)) + "," +
+                interval(e.d_s, merged.systematics.d_s_ci95) + "," +
+                interval(e.d_w, merged.systematics.d_w_ci95) + "," +
+                interval(xs.d_inf, xs.d_inf_ci95) + "," + interval(xw.d_inf, xw.d_inf_ci95) + ",");
+  EXPECT_EQ(csv_fields(lines[2]).size(), 36u);
+  EXPECT_EQ(csv_fields(lines[2])[24], "run");
   EXPECT_EQ(lines[2].rfind(runs[1] + ",1,12,60,4,20,finished,1,20,1,", 0), 0u) << lines[2];
   // A directory name with a comma is quoted.
   EXPECT_EQ(lines[3].rfind("\"h_l 6, seed 14\",1,14,60,6,20,finished,1,20,0,", 0), 0u) << lines[3];
@@ -363,6 +376,57 @@ TEST_F(Sweep, TheTableHasARowForEveryRunAndMergedResult) {
   EXPECT_EQ(none.exit_code, 2);
   EXPECT_NE(none.err.find("nowhere"), std::string::npos) << none.err;
   EXPECT_FALSE(fs::exists(dir_ / "t2.csv"));
+}
+
+// A result of few clusters has an error that is itself uncertain: its row
+// gives the 95 % interval by Student's t, far wider than two errors, and says
+// why; one of enough clusters has no warning, and one whose walks reach the
+// lattice edge names both of its warnings.
+TEST_F(Sweep, TheTableWarnsOfAResultOfFewClusters) {
+  const std::vector<std::string> runs = three_runs();
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], "--out", "three"}).exit_code, 0);
+  ASSERT_EQ(batch({"merge", runs[0], runs[1], runs[2], "--out", "six"}).exit_code, 0);
+  // Two clusters on a lattice so small that the walks reach its edge.
+  const std::string small_a =
+      write_run("small-a", {.seed = 21, .clusters = {cluster({{1.0, 0.9}, {1.1, 0.85}})}, .L = 30});
+  const std::string small_b =
+      write_run("small-b", {.seed = 22, .clusters = {cluster({{1.2, 0.5}, {1.3, 0.6}})}, .L = 30});
+  ASSERT_EQ(batch({"merge", small_a, small_b, "--out", "two"}).exit_code, 0);
+  const Finished f = batch({"table", "three", "six", "two", "--out", "table.csv"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  const std::string text = read_file(dir_ / "table.csv");
+  const std::vector<std::string_view> lines = text_lines(text);
+  ASSERT_EQ(lines.size(), 4u);
+  const std::vector<std::string_view> header = csv_fields(lines[0]);
+  const auto column = [&](const std::vector<std::string_view>& row, const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(at, header.end()) << name;
+    return std::string(row.at(static_cast<std::size_t>(at - header.begin())));
+  };
+  const struct Case {
+    std::size_t line;
+    const char* warnings;
+    double t;  // t(0.975, clusters - 1)
+  } cases[] = {{1, "few_clusters", 4.302652729911275},
+               {2, "", 2.570581835636314},
+               {3, "lattice_edge;few_clusters", 12.706204736174707}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(lines[c.line]);
+    const std::vector<std::string_view> row = csv_fields(lines[c.line]);
+    ASSERT_EQ(row.size(), header.size());
+    EXPECT_EQ(column(row, "warnings"), c.warnings);
+    // The synthetic walks give S exactly, so d_s has no spread; d_w has.
+    for (const std::string q : {"d_s", "d_w"}) {
+      const double low = std::stod(column(row, q + "_ci95_low"));
+      const double high = std::stod(column(row, q + "_ci95_high"));
+      EXPECT_NEAR((low + high) / 2, std::stod(column(row, q)), 1e-12) << q;
+    }
+    const double d_w_se = std::stod(column(row, "d_w_se"));
+    ASSERT_GT(d_w_se, 0);
+    const double half =
+        (std::stod(column(row, "d_w_ci95_high")) - std::stod(column(row, "d_w_ci95_low"))) / 2;
+    EXPECT_NEAR(half / d_w_se, c.t, 1e-6);
+  }
 }
 
 // The threshold at a lattice side L of the finite-size form with p_inf =
@@ -541,11 +605,11 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   const std::vector<std::string_view> lines = text_lines(text);
   ASSERT_EQ(lines.size(), 5u) << text;
   EXPECT_EQ(lines[0].substr(0, lines[0].find(",outcome")), "directory,runs,seed,L0,h_l,MaxN_kroku");
-  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,,,,,,,missing runs");
+  EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,,,,,,,missing runs,,,,,,,,,,,");
   EXPECT_EQ(lines[2].substr(0, 20), "merged,3,,60,4,20,fi");
-  EXPECT_EQ(csv_fields(lines[2]).back(), "merged");
-  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,,,,,,,unfinished runs");
-  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,,,,,,,merge failed");
+  EXPECT_EQ(csv_fields(lines[2])[24], "merged");
+  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,,,,,,,unfinished runs,,,,,,,,,,,");
+  EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,,,,,,,merge failed,,,,,,,,,,,");
   // The results window reads it back as written, quoted value included; its
   // rows differ in h_l only, which is not a number in every row.
   const SweepTable read = read_sweep_table(dir_ / "table.csv");
