@@ -1,5 +1,7 @@
 #include "batch/TerminalWindow.h"
 
+#include <system_error>
+
 #include "base/NumberText.h"
 #include "batch/ProblemText.h"
 #include "shell/ProgressTexts.h"
@@ -45,18 +47,24 @@ void TerminalWindow::begin_run() {
   run_start_ = std::chrono::steady_clock::now();
   run_over_ = false;
   if (log) log_.emplace(settings_.progress_every, run_start_);
-  drawer_ = std::thread([this] {
-    std::unique_lock lock(mutex_);
-    while (!run_over_) {
-      if (log_) {
-        log_progress();
-        wake_.wait_until(lock, log_->next_due());
-      } else {
-        draw_progress();
-        wake_.wait_for(lock, std::chrono::milliseconds(100));
+  try {
+    drawer_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      while (!run_over_) {
+        if (log_) {
+          log_progress();
+          wake_.wait_until(lock, log_->next_due());
+        } else {
+          draw_progress();
+          wake_.wait_for(lock, std::chrono::milliseconds(100));
+        }
       }
-    }
-  });
+    });
+  } catch (const std::system_error&) {
+    // A process held to its limit of threads or of address space (ulimit -v)
+    // makes its run without the progress, which is no part of its results.
+    log_.reset();
+  }
 }
 
 void TerminalWindow::log_progress() {
