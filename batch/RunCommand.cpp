@@ -60,6 +60,13 @@ TSimParams typed_limits(const RunOptions& o) {
 
 }  // namespace
 
+std::string edit_type_name(const EditRange& range) {
+  // Said as a number for the help; read as the edit's text all the same, so
+  // that the panel's own reading decides.
+  return std::string(range.real ? "REAL" : "INT") + ":[" + std::to_string(range.least) + ".." +
+         std::to_string(range.most) + "]";
+}
+
 void add_run_options(CLI::App& app, RunOptions& o) {
   app.set_version_flag("--version", std::string("percsim-batch ") + PERCSIM_VERSION);
   for (std::size_t k = 0; k < kEditParameters.size(); ++k) {
@@ -68,7 +75,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
     CLI::Option* opt =
         app.add_option("--" + std::string(e.option), o.edit_texts[k], std::string(e.description))
             ->group(std::string(kPanels[e.panel].name))
-            ->type_name("TEXT");
+            ->type_name(edit_type_name(e.range));
     // The lattice-size panel proposes these texts, so their initial texts are
     // never used.
     if (!proposed_by_lattice_panel(e.edit)) opt->capture_default_str();

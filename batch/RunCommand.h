@@ -47,6 +47,10 @@ struct RunOptions {
   unsigned progress_every = 60;
 };
 
+// How the help names what an edit's option takes: "INT:[1..4096]" for a whole
+// number within that range, "REAL:[...]" for a real.
+std::string edit_type_name(const EditRange& range);
+
 // The options of a run: one for every edit, the check boxes and the run's
 // own (--out, --seed, --attempts ...).
 void add_run_options(CLI::App& app, RunOptions& o);

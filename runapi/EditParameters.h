@@ -11,15 +11,35 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runapi/Controls.h"
+#include "runapi/LatticeLimits.h"
+#include "runapi/Panels.h"
 #include "runapi/Panels.h"
 #include "runapi/RecordedValue.h"
 #include "runapi/SimParams.h"
+#include "runapi/WalkLimits.h"
+
+// The numbers an edit takes: whole numbers, or reals (typed with the
+// user's decimal separator), from least to most. L0 and MaxN_kroku as the
+// companion takes them: the window cuts a side above 300 to 300 and takes
+// walks of at most 65535 steps.
+struct EditRange {
+  bool real = false;
+  std::int64_t least = 0;
+  std::int64_t most = 0;
+};
+
+inline constexpr EditRange kU16{false, 0, 65535};
+inline constexpr std::int64_t kI32Least = -2147483648LL;
+inline constexpr std::int64_t kI32Most = 2147483647;
+// Xc and dXc, per mille: beyond a million their window lies far outside 0..1.
+inline constexpr EditRange kPerMille{true, -1000000, 1000000};
 
 struct EditParameter {
   Control edit;
@@ -41,75 +61,95 @@ struct EditParameter {
   RecordedValue value;
   // What the parameter means, for the companion's help.
   std::string_view description;
+  // What the panel takes in the companion, for its help: the text must be a
+  // number of this kind within this range, or the panel refuses it.
+  EditRange range;
 };
 
 // clang-format off
 inline constexpr std::array<EditParameter, 17> kEditParameters = {{
     {Control::L0_Edit, "L0", "L0", {"Сеткі (L)"}, "200",
      kLatticePanel, {"L", &TSimParams::L},
-     "lattice side in elements, 1..4096. The window takes at most 300 (it cuts a larger side "
-     "to 300); a larger side goes beyond it: a larger lattice, hole counts beyond 65535, and "
-     "images only when --images asks for them"},
+     "lattice side in elements. A side beyond 300 is taken as given, up to 4096, where the "
+     "window cuts it to 300; it goes beyond the window: a larger lattice, hole counts beyond "
+     "65535, and images only when --images asks for them",
+     {false, 1, kResearchLatticeLimits.most_L0}},
     {Control::h_l_Edit, "h_l", "h_l", {"Пасіўных сістэм"}, "0",
      kLatticePanel, {"h_l", &TSimParams::h_l},
-     "side of one hole in elements; 0: no holes"},
+     "side of one hole in elements; 0: no holes",
+     kU16},
     {Control::H_c0_Edit, "H_c0", "H_c0", {"канцэнтрацыя ", "*1000 ", "ад"}, "350",
      kHolePanel, {"H_c0", &TSimParams::H_c0},
-     "hole concentration of a placement, x 1000"},
+     "hole concentration of a placement, x 1000",
+     {false, 0, kI32Most}},
     {Control::H_c_maxEdit, "H_c_max", "H_c_max", {"канцэнтрацыя ", "*1000 ", "да"}, "388",
      kHolePanel, {"H_c_max", &TSimParams::H_c_max},
-     "largest hole concentration a source lattice may end with, x 1000"},
+     "largest hole concentration a source lattice may end with, x 1000",
+     {false, kI32Least, kI32Most}},
     {Control::Xc_Edit, "Xc", "Xc", {"Хс"}, "650",
      kConditionsPanel, {"ad_kol_act_adz", &TSimParams::ad_kol_act_adz},
-     "critical concentration of active elements, x 1000"},
+     "critical concentration of active elements, x 1000",
+     kPerMille},
     {Control::dXc_Edit, "dXc", "dXc", {"dХс"}, "80",
      kConditionsPanel, {"da_kol_act_adz", &TSimParams::da_kol_act_adz},
-     "half-width of the window around Xc, x 1000"},
+     "half-width of the window around Xc, x 1000",
+     kPerMille},
     {Control::L_to_ChLineEdit, "L_to_ChLine", "L_to_ChLine",
      {"адлегласць ад центра", "да ліній праверкі"}, "50",
      kConditionsPanel, {"L_to_ChLine", &TSimParams::L_to_ChLine},
      "distance of the check lines from the centre (default: 0.375 L, as the lattice-size panel "
-     "proposes)"},
+     "proposes)",
+     kU16},
     {Control::L_of_chLineEdit, "L_of_chL", "L_of_chL", {"даўжыня ліній", "праверкі"}, "10",
      kConditionsPanel, {"L_of_chL", &TSimParams::L_of_chL},
-     "length of the check lines (default: 0.25 L, as the lattice-size panel proposes)"},
+     "length of the check lines (default: 0.25 L, as the lattice-size panel proposes)",
+     {false, 1, 65535}},
     {Control::MaxN_Matrix_Edit, "MaxN_Matrix", "MaxN_Matrix",
      {"кол. пабудоў адрозных", "Базавых Матрыц"}, "1",
      kLimitsPanel, {"MaxN_Matrix", &TSimParams::MaxN_Matrix},
-     "number of source lattices"},
+     "number of source lattices",
+     kU16},
     {Control::kol_clustS_zad_Edit, "kol_clustS_zad", "kol_clustS_zad",
      {"коль. адпавяд. умовам", "перкаляц. кластэраў"}, "1",
      kLimitsPanel, {"kol_clustS_zad", &TSimParams::kol_clustS_zad},
-     "accepted percolation clusters wanted from each source lattice"},
+     "accepted percolation clusters wanted from each source lattice",
+     {false, 0, kI32Most}},
     {Control::max_try_BhM_buildEdit, "max_try_BhM_build", "max_try_BhM_build",
      {"мах. N пошуку", "Баз. Матр."}, "10000",
      kLimitsPanel, {"max_try_BhM_build", &TSimParams::max_try_BhM_build},
-     "hole placements allowed for one source lattice before the run halts"},
+     "hole placements allowed for one source lattice before the run halts",
+     kU16},
     {Control::max_try_pKlast_buildEdit, "max_try_pKlast_build", "max_try_pKlast_build",
      {"мах. N пошуку", " п. кластера"}, "500",
      kLimitsPanel, {"max_try_pKlast_build", &TSimParams::max_try_pKlast_build},
-     "percolation attempts allowed for one wanted cluster"},
+     "percolation attempts allowed for one wanted cluster",
+     kU16},
     {Control::MaxN_UsbSEdit, "MaxN_UsbS", "MaxN_UsbS", {"Статыстык  ="}, "5",
      kExcitationPanel, {"MaxN_UsbS", &TSimParams::MaxN_UsbS},
-     "statistics gathered on each accepted cluster"},
+     "statistics gathered on each accepted cluster",
+     kU16},
     {Control::NaxN_UzbEdit, "NaxN_Uzb", "NaxN_Uzb", {"Узбуджэнняў ="}, "500",
      kExcitationPanel, {"NaxN_Uzb", &TSimParams::NaxN_Uzb},
-     "excitation walks of one statistic"},
+     "excitation walks of one statistic",
+     kU16},
     {Control::MaxN_krokuEdit, "MaxN_kroku", "MaxN_kroku",
      {"MaxN крока ўзб.", "( час жыцця  )"}, "1000",
      kExcitationPanel, {"MaxN_kroku", &TSimParams::MaxN_kroku},
-     "steps of one walk (its lifetime), 0..10000000. The window takes at most 65535; a longer "
+     "steps of one walk (its lifetime). The window takes at most 65535; a longer "
      "walk goes beyond it and is recorded at every step up to 1000, then at 100 log-spaced "
      "steps a decade and its last step: Sdim_av.dat and the result files have a row for each "
-     "recorded step, named by its k"},
+     "recorded step, named by its k",
+     {false, 0, kResearchWalkLimits.most_steps}},
     {Control::d_krok_iEdit, "d_krok_i", "d_krok_i",
      {"найменьшая ", "адлегласць", "між двух узбудж-няў", "па Х"}, "5",
      kExcitationPanel, {"d_krok_i", &TSimParams::d_krok_i},
-     "least distance between two walks along x"},
+     "least distance between two walks along x",
+     kU16},
     {Control::d_krok_jEdit, "d_krok_j", "d_krok_j",
      {"найменьшая ", "адлегласць", "між двух узбудж-няў", "па У"}, "5",
      kExcitationPanel, {"d_krok_j", &TSimParams::d_krok_j},
-     "least distance between two walks along y"},
+     "least distance between two walks along y",
+     kU16},
 }};
 // clang-format on
 

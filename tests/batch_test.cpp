@@ -403,17 +403,75 @@ TEST_F(Batch, ImagesFitRangeAndTheClosingParagraph) {
                                               "Sdim_slopes.csv", "Sdim_stats.csv"}));
 }
 
-TEST_F(Batch, HelpShowsTheWindowsInitialTexts) {
+// What the help says an edit's option takes: "--L0 INT:[1..4096]=200" gives
+// the kind of number, its range and the text the window shows at start.
+struct OptionHelp {
+  std::string kind;
+  std::int64_t least = 0;
+  std::int64_t most = 0;
+  std::optional<std::string> initial;
+};
+
+std::optional<OptionHelp> option_help(const std::string& help, const std::string& option) {
+  const std::size_t at = help.find("  " + option + " ");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t from = at + option.size() + 3;
+  const std::string token = help.substr(from, help.find_first_of(" \n", from) - from);
+  const std::size_t colon = token.find(":[");
+  const std::size_t dots = token.find("..", colon);
+  const std::size_t close = token.find(']', dots);
+  if (colon == std::string::npos || dots == std::string::npos || close == std::string::npos)
+    return std::nullopt;
+  OptionHelp h{token.substr(0, colon), std::stoll(token.substr(colon + 2, dots - colon - 2)),
+               std::stoll(token.substr(dots + 2, close - dots - 2)), std::nullopt};
+  if (close + 1 < token.size()) {
+    if (token[close + 1] != '=') return std::nullopt;
+    h.initial = token.substr(close + 2);
+  }
+  return h;
+}
+
+TEST_F(Batch, HelpShowsWhatEachEditTakesAndTheWindowsInitialText) {
   const Finished f = run({"--help"});
   for (const auto& [control, text] : w.texts) {
-    // The check-line edits default to what the lattice-size panel proposes.
-    if (control == Control::L_to_ChLineEdit || control == Control::L_of_chLineEdit) continue;
     SCOPED_TRACE(control_name(control));
-    const std::string shown = option_for(control) + " TEXT=" + text;
-    const std::size_t at = f.out.find(shown);
-    ASSERT_NE(at, std::string::npos) << f.out;
-    EXPECT_TRUE(std::isspace(static_cast<unsigned char>(f.out[at + shown.size()])))
-        << f.out.substr(at, 40);
+    const std::optional<OptionHelp> h = option_help(f.out, option_for(control));
+    ASSERT_TRUE(h) << f.out;
+    EXPECT_TRUE(h->kind == "INT" || h->kind == "REAL") << h->kind;
+    EXPECT_LT(h->least, h->most);
+    // The check-line edits default to what the lattice-size panel proposes.
+    const bool proposed =
+        control == Control::L_to_ChLineEdit || control == Control::L_of_chLineEdit;
+    EXPECT_EQ(h->initial, proposed ? std::nullopt : std::optional<std::string>(text));
+  }
+  for (const char* shown : {"--L0 INT:[1..4096]=200 ", "--Xc REAL:[-1000000..1000000]=650\n",
+                            "--MaxN_kroku INT:[0..10000000]=1000\n"})
+    EXPECT_NE(f.out.find(shown), std::string::npos) << shown;
+}
+
+// The range the help gives is the one the panels take: just outside it, on
+// either side, the entry is refused naming that bound.
+TEST_F(Batch, TheHelpsRangesAreThoseThePanelsTake) {
+  const std::string help = run({"--help"}).out;
+  for (const EditParameter& e : kEditParameters) {
+    const std::string option = "--" + std::string(e.option);
+    const std::optional<OptionHelp> h = option_help(help, option);
+    ASSERT_TRUE(h) << option;
+    for (const bool above : {false, true}) {
+      const std::string value = std::to_string(above ? h->most + 1 : h->least - 1);
+      SCOPED_TRACE(option + " " + value);
+      // The holes panel reads its edits only when there are holes; a run
+      // that was not refused makes no walk.
+      std::vector<std::string> args = {option, value};
+      for (const auto& [other, text] : {std::pair{"--h_l", "10"}, std::pair{"--MaxN_UsbS", "0"}})
+        if (option != other) args = args + std::vector<std::string>{other, text};
+      const Finished f = run(args);
+      EXPECT_EQ(f.exit_code, 2);
+      EXPECT_NE(f.err.find(option + " " + value + " is outside "), std::string::npos) << f.err;
+      const std::string bound =
+          above ? ".." + std::to_string(h->most) + "." : " " + std::to_string(h->least) + "..";
+      EXPECT_NE(f.err.find(bound), std::string::npos) << f.err;
+    }
   }
 }
 
