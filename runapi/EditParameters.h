@@ -20,7 +20,6 @@
 #include "runapi/Controls.h"
 #include "runapi/LatticeLimits.h"
 #include "runapi/Panels.h"
-#include "runapi/Panels.h"
 #include "runapi/RecordedValue.h"
 #include "runapi/SimParams.h"
 #include "runapi/WalkLimits.h"
