@@ -53,9 +53,8 @@ const char* outcome_name(Ended how) {
 }
 
 void RunRecorder::set_fit_range(std::optional<FitRange> range) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   fit_range_ = range;
-  ++events_;
 }
 
 std::optional<FitRange> RunRecorder::fit_range() const {
@@ -64,7 +63,7 @@ std::optional<FitRange> RunRecorder::fit_range() const {
 }
 
 void RunRecorder::set_omega(double omega) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   omega_ = omega;
 }
 
@@ -83,19 +82,19 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
     if (clusters_file_) clusters_file_->add(sums, ClustersFileWriter::Values::sums);
   });
   std::string id = random_hex_id();
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   run_id_ = std::move(id);
   edits_ = std::move(edits);
   check_boxes_ = std::move(check_boxes);
   steps_ = steps;
   running_ = true;
+  ++runs_;
   start_utc_ = iso_utc_text(now_());
   counts_ = {};
   spanning_.clear();
   spanning_lattices_.clear();
   files_.clear();
   last_summary_.reset();
-  ++events_;
   // The old record goes before anything new is written beside it.
   remove_completion_record(dir);
   clusters_file_ = std::make_unique<ClustersFileWriter>(dir / kClustersFileName, grid.size(), grid);
@@ -103,7 +102,7 @@ void RunRecorder::run_started(const std::filesystem::path& dir,
 
 void RunRecorder::set_generator(GeneratorKind generator, bool within_window_limits,
                                 std::uint64_t stream_seed) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   const bool streams = generator == GeneratorKind::streams;
   generator_ =
       !streams && within_window_limits ? std::string() : std::string(generator_name(generator));
@@ -112,7 +111,7 @@ void RunRecorder::set_generator(GeneratorKind generator, bool within_window_limi
 }
 
 void RunRecorder::set_specified_draws(std::uint64_t draws) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   generator_warning_ =
       draws <= kSpecifiedDrawsWarned
           ? std::string()
@@ -122,17 +121,17 @@ void RunRecorder::set_specified_draws(std::uint64_t draws) {
 }
 
 void RunRecorder::placement_made() {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   ++counts_.placements;
 }
 
 void RunRecorder::source_lattice_built() {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   ++counts_.source_lattices;
 }
 
 void RunRecorder::attempt_made(const AttemptRecord& a) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   ++counts_.attempts;
   if (a.accepted) ++counts_.accepted_clusters;
   if (a.counted) ++counts_.counted_clusters;
@@ -142,21 +141,20 @@ void RunRecorder::attempt_made(const AttemptRecord& a) {
     // lattice are kept together for the threshold's error.
     spanning_lattices_.push_back(counts_.source_lattices);
   }
-  ++events_;
 }
 
 void RunRecorder::set_images_note(std::string note) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   images_note_ = std::move(note);
 }
 
 void RunRecorder::file_written(const std::string& name) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   files_.insert_or_assign(name, std::nullopt);
 }
 
 void RunRecorder::file_written(const std::string& name, WrittenFile written) {
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   files_.insert_or_assign(name, std::move(written));
 }
 
@@ -175,9 +173,8 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   std::size_t walk_steps = 0;  // MaxN_kroku
   double omega = kDefaultOmega;
   {
-    std::lock_guard lock(mutex_);
+    const Change change(*this);
     running_ = false;
-    ++events_;
     spanning = spanning_;
     lattices = spanning_lattices_;
     omega = omega_;
@@ -220,7 +217,7 @@ RunSummary RunRecorder::write_files(const std::filesystem::path& dir, const std:
   file_written(kStatsFileName, write_stats_csv(dir / kStatsFileName, *walks));
   file_written(kSlopesFileName, write_slopes_csv(dir / kSlopesFileName, slopes));
   s.end_utc = iso_utc_text(now_());
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   last_summary_ = s;
   return s;
 }
@@ -235,7 +232,7 @@ void RunRecorder::write_record(const std::filesystem::path& dir) {
     files = files_;
   }
   write_completion_record(dir, s, files);
-  std::lock_guard lock(mutex_);
+  const Change change(*this);
   last_summary_ = s;
 }
 
@@ -252,6 +249,7 @@ LiveResults RunRecorder::live() const {
   live.fit_range = fit_range_for(steps_);
   live.omega = omega_;
   live.running = running_;
+  live.run = runs_;
   return live;
 }
 

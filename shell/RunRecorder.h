@@ -52,6 +52,8 @@ struct LiveResults {
   FitRange fit_range;            // the range the run's summary will use
   double omega = kDefaultOmega;  // the correction exponent its extrapolation will use
   bool running = false;
+  // The runs begun so far: a new number is a new run.
+  std::uint64_t run = 0;
 };
 
 class RunRecorder {
@@ -114,10 +116,25 @@ class RunRecorder {
   std::optional<RunSummary> last_summary() const;
 
   LiveResults live() const;
-  // Changes whenever something new is recorded.
+  // Changes whenever something new is recorded: whatever live() or
+  // last_summary() return, once changed, is read under a new version.
   std::uint64_t version() const;
 
  private:
+  // Holds the lock while the record is changed and gives it a new version as
+  // the change ends: every change the window can read is made under one.
+  class Change {
+   public:
+    explicit Change(RunRecorder& r) : recorder_(r), lock_(r.mutex_) {}
+    ~Change() { ++recorder_.events_; }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+   private:
+    RunRecorder& recorder_;
+    std::lock_guard<std::mutex> lock_;
+  };
+
   FitRange fit_range_for(std::size_t steps) const;
 
   UtcNow now_;
@@ -144,5 +161,6 @@ class RunRecorder {
   std::optional<std::uint64_t> stream_seed_;
   std::string generator_warning_;
   std::optional<RunSummary> last_summary_;
+  std::uint64_t runs_ = 0;
   std::atomic<std::uint64_t> events_{0};
 };

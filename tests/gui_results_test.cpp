@@ -162,6 +162,7 @@ class GuiResultsTest : public QObject {
   void a_refused_fit_range_leaves_everything_as_it_was();
   void a_run_of_walks_beyond_65535_steps_is_shown_on_its_step_grid();
   void a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run();
+  void the_header_follows_a_run_that_ends_while_the_window_reads_it();
   void the_local_slope_chart_draws_the_local_exponents_and_the_fit_range();
   void the_threshold_error_of_shared_source_lattices_is_the_summarys();
   void a_sweep_table_shows_its_charts_and_names_what_it_leaves_out();
@@ -463,6 +464,37 @@ void GuiResultsTest::a_stopped_run_shows_how_it_ended_and_esc_there_stops_a_run(
   QTRY_VERIFY_WITH_TIMEOUT(
       results->source_text().contains(QStringLiteral("Апошні разлік гэтага акна (спынены)")), 5000);
   QVERIFY(results->results().steps.rows.front().clusters >= 1);
+}
+
+// A run that ends while the window reads the record, between the end and the
+// summary (here as the run's clock is read for its end): the header still
+// comes to say how it ended, and the next run takes away the status line the
+// window showed under the last.
+void GuiResultsTest::the_header_follows_a_run_that_ends_while_the_window_reads_it() {
+  bool window_reads = false;
+  RunRecorder recorder(std::nullopt, [&] {
+    if (window_reads) QTest::qWait(3 * ResultsWindow::kRefreshMs);
+    return std::chrono::system_clock::time_point{};
+  });
+  const std::filesystem::path dir = dir_->path().toStdString();
+  ResultsWindow results(recorder, RunPlace{dir, 5});
+  results.show();
+  QVERIFY2(results.source_text().contains(QStringLiteral("яшчэ не рабіла")),
+           qPrintable(results.source_text()));
+  recorder.run_started(dir, {}, {}, 0);
+  QTRY_VERIFY(results.source_text().contains(QStringLiteral("ідзе")));
+  window_reads = true;
+  recorder.write_files(dir, kOutcomeStopped, "", TSimParams{});
+  window_reads = false;
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      results.source_text().contains(QStringLiteral("Апошні разлік гэтага акна (спынены)")),
+      qPrintable(results.source_text()), 3000);
+
+  results.findChild<QSpinBox*>(QStringLiteral("FitFromEdit"))->setValue(65535);
+  QVERIFY(!results.status_text().isEmpty());
+  recorder.run_started(dir, {}, {}, 0);
+  QTRY_VERIFY(results.source_text().contains(QStringLiteral("ідзе")));
+  QVERIFY2(results.status_text().isEmpty(), qPrintable(results.status_text()));
 }
 
 // The local exponents of exact power laws are flat at d_s = 1.3 and d_w = 2,

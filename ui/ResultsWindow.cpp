@@ -281,6 +281,9 @@ void ResultsWindow::poll() {
 void ResultsWindow::take_live() {
   seen_version_ = recorder_.version();
   LiveResults live = recorder_.live();
+  // What the window said under the last run is no word on a new one.
+  if (live.run != seen_run_) status_->clear();
+  seen_run_ = live.run;
   take_walks(std::move(live.walks));
   concentrations_ = std::move(live.spanning_concentrations);
   source_range_ = live.fit_range;

@@ -110,6 +110,7 @@ class ResultsWindow : public QWidget {
   RunPlace place_;
   bool live_ = true;
   std::uint64_t seen_version_ = ~std::uint64_t{0};
+  std::uint64_t seen_run_ = 0;  // the last run of the recorder's the window has shown
   ClusterWalkStats walks_;
   std::vector<double> concentrations_;
   // The source lattice of every concentration, as the run's summary names
