@@ -12,10 +12,19 @@
 #include <string_view>
 #include <system_error>
 
-// Base of every failure the program reports to the user.
+#include "base/ReadRefusal.h"
+
+// Base of every failure the program reports to the user. A refused read
+// keeps why as a value beside its message.
 class SimError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  SimError(const std::string& message, std::optional<ReadRefusal> refusal)
+      : std::runtime_error(message), refusal_(std::move(refusal)) {}
+  const std::optional<ReadRefusal>& refusal() const { return refusal_; }
+
+ private:
+  std::optional<ReadRefusal> refusal_;
 };
 
 // A text that is not a number.

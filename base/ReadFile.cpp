@@ -11,18 +11,40 @@ namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 
-// What a file that is not a regular file is, in the user's words.
-const char* kind_of(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
+// What a file that is not a regular file is.
+ReadRefusal::Kind kind_of(mode_t mode) {
+  using Kind = ReadRefusal::Kind;
+  if (S_ISLNK(mode)) return Kind::link;
+  if (S_ISDIR(mode)) return Kind::directory;
+  if (S_ISFIFO(mode)) return Kind::fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Kind::device;
+  if (S_ISSOCK(mode)) return Kind::socket;
+  return Kind::unknown;
+}
+
+// The same in the user's words.
+const char* kind_text(ReadRefusal::Kind kind) {
+  switch (kind) {
+    case ReadRefusal::Kind::link:
+      return "a symbolic link";
+    case ReadRefusal::Kind::directory:
+      return "a directory";
+    case ReadRefusal::Kind::fifo:
+      return "a FIFO";
+    case ReadRefusal::Kind::device:
+      return "a device";
+    case ReadRefusal::Kind::socket:
+      return "a socket";
+    case ReadRefusal::Kind::unknown:
+      break;
+  }
   return "of an unknown kind";
 }
 
 [[noreturn]] void refuse_kind(const std::filesystem::path& path, mode_t mode) {
-  throw FileRefused(path.string() + " is not a regular file (" + kind_of(mode) + ")");
+  const ReadRefusal::Kind kind = kind_of(mode);
+  throw FileRefused(path.string() + " is not a regular file (" + kind_text(kind) + ")",
+                    ReadRefusal(ReadRefusal::Why::not_regular, path).of_kind(kind));
 }
 
 [[noreturn]] void cannot(const char* what, const std::filesystem::path& path, int error) {
@@ -68,8 +90,10 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, std::uint64_t most
   size_ = static_cast<std::uint64_t>(st.st_size);
   if (size_ > most_bytes) {
     ::close(fd_);
-    throw FileRefused(path.string() + " is " + size_text(size_) +
-                      ", more than such a file can be (" + size_text(most_bytes) + ")");
+    throw FileRefused(
+        path.string() + " is " + size_text(size_) + ", more than such a file can be (" +
+            size_text(most_bytes) + ")",
+        ReadRefusal(ReadRefusal::Why::too_large, path).with_counts(most_bytes, size_));
   }
   // Reading a regular file never waits; the flag only kept the open from it.
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

@@ -40,12 +40,10 @@
 using TableEntry = std::pair<std::string, RunSummary>;
 
 inline constexpr std::string_view kStatusMerged = kSweepRowMerged;
-inline constexpr std::string_view kStatusRun = "run";
-// Why a value of a sweep has no merged result: a run of it left a record that
-// is not a finished run's, a run left no record at all, or the merge of its
-// finished runs was refused or could not be written.
+inline constexpr std::string_view kStatusRun = kSweepRowRun;
+// Why a value of a sweep has no merged result (results/SweepTableFile.h).
 inline constexpr std::array<std::string_view, 3> kUnmergedStatuses = {
-    "unfinished runs", "missing runs", "merge failed"};
+    kSweepRowUnfinished, kSweepRowMissing, kSweepRowMergeFailed};
 
 // A value of a sweep without a merged result: the directory of its runs, the
 // edit and its value as typed, and one of kUnmergedStatuses.

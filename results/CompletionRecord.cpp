@@ -23,8 +23,7 @@ void remove_completion_record(const fs::path& dir) {
                   {FileFailure::Action::remove, record, ec});
 }
 
-void write_completion_record(const fs::path& dir, RunSummary& summary,
-                             const FilesWritten& files) {
+void write_completion_record(const fs::path& dir, RunSummary& summary, const FilesWritten& files) {
   summary.files.clear();
   for (const auto& [name, written] : files)
     summary.files.push_back(written ? RecordedFile{name, written->bytes, written->sha256}
@@ -55,13 +54,16 @@ RunSummary read_verified_summary(const fs::path& dir) {
     text = read_regular_file(record, kLargestSummaryBytes);
   } catch (const FileRefused& e) {
     // A link, a FIFO, a directory, a file too large: named as it is.
-    throw RecordRefused(e.what());
+    throw RecordRefused(e.what(), e.refusal());
   } catch (const IoError& e) {
     if (is_missing(e))
       throw RecordRefused(where + "no completion record (" + kSummaryFileName +
-                          " is missing: the run has not ended, or ended without its files whole)");
+                              " is missing: the run has not ended, or ended without its files "
+                              "whole)",
+                          ReadRefusal(ReadRefusal::Why::no_record, record));
     if (e.failure() && e.failure()->reason == std::errc::not_a_directory)
-      throw RecordRefused(where + "not a directory");
+      throw RecordRefused(where + "not a directory",
+                          ReadRefusal(ReadRefusal::Why::not_a_directory, dir));
     throw RecordRefused(where + e.what());
   }
   RunSummary s;
@@ -72,13 +74,16 @@ RunSummary read_verified_summary(const fs::path& dir) {
   }
   const bool checksums = std::all_of(s.files.begin(), s.files.end(),
                                      [](const RecordedFile& f) { return !f.sha256.empty(); });
+  const ReadRefusal earlier(ReadRefusal::Why::earlier_record, record);
   if (s.run_id.empty() || !checksums)
     throw RecordRefused(where + "no completion record (" + kSummaryFileName +
-                        " of an earlier version, without checksums)");
+                            " of an earlier version, without checksums)",
+                        earlier);
   // Without them the same walks could be pooled twice unseen.
   if (!s.cluster_digests)
     throw RecordRefused(where + "no completion record (" + kSummaryFileName +
-                        " of an earlier version, without the digests of its clusters)");
+                            " of an earlier version, without the digests of its clusters)",
+                        earlier);
   if (const auto why = counts_contradicting_outcome(s))
     throw RecordRefused(where + kSummaryFileName + " contradicts itself: " + *why);
   std::set<std::string> seen;
@@ -94,16 +99,20 @@ RunSummary read_verified_summary(const fs::path& dir) {
     try {
       file.emplace(dir / f.name, kAnySize);
     } catch (const FileRefused& e) {
-      throw RecordRefused(e.what());
+      throw RecordRefused(e.what(), e.refusal());
     } catch (const IoError& e) {
-      if (is_missing(e)) throw RecordRefused(where + f.name + " is missing");
+      if (is_missing(e))
+        throw RecordRefused(where + f.name + " is missing",
+                            ReadRefusal(ReadRefusal::Why::missing, dir / f.name));
       throw RecordRefused(where + e.what());
     }
     // The size first: a file of another size is not read at all.
     if (file->size() != f.bytes)
       throw RecordRefused(where + f.name + " changed or cut after the run (" +
-                          std::to_string(f.bytes) + " bytes recorded, " +
-                          std::to_string(file->size()) + " found)");
+                              std::to_string(f.bytes) + " bytes recorded, " +
+                              std::to_string(file->size()) + " found)",
+                          ReadRefusal(ReadRefusal::Why::size_changed, dir / f.name)
+                              .with_counts(f.bytes, file->size()));
     RecordedFile found;
     try {
       found = record_file(*file, f.name);
@@ -111,8 +120,9 @@ RunSummary read_verified_summary(const fs::path& dir) {
       throw RecordRefused(where + e.what());
     }
     if (found.bytes != f.bytes || found.sha256 != f.sha256)
-      throw RecordRefused(where + f.name +
-                          " changed or cut after the run (its SHA-256 is not the one recorded)");
+      throw RecordRefused(
+          where + f.name + " changed or cut after the run (its SHA-256 is not the one recorded)",
+          ReadRefusal(ReadRefusal::Why::digest_changed, dir / f.name));
   }
   return s;
 }

@@ -115,14 +115,15 @@ RunFiles read_run_directory(const std::filesystem::path& dir) {
     return f.name == kClustersFileName;
   });
   if (entry == listed.end())
-    throw RecordRefused(dir.string() + ": the record lists no " + kClustersFileName);
+    throw RecordRefused(dir.string() + ": the record lists no " + kClustersFileName,
+                        ReadRefusal(ReadRefusal::Why::not_listed, dir / kClustersFileName));
   const std::filesystem::path clusters = dir / kClustersFileName;
   // No more than the record vouched for, even if the file was replaced since.
   std::vector<ClusterDigest> digests;
   try {
     files.walks = read_clusters_csv(clusters, entry->bytes, &digests);
   } catch (const FileRefused& e) {
-    throw RecordRefused(e.what());
+    throw RecordRefused(e.what(), e.refusal());
   }
   check_walks_against_record(files.walks, *files.summary, clusters.string());
   check_digests_against_record(digests, *files.summary, clusters.string());

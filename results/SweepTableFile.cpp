@@ -176,7 +176,9 @@ constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
 SweepTable sweep_table_from_text(std::string_view text) {
   CsvRecords records(text);
   Record head;
-  if (!records.next(head)) throw ConversionError("the table is empty: it has no header line");
+  if (!records.next(head))
+    throw ConversionError("the table is empty: it has no header line",
+                          ReadRefusal(ReadRefusal::Why::empty_table));
   const std::vector<std::string>& header = head.fields;
   const std::size_t lead = kSweepTableLeadColumns.size();
   const auto header_is = [&](std::size_t at, std::span<const std::string_view> names) {
@@ -204,7 +206,8 @@ SweepTable sweep_table_from_text(std::string_view text) {
   if (columns.empty())
     throw ConversionError("line 1 is not the header of a sweep table: it must begin with " +
                           columns_text(kSweepTableLeadColumns) + " and end with " +
-                          columns_text(current));
+                          columns_text(current),
+                      ReadRefusal(ReadRefusal::Why::not_table_header).at_line(1));
   SweepTable table;
   table.edit_names.assign(header.begin() + static_cast<std::ptrdiff_t>(lead),
                           header.end() - static_cast<std::ptrdiff_t>(trail));
@@ -214,10 +217,16 @@ SweepTable sweep_table_from_text(std::string_view text) {
     const std::string where = "line " + std::to_string(r.line);
     if (table.rows.size() == kMostSweepTableRows)
       throw ConversionError(where + ": more than " + std::to_string(kMostSweepTableRows) +
-                            " rows, more than a sweep table holds");
+                                " rows, more than a sweep table holds",
+                            ReadRefusal(ReadRefusal::Why::too_many_rows)
+                                .at_line(r.line)
+                                .with_counts(kMostSweepTableRows, 0));
     if (r.fields.size() != header.size())
       throw ConversionError(where + " has " + std::to_string(r.fields.size()) +
-                            " fields, the header " + std::to_string(header.size()));
+                                " fields, the header " + std::to_string(header.size()),
+                            ReadRefusal(ReadRefusal::Why::field_count)
+                                .at_line(r.line)
+                                .with_counts(header.size(), r.fields.size()));
     const RowReader at{r, first_result, columns};
     // The counts, the seed and the fit range are checked though not drawn: a
     // row that holds what no run can give is not one `table` wrote.
@@ -261,7 +270,9 @@ SweepTable read_sweep_table(const std::filesystem::path& path) {
   try {
     return sweep_table_from_text(text);
   } catch (const ConversionError& e) {
-    throw ConversionError(path.string() + ": " + e.what());
+    std::optional<ReadRefusal> refusal = e.refusal();
+    if (refusal) refusal->file = path;
+    throw ConversionError(path.string() + ": " + e.what(), std::move(refusal));
   }
 }
 
@@ -302,12 +313,15 @@ SweepAxis sweep_axis(const SweepTable& table) {
       axis = SweepAxis{c, table.edit_names[c], std::move(values), {}};
   }
   if (!axis) {
-    if (table.rows.empty()) throw ConversionError("the table has no row");
+    if (table.rows.empty())
+      throw ConversionError("the table has no row", ReadRefusal(ReadRefusal::Why::no_rows));
     if (differing.empty())
-      throw ConversionError("its rows do not differ in any edit: there is nothing to plot against");
+      throw ConversionError("its rows do not differ in any edit: there is nothing to plot against",
+                            ReadRefusal(ReadRefusal::Why::rows_alike));
     std::string names;
     for (const std::string& n : differing) names += (names.empty() ? "" : ", ") + n;
-    throw ConversionError("its rows differ only in edits that are not numbers (" + names + ")");
+    throw ConversionError("its rows differ only in edits that are not numbers (" + names + ")",
+                          ReadRefusal(ReadRefusal::Why::edits_not_numbers).naming(names));
   }
   for (const std::string& n : differing)
     if (n != axis->edit) axis->others.push_back(n);

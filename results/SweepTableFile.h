@@ -45,6 +45,14 @@ inline constexpr std::uint64_t kLargestSweepTableBytes = std::uint64_t{64} << 20
 inline constexpr std::size_t kMostSweepTableRows = 100000;
 // The status of a row that holds a merged result.
 inline constexpr char kSweepRowMerged[] = "merged";
+// That of a row of a single run, not merged.
+inline constexpr char kSweepRowRun[] = "run";
+// Why a value of a sweep has no merged result: a run of it left a record that
+// is not a finished run's, a run left no record at all, or the merge of its
+// finished runs was refused or could not be written.
+inline constexpr char kSweepRowUnfinished[] = "unfinished runs";
+inline constexpr char kSweepRowMissing[] = "missing runs";
+inline constexpr char kSweepRowMergeFailed[] = "merge failed";
 
 // The columns before the edits, and those after them: the extrapolated
 // limits d_inf of d_s and d_w with their statistical (_se) and systematic

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -29,6 +30,7 @@
 
 #include "GuiDriver.h"
 #include "base/RandomId.h"
+#include "base/ReadFile.h"
 #include "results/ClustersFile.h"
 #include "results/CompletionRecord.h"
 #include "results/CsvText.h"
@@ -39,6 +41,7 @@
 #include "shell/RunRecorder.h"
 #include "shell/Unit1.h"
 #include "ui/MainWindow.h"
+#include "ui/ResultsTexts.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SweepCharts.h"
 
@@ -167,6 +170,9 @@ class GuiResultsTest : public QObject {
   void the_threshold_error_of_shared_source_lattices_is_the_summarys();
   void a_sweep_table_shows_its_charts_and_names_what_it_leaves_out();
   void a_sweep_that_allows_no_fit_or_a_file_that_is_no_table_says_why();
+  void a_changed_run_directory_is_refused_naming_it_once();
+  void a_fit_range_beyond_the_walk_is_shown_as_used();
+  void every_message_of_the_results_window_is_in_its_language();
 
  private:
   WindowDriver d_;
@@ -336,7 +342,8 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
   // A directory that holds no run says so and keeps what was shown.
   QTemporaryDir empty;
   QVERIFY(!results->load_directory(empty.path()));
-  QVERIFY(results->status_text().contains(QStringLiteral("summary.json")));
+  QVERIFY2(results->status_text().contains(QStringLiteral("няма запісу разліку summary.json")),
+           qPrintable(results->status_text()));
   QCOMPARE(results->results().threshold.concentration.n, std::size_t{4});
 }
 
@@ -396,6 +403,10 @@ void GuiResultsTest::an_empty_histogram_draws_no_axes() {
   QChart* histogram =
       results->findChild<QChartView*>(QStringLiteral("ThresholdChartView"))->chart();
   QCOMPARE(results->results().threshold.concentration.n, std::size_t{0});
+  // Nor is there a fit of walks not yet walked.
+  QVERIFY2(results->exponents_text().contains(QStringLiteral("блуканняў яшчэ няма")) &&
+               !results->exponents_text().contains(QStringLiteral("k =")),
+           qPrintable(results->exponents_text()));
   QVERIFY(!histogram->axes().isEmpty());
   for (const QAbstractAxis* axis : histogram->axes()) QVERIFY(!axis->isVisible());
   QVERIFY(histogram->series().isEmpty());
@@ -585,9 +596,9 @@ void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out
   QCOMPARE(runs->at(0), QPointF(150, 2.9));
   auto* missing = series_named<QLineSeries>(results, "sweep_threshold_ChartView", "missing_values");
   QVERIFY(missing != nullptr);
-  QVERIFY2(missing->name().contains(QStringLiteral("L0 = 400 (missing runs)")),
+  QVERIFY2(missing->name().contains(QStringLiteral("L0 = 400 (разлікаў няма)")),
            qPrintable(missing->name()));
-  QVERIFY2(results->sweep_text().contains(QStringLiteral("L0 = 400 (missing runs)")),
+  QVERIFY2(results->sweep_text().contains(QStringLiteral("L0 = 400 (разлікаў няма)")),
            qPrintable(results->sweep_text()));
   QVERIFY(results->sweep_text().contains(QStringLiteral("асобных разлікаў 1")));
   auto* fss_view = results->findChild<QChartView*>(QStringLiteral("FssChartView"));
@@ -622,7 +633,7 @@ void GuiResultsTest::a_sweep_table_shows_its_charts_and_names_what_it_leaves_out
   const QString bad = QDir(dir_->path()).filePath(QStringLiteral("bad.csv"));
   write_text_file(bad.toStdString(), text + "x,1,1,60\n");
   QVERIFY(!results->load_table(bad));
-  QVERIFY2(results->status_text().contains(QStringLiteral("line 8 has 4 fields")),
+  QVERIFY2(results->status_text().contains(QStringLiteral("у радку 8 палёў 4, а ў загалоўку 18")),
            qPrintable(results->status_text()));
   QVERIFY(results->showing_table());
   QVERIFY(results->source_text().contains(QStringLiteral("h_l.csv")));
@@ -660,9 +671,9 @@ void GuiResultsTest::a_sweep_that_allows_no_fit_or_a_file_that_is_no_table_says_
   const QString fifo = QDir(dir_->path()).filePath(QStringLiteral("fifo.csv"));
   QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
   QVERIFY(!results->load_table(fifo));
-  QVERIFY2(
-      results->status_text().contains(fifo + QStringLiteral(" is not a regular file (a FIFO)")),
-      qPrintable(results->status_text()));
+  QVERIFY2(results->status_text().endsWith(
+               fifo + QStringLiteral(": fifo.csv — не звычайны файл, а канал FIFO")),
+           qPrintable(results->status_text()));
 
   // A run directory whose clusters file is a link to its own copy elsewhere.
   const std::filesystem::path run = (dir_->path() + QStringLiteral("/run")).toStdString();
@@ -671,9 +682,105 @@ void GuiResultsTest::a_sweep_that_allows_no_fit_or_a_file_that_is_no_table_says_
   std::filesystem::rename(run / kClustersFileName, run.parent_path() / "elsewhere.csv");
   std::filesystem::create_symlink(run.parent_path() / "elsewhere.csv", run / kClustersFileName);
   QVERIFY(!results->load_directory(QString::fromStdString(run.string())));
-  QVERIFY2(results->status_text().contains(QStringLiteral("Sdim_clusters.csv is not a regular "
-                                                          "file (a symbolic link)")),
+  QVERIFY2(results->status_text().contains(
+               QStringLiteral("Sdim_clusters.csv — не звычайны файл, а сімвалічная спасылка")),
            qPrintable(results->status_text()));
+}
+
+// A run directory whose clusters file grew after the run is refused, saying
+// which file, by how much, and naming the directory once.
+void GuiResultsTest::a_changed_run_directory_is_refused_naming_it_once() {
+  const std::filesystem::path run = dir_->path().toStdString();
+  write_power_law_run(run);
+  const auto bytes = std::filesystem::file_size(run / kClustersFileName);
+  std::ofstream((run / kClustersFileName), std::ios::app) << 'x';
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(!results->load_directory(dir_->path()));
+  const QString status = results->status_text();
+  QVERIFY2(status.endsWith(QStringLiteral("Sdim_clusters.csv зменены ці абрэзаны пасля разліку "
+                                          "(запісана %1 байт, ёсць %2 байт)")
+                               .arg(bytes)
+                               .arg(bytes + 1)),
+           qPrintable(status));
+  QCOMPARE(status.count(dir_->path()), 1);
+}
+
+// A range that reaches past the walk's last step: the header names the part
+// used, as the fit and the shading use it, and what was asked; a range
+// wholly beyond it fits nothing and says so.
+void GuiResultsTest::a_fit_range_beyond_the_walk_is_shown_as_used() {
+  write_power_law_run(dir_->path().toStdString());
+  ResultsWindow* results = d_.window->open_results();
+  QVERIFY(results->load_directory(dir_->path()));
+  results->set_fit_range({10, 800});
+  QCOMPARE(results->results().exponents.used, std::optional<FitRange>(FitRange{10, 100}));
+  QVERIFY2(results->exponents_text().contains(
+               QStringLiteral("k = 10..100, абрэзана па канцы блукання (зададзена 10..800)")),
+           qPrintable(results->exponents_text()));
+  auto* shaded = series_named<QAreaSeries>(results, "SlopesChartView", "fit_range");
+  QVERIFY(shaded != nullptr);
+  QCOMPARE(shaded->upperSeries()->at(1).x(), 100.0);
+  results->set_fit_range({200, 800});
+  QVERIFY2(results->exponents_text().contains(QStringLiteral("d_s = няма")) &&
+               results->exponents_text().contains(
+                   QStringLiteral("зададзена k = 200..800, а блуканне канчаецца на k = 100")),
+           qPrintable(results->exponents_text()));
+}
+
+// Every message the window forms from what the layers below give it, with
+// sample values, is a sentence of the window's language, however the layer
+// below words it for the companion.
+void GuiResultsTest::every_message_of_the_results_window_is_in_its_language() {
+  using Why = ReadRefusal::Why;
+  using Kind = ReadRefusal::Kind;
+  const std::filesystem::path file = "/runs/a/Sdim_clusters.csv";
+  std::vector<std::pair<QString, QString>> messages;  // what it is for, the message
+  for (const Why why :
+       {Why::not_regular, Why::too_large, Why::no_record, Why::not_a_directory, Why::earlier_record,
+        Why::missing, Why::not_listed, Why::size_changed, Why::digest_changed, Why::empty_table,
+        Why::not_table_header, Why::field_count, Why::too_many_rows, Why::no_rows, Why::rows_alike,
+        Why::edits_not_numbers})
+    messages.emplace_back(
+        QStringLiteral("refusal %1").arg(int(why)),
+        refusal_text(ReadRefusal(why, file).at_line(4).with_counts(33, 6).naming("Scale")));
+  for (const Kind kind :
+       {Kind::link, Kind::directory, Kind::fifo, Kind::device, Kind::socket, Kind::unknown})
+    messages.emplace_back(QStringLiteral("kind %1").arg(int(kind)),
+                          refusal_text(ReadRefusal(Why::not_regular, file).of_kind(kind)));
+  for (const FssNoFit::Why why :
+       {FssNoFit::Why::too_few_sides, FssNoFit::Why::side_not_positive, FssNoFit::Why::no_error,
+        FssNoFit::Why::side_twice, FssNoFit::Why::not_finite})
+    messages.emplace_back(QStringLiteral("no fit %1").arg(int(why)), no_fit_text({why, 2, 1, 100}));
+  for (const char* status : {kSweepRowMerged, kSweepRowRun, kSweepRowUnfinished, kSweepRowMissing,
+                             kSweepRowMergeFailed, "unknown"})
+    messages.emplace_back(QString::fromLatin1(status), sweep_row_status_text(status));
+  messages.emplace_back(QStringLiteral("no value"), value_text(std::nullopt, std::nullopt));
+  messages.emplace_back(QStringLiteral("range used"),
+                        fit_range_header_text({10, 800}, FitRange{10, 500}, 500));
+  messages.emplace_back(QStringLiteral("range beyond"),
+                        fit_range_header_text({600, 800}, std::nullopt, 500));
+  const std::pair<const char*, std::exception_ptr> failures[] = {
+      {"record", std::make_exception_ptr(RecordRefused("dir: summary.json lists a.csv twice"))},
+      {"value", std::make_exception_ptr(ConversionError("summary.json: seed is not a number"))},
+      {"range", std::make_exception_ptr(RangeError("L0 is out of range"))},
+      {"file", std::make_exception_ptr(FileRefused("a.csv is unreadable"))},
+      {"io", std::make_exception_ptr(IoError(
+                 "Cannot read a.csv", {FileFailure::Action::read, "a.csv",
+                                       std::make_error_code(std::errc::permission_denied)}))},
+      {"other", std::make_exception_ptr(std::runtime_error("bad"))}};
+  for (const auto& [what, failure] : failures) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      messages.emplace_back(QString::fromLatin1(what), read_failure_text(e));
+    }
+  }
+  const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+  for (const auto& [what, message] : messages)
+    QVERIFY2(message.contains(cyrillic), qPrintable(what + QStringLiteral(": ") + message));
+  // One in full: the numbers in their places.
+  QCOMPARE(refusal_text(ReadRefusal(Why::field_count).at_line(4).with_counts(33, 6)),
+           QStringLiteral("у радку 4 палёў 6, а ў загалоўку 33"));
 }
 
 QTEST_MAIN(GuiResultsTest)

@@ -19,6 +19,7 @@
 #include "results/SummaryText.h"
 #include "ui/ChartParts.h"
 #include "ui/FitRangeChartView.h"
+#include "ui/ResultsTexts.h"
 
 using namespace chart_parts;
 
@@ -114,7 +115,7 @@ void WalkChart::draw(const ChartInput& input) {
       fitted->append(k, std::exp(fit->intercept) * std::pow(k, fit->slope));
     const auto slope = R2 ? e.slope_R2 : e.slope_S;
     const auto slope_se = R2 ? e.slope_R2_se : e.slope_S_se;
-    fitted->setName(QStringLiteral("k^%1").arg(qs(value_with_error(slope, slope_se))));
+    fitted->setName(QStringLiteral("k^%1").arg(value_text(slope, slope_se)));
   } else {
     fitted->setName(QStringLiteral("падгонка: мала крокаў"));
   }

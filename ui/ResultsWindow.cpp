@@ -27,6 +27,7 @@
 #include "shell/RunRecorder.h"
 #include "ui/LocalSlopeChart.h"
 #include "ui/ResultCharts.h"
+#include "ui/ResultsTexts.h"
 #include "ui/StandardTexts.h"
 #include "ui/SweepCharts.h"
 
@@ -50,12 +51,28 @@ QString outcome_text(const RunSummary& summary) {
   return qs(outcome);
 }
 
-// Why a directory or a table could not be shown: a file that cannot be read
-// in the window's words, anything else as the reader tells it.
-QString failure_text(const std::exception& e) {
-  if (const auto* io = dynamic_cast<const IoError*>(&e); io && io->failure())
-    return qs(file_failure_window_text(*io->failure()));
-  return qs(e.what());
+// The exponents with the range they were fitted over, the clusters and walks
+// behind them and where their errors come from; a window without walks says
+// so and shows no fit.
+QString exponents_header(const Exponents& e, const ClusterWalkStats& walks) {
+  if (walks.clusters.empty())
+    return QStringLiteral("d_s і d_w: блуканняў яшчэ няма, падганяць няма чаго");
+  QString errors;
+  if (e.d_s_se || e.d_w_se)
+    errors = QStringLiteral("хібнасці: jackknife па %1 %2")
+                 .arg(e.se_from == ErrorSource::clusters ? walks.clusters.size()
+                                                         : walks.clusters.front().statistics.size())
+                 .arg(e.se_from == ErrorSource::clusters
+                          ? QStringLiteral("кластарах")
+                          : QStringLiteral("статыстыках аднаго кластара"));
+  else
+    errors = QStringLiteral("без хібнасцей: патрэбна хаця б два кластары ці статыстыкі");
+  return QStringLiteral("d_s = %1    d_w = %2    (%3; кластараў %4, блуканняў %5; %6)")
+      .arg(value_text(e.d_s, e.d_s_se), value_text(e.d_w, e.d_w_se),
+           fit_range_header_text(e.range, e.used, walks.recorded().last()))
+      .arg(walks.clusters.size())
+      .arg(walks.walks())
+      .arg(errors);
 }
 
 }  // namespace
@@ -342,7 +359,8 @@ bool ResultsWindow::load_directory(const QString& dir) {
     recompute();
     return true;
   } catch (const std::exception& e) {
-    status_->setText(QStringLiteral("Не атрымалася прачытаць %1: %2").arg(dir, failure_text(e)));
+    status_->setText(
+        QStringLiteral("Не атрымалася прачытаць %1: %2").arg(dir, read_failure_text(e)));
     return false;
   }
 }
@@ -393,32 +411,13 @@ void ResultsWindow::recompute() {
   // the summary's, by jackknife over the lattices.
   if (!lattices_.empty() && lattices_.size() == concentrations_.size())
     results_.threshold = estimate_threshold(concentrations_, lattices_);
-  const Exponents& e = results_.exponents;
-  QString errors;
-  if (e.d_s_se || e.d_w_se)
-    errors =
-        QStringLiteral("хібнасці: jackknife па %1 %2")
-            .arg(e.se_from == ErrorSource::clusters ? walks_.clusters.size()
-                                                    : walks_.clusters.front().statistics.size())
-            .arg(e.se_from == ErrorSource::clusters
-                     ? QStringLiteral("кластарах")
-                     : QStringLiteral("статыстыках аднаго кластара"));
-  else
-    errors = QStringLiteral("без хібнасцей: патрэбна хаця б два кластары ці статыстыкі");
-  exponents_->setText(
-      QStringLiteral("d_s = %1    d_w = %2    (k = %3..%4; кластараў %5, блуканняў %6; %7)")
-          .arg(qs(value_with_error(e.d_s, e.d_s_se)), qs(value_with_error(e.d_w, e.d_w_se)))
-          .arg(range.from)
-          .arg(range.to)
-          .arg(walks_.clusters.size())
-          .arg(walks_.walks())
-          .arg(errors));
+  exponents_->setText(exponents_header(results_.exponents, walks_));
   const SampleSummary& t = results_.threshold.concentration;
   threshold_->setText(
       t.n == 0 ? QStringLiteral("Парог працякання: ніводная спроба не працякла")
                : QStringLiteral("Парог працякання: %1    (спроб %2%3%4; спробы вышэй за Xc + dXc "
                                 "абрываюцца, таму сярэдняе зрушана ўніз)")
-                     .arg(qs(value_with_error(t.mean, t.se)))
+                     .arg(value_text(t.mean, t.se))
                      .arg(t.n)
                      .arg(t.sd ? QStringLiteral(", sd %1").arg(*t.sd, 0, 'g', 3) : QString())
                      .arg(results_.threshold.lattices.empty()
@@ -440,7 +439,7 @@ bool ResultsWindow::load_table(const QString& file) {
     axis_ = std::move(axis);
   } catch (const std::exception& e) {
     status_->setText(QStringLiteral("Не атрымалася паказаць табліцу серыі %1: %2")
-                         .arg(QDir::toNativeSeparators(file), failure_text(e)));
+                         .arg(QDir::toNativeSeparators(file), read_failure_text(e)));
     return false;
   }
   status_->clear();
@@ -459,7 +458,8 @@ bool ResultsWindow::load_table(const QString& file) {
       ++runs;
     else
       without << QStringLiteral("%1 = %2 (%3)")
-                     .arg(qs(axis_->edit), qs(row.edits[axis_->column]), qs(row.status));
+                     .arg(qs(axis_->edit), qs(row.edits[axis_->column]),
+                          sweep_row_status_text(row.status));
   }
   QString text = QStringLiteral("Зведзеных вынікаў %1 (запоўненыя кропкі)").arg(merged);
   if (runs > 0)
@@ -487,7 +487,7 @@ void ResultsWindow::show_systematics() {
   QStringList parts;
   if (const auto& d = x.drift; d && (d->d_s || d->d_w)) {
     const auto signed_error = [](const std::optional<double>& v, const std::optional<double>& se) {
-      const QString text = qs(value_with_error(v, se));
+      const QString text = value_text(v, se);
       return v && *v >= 0 ? QStringLiteral("+") + text : text;
     };
     parts << QStringLiteral(
@@ -501,7 +501,7 @@ void ResultsWindow::show_systematics() {
     // The statistical error, the spread over omega as the systematic one,
     // and below ten samples the 95 % interval by Student's t.
     const auto limit = [&](const Extrapolation& p) {
-      QString text = qs(value_with_error(p.d_inf, p.d_inf_se));
+      QString text = value_text(p.d_inf, p.d_inf_se);
       if (p.d_inf && p.d_inf_systematic)
         text += QStringLiteral("%1 ± %2 (сіст., ω %3..%4)")
                     .arg(p.d_inf_se ? QStringLiteral(" (стат.)") : QString())

@@ -11,6 +11,7 @@
 
 #include "results/SummaryText.h"
 #include "ui/ChartParts.h"
+#include "ui/ResultsTexts.h"
 
 using namespace chart_parts;
 
@@ -123,29 +124,6 @@ void draw_points(Drawn& out, const std::vector<SweepPoint>& pts, double cap, boo
     delete runs;
 }
 
-// Why the rows allow no finite-size fit, in the window's words.
-QString no_fit_text(const FssNoFit& r) {
-  const QString side = QString::number(r.side, 'g', 10);
-  switch (r.why) {
-    case FssNoFit::Why::too_few_sides:
-      return QStringLiteral("патрэбны парогі з хібнасцю хаця б на %1 памерах сеткі, ёсць на %2")
-          .arg(r.needed)
-          .arg(r.given);
-    case FssNoFit::Why::side_not_positive:
-      return QStringLiteral("памер сеткі L = %1 не большы за нуль").arg(side);
-    case FssNoFit::Why::no_error:
-      return QStringLiteral("у парога пры L = %1 няма стандартнай хібнасці больш за нуль")
-          .arg(side);
-    case FssNoFit::Why::side_twice:
-      return QStringLiteral("памер сеткі L = %1 сустракаецца двойчы").arg(side);
-    case FssNoFit::Why::not_finite:
-      return QStringLiteral(
-          "падгонка не дае канечнага значэння: памеры сеткі занадта блізкія ці хібнасці занадта "
-          "малыя або вялікія");
-  }
-  return {};
-}
-
 // The cap of an error bar: a small part of the x axis.
 double cap_width(const SweepInput& input) {
   std::vector<double> xs;
@@ -183,7 +161,7 @@ void SweepQuantityChart::draw(const SweepInput& input) {
     const SweepTableRow& row = input.table.rows[i];
     missing << QStringLiteral("%1 = %2 (%3)")
                    .arg(edit, QString::fromStdString(row.edits[input.axis.column]),
-                        QString::fromStdString(row.status));
+                        sweep_row_status_text(row.status));
   }
   if (!missing.isEmpty()) {
     auto* none = new QLineSeries;
@@ -240,7 +218,7 @@ void FiniteSizeChart::draw(const SweepInput& input) {
   } catch (const std::exception& e) {
     fit_.reset();
     plain_.reset();
-    why = qs(e.what());
+    why = QStringLiteral("памылка падгонкі: %1").arg(qs(e.what()));
   }
   chart()->setTitle(!fit_ ? QStringLiteral("Канечны памер сеткі: падгонка немагчымая (%1)").arg(why)
                     : plain_
