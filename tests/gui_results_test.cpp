@@ -2,6 +2,7 @@
 // run and showing it after, an earlier run directory, the fit range, saving
 // the charts, and Esc.
 
+#include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -11,7 +12,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QRubberBand>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -320,8 +323,23 @@ void GuiResultsTest::results_window_shows_an_earlier_run_directory() {
     const QPointF in_chart = chart->mapToPosition(QPointF(k, 10.0), mean);
     return view->mapFromScene(chart->mapToScene(in_chart));
   };
-  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at_step(10));
+  // The press and the move as plain mouse events, the move with the button held.
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+  };
+  send(QEvent::MouseButtonPress, at_step(10), Qt::LeftButton);
+  // While the mouse moves, a band shows the steps the drag would take.
+  const QPoint moved = at_step(50);
+  send(QEvent::MouseMove, moved, Qt::NoButton);
+  auto* band = view->findChild<QRubberBand*>(QStringLiteral("FitRangeDragBand"));
+  QVERIFY(band != nullptr && band->isVisible());
+  QCOMPARE(band->geometry().left(), at_step(10).x());
+  QCOMPARE(band->geometry().right(), moved.x());
+  QVERIFY(band->geometry().height() > view->viewport()->height() / 2);
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at_step(100));
+  QVERIFY(!band->isVisible());
   QVERIFY2(results->fit_range().from >= 9 && results->fit_range().from <= 11,
            qPrintable(QString::number(results->fit_range().from)));
   QVERIFY2(results->fit_range().to >= 95 && results->fit_range().to <= 100,
