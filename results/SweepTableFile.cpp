@@ -205,9 +205,9 @@ SweepTable sweep_table_from_text(std::string_view text) {
   const std::size_t trail = columns.size();
   if (columns.empty())
     throw ConversionError("line 1 is not the header of a sweep table: it must begin with " +
-                          columns_text(kSweepTableLeadColumns) + " and end with " +
-                          columns_text(current),
-                      ReadRefusal(ReadRefusal::Why::not_table_header).at_line(1));
+                              columns_text(kSweepTableLeadColumns) + " and end with " +
+                              columns_text(current),
+                          ReadRefusal(ReadRefusal::Why::not_table_header).at_line(1));
   SweepTable table;
   table.edit_names.assign(header.begin() + static_cast<std::ptrdiff_t>(lead),
                           header.end() - static_cast<std::ptrdiff_t>(trail));
