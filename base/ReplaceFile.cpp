@@ -88,8 +88,8 @@ PartFile::PartFile(std::filesystem::path file, Durability durability)
     std::string twin = name_ + std::string(kTwinMark) + '-' + digits;
     // Exclusive and without following a link: only a file this call makes
     // is ever written.
-    fd_ = ::openat(dir_fd_, twin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   0666);
+    fd_ =
+        ::openat(dir_fd_, twin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       twin_name_ = std::move(twin);
       twin_ = dir / twin_name_;
@@ -100,7 +100,9 @@ PartFile::PartFile(std::filesystem::path file, Durability durability)
   buffer_.reserve(kChunk + 4096);
 }
 
-PartFile::~PartFile() { discard(); }
+PartFile::~PartFile() {
+  discard();
+}
 
 void PartFile::discard() {
   // The buffer handed on is written (or failed) before the twin goes.

@@ -48,7 +48,7 @@ enum class Durability {
 // cannot be written is an input/output error that names `file`; the previous
 // one is then left as it was.
 WrittenFile replace_file(const std::filesystem::path& file, std::string_view bytes,
-                  Durability durability = Durability::at_once);
+                         Durability durability = Durability::at_once);
 
 // Puts on disk the files `names` of `dir` (empty: the working directory),
 // written there with Durability::with_batch, and the directory with their
@@ -108,7 +108,7 @@ class PartFile {
   int dir_fd_ = -1;
   int fd_ = -1;
   std::string buffer_;
-  std::string handed_on_;      // the buffer the writing thread writes
+  std::string handed_on_;     // the buffer the writing thread writes
   std::future<int> writing_;  // its write: 0 or the error
   Sha256 hash_;
   std::uint64_t bytes_ = 0;  // written into the twin so far

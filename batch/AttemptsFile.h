@@ -44,7 +44,8 @@ class AttemptsFile {
   void write(const AttemptRecord& record);
 
   // When the run begins: removes the file of an earlier run at `path` (a
-  // link there, not what it leads to) and writes the header row. An IoError when either cannot be done.
+  // link there, not what it leads to) and writes the header row. An IoError when either cannot be
+  // done.
   void begin();
 
   // Closes the file and renames it into place; an IoError when it cannot be,

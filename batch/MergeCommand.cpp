@@ -74,7 +74,8 @@ int merge(const MergeOptions& o) {
     if (!o.omega.empty()) settings.omega = parse_omega(o.omega);
     // --out is required: an empty one names no directory (the run's advice to
     // leave it out would be wrong here).
-    if (o.out.empty()) throw MergeRefused("--out is empty: name the directory of the merged result");
+    if (o.out.empty())
+      throw MergeRefused("--out is empty: name the directory of the merged result");
     // The directory is the merge's from here to the end of the program.
     std::variant<OutputLock, std::string> claimed = claim_output_dir(o.out, true);
     if (const std::string* why = std::get_if<std::string>(&claimed)) throw MergeRefused(*why);

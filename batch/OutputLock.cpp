@@ -16,8 +16,9 @@ namespace {
 
 [[noreturn]] void cannot_lock(const std::filesystem::path& file, int error, const char* why) {
   const std::error_code reason(error, std::generic_category());
-  throw IoError("Cannot lock " + file.string() + ": " + (why != nullptr ? why : std::strerror(error)),
-                {FileFailure::Action::write, file, reason});
+  throw IoError(
+      "Cannot lock " + file.string() + ": " + (why != nullptr ? why : std::strerror(error)),
+      {FileFailure::Action::write, file, reason});
 }
 
 bool regular(const struct stat& s) {
@@ -35,9 +36,8 @@ std::optional<OutputLock> OutputLock::try_lock(const std::filesystem::path& dir,
     cannot_lock(file, EEXIST, "it is not a regular file; remove it");
   // A lock taken through a read-only descriptor holds as well, so a lock file
   // another user made serves every user who may read it.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                                           O_CLOEXEC,
-                        0666);
+  const int fd = ::open(file.c_str(),
+                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) cannot_lock(file, errno, nullptr);
   OutputLock lock(fd);
   if (made) lock.made_dir_ = dir;

@@ -23,8 +23,7 @@ class OutputLock {
   static std::optional<OutputLock> try_lock(const std::filesystem::path& dir, bool made = false);
 
   ~OutputLock();
-  OutputLock(OutputLock&& other) noexcept
-      : fd_(other.fd_), made_dir_(std::move(other.made_dir_)) {
+  OutputLock(OutputLock&& other) noexcept : fd_(other.fd_), made_dir_(std::move(other.made_dir_)) {
     other.fd_ = -1;
     other.made_dir_.clear();
   }

@@ -67,8 +67,7 @@ std::variant<OutputLock, std::string> claim_output_dir(const std::string& out, b
   bool made = false;
   if (given) {
     if (out.empty())
-      return named +
-             "an empty directory name; to write into the working directory, give no --out.";
+      return named + "an empty directory name; to write into the working directory, give no --out.";
     if (std::string why = directory_kind_refusal(out, named); !why.empty()) return why;
     std::error_code ec;
     made = fs::create_directories(out, ec);

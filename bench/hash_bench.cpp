@@ -58,8 +58,12 @@ void write_table(benchmark::State& state, bool read_back) {
   std::filesystem::remove_all(dir);
 }
 
-void BM_WriteHashed(benchmark::State& state) { write_table(state, false); }
-void BM_WriteThenReadBack(benchmark::State& state) { write_table(state, true); }
+void BM_WriteHashed(benchmark::State& state) {
+  write_table(state, false);
+}
+void BM_WriteThenReadBack(benchmark::State& state) {
+  write_table(state, true);
+}
 // Wall time: the file is hashed and written on a thread of its own.
 BENCHMARK(BM_WriteHashed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_WriteThenReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -188,8 +188,6 @@ BENCHMARK(BM_LatticePeakPerElement)
     ->Iterations(1);
 BENCHMARK(BM_EndOfRunFourClustersOf500Statistics)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_EndOfRun200ClustersOf10Statistics)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_EndOfRun20ClustersOf10StatisticsOf65535Steps)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_EndOfRun20ClustersOf10StatisticsOf65535Steps)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

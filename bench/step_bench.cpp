@@ -121,8 +121,7 @@ void BM_StepFloor(benchmark::State& state) {
     std::uint32_t site = start;
     for (int n = 0; n < kSteps; ++n) {
       const std::uint32_t allowed = pole.neighbours_in(site, s.pKlast);
-      const std::uint32_t d =
-          nth[allowed][stream.uniform(count[allowed])];
+      const std::uint32_t d = nth[allowed][stream.uniform(count[allowed])];
       site += static_cast<std::uint32_t>(neighbour.step[d]);
       marks[site] = 1;
     }

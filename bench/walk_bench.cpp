@@ -109,7 +109,7 @@ void Walk(benchmark::State& state, bool whole_lattice, bool real_clock) {
   RandomGenerator rng(make_clock(real_clock));
   auto st = std::make_unique<ExcitationState>();
   excitation_setup(*st, s.p);
-  const StopRequest stop;  // checked at every step, as in a run
+  const StopRequest stop;                        // checked at every step, as in a run
   const WalkCluster cluster(*s.pole, s.pKlast);  // copied once, as a run does for each cluster
   for (auto _ : state) {
     if (st->walked_since_setup) st->krokS.EraseMarks(kSteps, st->karta_sliadou);

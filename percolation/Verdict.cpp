@@ -1,7 +1,6 @@
 #include "percolation/Verdict.h"
 
-AttemptVerdict judge_attempt(bool percolated, std::int32_t kol_act_adz,
-                             std::int32_t ad_kol_act_adz,
+AttemptVerdict judge_attempt(bool percolated, std::int32_t kol_act_adz, std::int32_t ad_kol_act_adz,
                              const std::function<bool()>& reaches_checking_elements) {
   AttemptVerdict v;
   v.percolated = percolated;

@@ -30,6 +30,5 @@ struct AttemptVerdict {
 // (or ran out of elements): its concentration is exceeded. One that percolated
 // with fewer than ad_kol_act_adz active elements is too small; otherwise it is
 // within, and the checking elements decide.
-AttemptVerdict judge_attempt(bool percolated, std::int32_t kol_act_adz,
-                             std::int32_t ad_kol_act_adz,
+AttemptVerdict judge_attempt(bool percolated, std::int32_t kol_act_adz, std::int32_t ad_kol_act_adz,
                              const std::function<bool()>& reaches_checking_elements);

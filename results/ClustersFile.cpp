@@ -90,8 +90,8 @@ void append_whole(std::string& out, std::uint64_t v) {
 // on. The rows go to `digests` as they are formed.
 template <typename Flush>
 void append_cluster(std::string& out, std::uint64_t number, const ClusterMeans& cluster,
-                    std::size_t steps, const StepGrid& grid, bool divide,
-                    ClusterDigester& digests, Flush&& flush) {
+                    std::size_t steps, const StepGrid& grid, bool divide, ClusterDigester& digests,
+                    Flush&& flush) {
   const auto& statistics = cluster.statistics;
   digests.begin_cluster();
   std::string prefix;
@@ -227,8 +227,7 @@ std::vector<ClusterDigest> write_clusters_csv(const std::filesystem::path& path,
   return file.commit(written);
 }
 
-ClustersFileWriter::ClustersFileWriter(std::filesystem::path path, std::size_t steps,
-                                       StepGrid grid)
+ClustersFileWriter::ClustersFileWriter(std::filesystem::path path, std::size_t steps, StepGrid grid)
     : path_(std::move(path)), steps_(steps), grid_(std::move(grid)) {
   try {
     file_.emplace(path_);

@@ -28,9 +28,9 @@ std::string clusters_csv_text(const ClusterWalkStats& walks);
 // Reads the lines back one by one; steps is the number of recorded steps and
 // grid holds them when they are not every step. A text of another form, steps
 // that do not increase from 1 or differ between statistics, or a value no walk
-// can give (a count outside 1..2^53, k outside 1..2^32 - 1, S_mean outside 1..k + 1, R2_mean outside 0..k^2, a number that is
-// not finite), is a ConversionError naming `name`, the line and the field.
-// With `digests`, the digest of every cluster's rows as the file holds them
+// can give (a count outside 1..2^53, k outside 1..2^32 - 1, S_mean outside 1..k + 1, R2_mean
+// outside 0..k^2, a number that is not finite), is a ConversionError naming `name`, the line and
+// the field. With `digests`, the digest of every cluster's rows as the file holds them
 // (results/ClusterDigest.h).
 ClusterWalkStats read_clusters_csv(std::istream& in, const std::string& name,
                                    std::vector<ClusterDigest>* digests = nullptr);
@@ -87,6 +87,6 @@ class ClustersFileWriter {
   StepGrid grid_;
   std::optional<PartFile> file_;  // none once committed or failed
   ClusterDigester digests_;
-  std::uint64_t clusters_ = 0;    // clusters with rows so far
+  std::uint64_t clusters_ = 0;  // clusters with rows so far
   std::exception_ptr failure_;
 };

@@ -125,10 +125,9 @@ LocalSlopes local_slopes(const ClusterWalkStats& walks) {
   const StepGrid recorded = walks.recorded();
   ls.grid = local_slope_grid(recorded.last());
   ls.se_from = error_source_for(walks.clusters.size());
-  ls.replicates =
-      replicate_over_samples(walks, [&grid = ls.grid, &recorded](const WalkCurves& c) {
-        return local_exponents(c, grid, recorded);
-      });
+  ls.replicates = replicate_over_samples(walks, [&grid = ls.grid, &recorded](const WalkCurves& c) {
+    return local_exponents(c, grid, recorded);
+  });
   for (std::size_t i = 0; i < ls.grid.size(); ++i) {
     LocalSlopeRow row;
     row.k = ls.grid[i].k;

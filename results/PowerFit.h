@@ -24,5 +24,4 @@ struct LineFit {
 };
 
 std::optional<LineFit> fit_log_log(std::span<const double> y, FitRange range);
-std::optional<LineFit> fit_log_log(std::span<const double> y, const StepGrid& grid,
-                                   FitRange range);
+std::optional<LineFit> fit_log_log(std::span<const double> y, const StepGrid& grid, FitRange range);

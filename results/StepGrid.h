@@ -50,7 +50,9 @@ class StepGrid {
   std::size_t size() const { return every_up_to_ + beyond_.size(); }
   bool empty() const { return size() == 0; }
   // The step k of recorded value i (0-based): increasing, from 1.
-  std::size_t k(std::size_t i) const { return i < every_up_to_ ? i + 1 : beyond_[i - every_up_to_]; }
+  std::size_t k(std::size_t i) const {
+    return i < every_up_to_ ? i + 1 : beyond_[i - every_up_to_];
+  }
   // The last step, MaxN_kroku; 0 for no step.
   std::size_t last() const { return empty() ? 0 : k(size() - 1); }
   // Whether every step 1..last() is recorded.

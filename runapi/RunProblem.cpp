@@ -279,8 +279,7 @@ std::string ran_out_text(const OutOfMemory& m) {
 }
 
 std::string out_of_memory_text(const OutOfMemory& m) {
-  return ran_out_text(m) +
-         ". Дзеянне спынена. Зменшыце памеры сеткі ці колькасць блуканняў" +
+  return ran_out_text(m) + ". Дзеянне спынена. Зменшыце памеры сеткі ці колькасць блуканняў" +
          (m.room ? raise_text(m.room->bound) : std::string()) + ".";
 }
 

@@ -7,7 +7,7 @@
 #include "base/ReplaceFile.h"
 
 WrittenFile write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
-                    const std::filesystem::path& dir) {
+                           const std::filesystem::path& dir) {
   constexpr const char* kFileName = "Sdim_av.dat";
   S_av.Rewind();
   R2_av.Rewind();

@@ -19,4 +19,4 @@
 // A file that cannot be created or written is an input/output error. Returns
 // the size and checksum of the file written.
 WrittenFile write_averages(TDataS& S_av, TDataS& R2_av, const StepGrid& grid,
-                    const std::filesystem::path& dir);
+                           const std::filesystem::path& dir);

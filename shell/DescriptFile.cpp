@@ -46,7 +46,7 @@ std::string recorded_steps(std::uint32_t MaxN_kroku) {
 }  // namespace
 
 WrittenFile DescriptFile::open(const UserFormats& formats, const std::tm& start,
-                        const std::filesystem::path& dir) {
+                               const std::filesystem::path& dir) {
   path_ = dir / kFileName;
   text_.clear();
   write_line(text_, std::string(descript_text::kStartLine) + time_text(formats, start));
@@ -54,7 +54,7 @@ WrittenFile DescriptFile::open(const UserFormats& formats, const std::tm& start,
 }
 
 WrittenFile DescriptFile::complete(const TSimParams& p, const DescriptReport& r,
-                            const UserFormats& formats) {
+                                   const UserFormats& formats) {
   std::string text = text_;
   write_report(text, p, r, formats);
   return replace_file(path_, text);

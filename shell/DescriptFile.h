@@ -40,7 +40,8 @@ class DescriptFile {
   // Replaces the file in `dir` by the opening line. A file that cannot be
   // created or written is an input/output error. Both return the size and
   // checksum of the file as written.
-  WrittenFile open(const UserFormats& formats, const std::tm& start, const std::filesystem::path& dir);
+  WrittenFile open(const UserFormats& formats, const std::tm& start,
+                   const std::filesystem::path& dir);
 
   // Replaces it by the opening line and lines 2 to 26 (and, beyond the
   // window's limits, the lines of DescriptBeyond before the last four).

@@ -52,10 +52,7 @@ std::int64_t least_limit_of(double H_c) {
 }  // namespace
 
 TForm1::TForm1(Window& window, RunEnvironment env)
-    : recorder(env.seed),
-      rng(generator_clock(env)),
-      window_(window),
-      env_(std::move(env)) {
+    : recorder(env.seed), rng(generator_clock(env)), window_(window), env_(std::move(env)) {
   excitation.tally = &recorder.walks();
   progress.follow([this](const RunProgress& now) {
     if (!window_follows_progress_) progress_labels_.tell(window_, now);
@@ -383,13 +380,12 @@ unsigned TForm1::check_memory() const {
   const double needed = walks + lattice + buffers;
   const auto room = static_cast<double>(available->bytes);
   if (needed > room)
-    throw ProblemError(
-        MemoryShort{needed, room,
-                    typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit,
-                           Control::MaxN_UsbSEdit, Control::MaxN_krokuEdit, Control::L0_Edit}),
-                    available->bound, static_cast<double>(available->limit), lattice, buffers,
-                    p.MaxN_kroku > StepGrid::kEveryStepLimit ? recorded : 0,
-                    pooled ? threads : 1u});
+    throw ProblemError(MemoryShort{
+        needed, room,
+        typed({Control::MaxN_Matrix_Edit, Control::kol_clustS_zad_Edit, Control::MaxN_UsbSEdit,
+               Control::MaxN_krokuEdit, Control::L0_Edit}),
+        available->bound, static_cast<double>(available->limit), lattice, buffers,
+        p.MaxN_kroku > StepGrid::kEveryStepLimit ? recorded : 0, pooled ? threads : 1u});
   // Attempts made ahead of their turn each take a lattice of their own, out
   // of what the run leaves; within the window's limits they take little.
   if (window_run) return attempt_threads;

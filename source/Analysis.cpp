@@ -15,9 +15,9 @@ std::uint8_t analyse_BhM(AnalysisContext& ctx) {
   ctx.window.set_text(Control::hole_c2_Label, general_real_text(p.H_c_last, ctx.decimal_separator));
   if (!v.accepted) return 0;
 
-  p.kol_hole = to_i32(static_cast<std::int64_t>(p.kol_hole) +
-                          fill_pockets(ctx.BhM, ctx.BhM_reach, p.kol_hole_side),
-                      "kol_hole");
+  p.kol_hole = to_i32(
+      static_cast<std::int64_t>(p.kol_hole) + fill_pockets(ctx.BhM, ctx.BhM_reach, p.kol_hole_side),
+      "kol_hole");
   SourceView(ctx.surface, ctx.BhM_reach, p.kol_hole_side, p.h_l, p.Scale);
   ctx.window.picture_changed();
   p.kol_adz_full = to_i32(

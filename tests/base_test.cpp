@@ -575,20 +575,19 @@ TEST(RandomId, ThirtyTwoHexDigitsNeverTheSame) {
 
 TEST(MemoryAvailable, TheLeastRoomAndItsLimitAreTaken) {
   constexpr std::uint64_t MiB = 1024 * 1024;
-  const auto readings = [](std::optional<std::uint64_t> machine,
-                           std::optional<std::uint64_t> cgroup_limit,
-                           std::optional<std::uint64_t> as_limit,
-                           std::optional<std::uint64_t> data_limit) {
-    MemoryReadings r;
-    r.mem_available = machine;
-    r.cgroup_limit = cgroup_limit;
-    r.cgroup_used = 100 * MiB;
-    r.address_space_limit = as_limit;
-    r.address_space_used = 300 * MiB;
-    r.data_limit = data_limit;
-    r.data_used = 50 * MiB;
-    return r;
-  };
+  const auto readings =
+      [](std::optional<std::uint64_t> machine, std::optional<std::uint64_t> cgroup_limit,
+         std::optional<std::uint64_t> as_limit, std::optional<std::uint64_t> data_limit) {
+        MemoryReadings r;
+        r.mem_available = machine;
+        r.cgroup_limit = cgroup_limit;
+        r.cgroup_used = 100 * MiB;
+        r.address_space_limit = as_limit;
+        r.address_space_used = 300 * MiB;
+        r.data_limit = data_limit;
+        r.data_used = 50 * MiB;
+        return r;
+      };
   const std::nullopt_t none = std::nullopt;
   const struct {
     const char* name;
@@ -671,13 +670,12 @@ TEST(MemoryAvailable, UlimitsOfTheProcessAreRead) {
 TEST(UsableCores, TheQuotaFilesOfBothVersions) {
   const std::nullopt_t none = std::nullopt;
   const struct {
-    const char *cpu_max;
+    const char* cpu_max;
     std::optional<unsigned> cores;
   } v2[] = {
       {"max 100000\n", none},
       {"200000 100000\n", 2},
-      {"150000 100000\n",
-       2}, // a core and a half: the half is a second core's work
+      {"150000 100000\n", 2},  // a core and a half: the half is a second core's work
       {"50000 100000\n", 1},
       {"100000 100000", 1},
       {"1000 1000000", 1},
@@ -691,15 +689,15 @@ TEST(UsableCores, TheQuotaFilesOfBothVersions) {
       {"-1 100000", none},
       {"2e5 100000", none},
       {"200000 100000x", none},
-      {"99999999999999999999 100000", none}, // beyond 64 bits
+      {"99999999999999999999 100000", none},  // beyond 64 bits
   };
-  for (const auto &c : v2) {
+  for (const auto& c : v2) {
     SCOPED_TRACE(c.cpu_max);
     EXPECT_EQ(cpu_max_cores(c.cpu_max), c.cores);
   }
   const struct {
-    const char *quota;
-    const char *period;
+    const char* quota;
+    const char* period;
     std::optional<unsigned> cores;
   } v1[] = {
       {"-1\n", "100000\n", none},  {"200000\n", "100000\n", 2},
@@ -707,7 +705,7 @@ TEST(UsableCores, TheQuotaFilesOfBothVersions) {
       {"-2\n", "100000\n", none},  {"200000\n", "0\n", none},
       {"", "100000\n", none},      {"200000 100000\n", "100000\n", none},
   };
-  for (const auto &c : v1) {
+  for (const auto& c : v1) {
     SCOPED_TRACE(std::string(c.quota) + " / " + c.period);
     EXPECT_EQ(cfs_quota_cores(c.quota, c.period), c.cores);
   }
@@ -716,8 +714,8 @@ TEST(UsableCores, TheQuotaFilesOfBothVersions) {
 TEST(UsableCores, TheGroupOfTheProcessAndWhereItIsMounted) {
   const std::nullopt_t none = std::nullopt;
   const struct {
-    const char *name;
-    const char *proc_self_cgroup;
+    const char* name;
+    const char* proc_self_cgroup;
     std::optional<std::string> unified;
     std::optional<std::string> cpu;
   } groups[] = {
@@ -728,20 +726,19 @@ TEST(UsableCores, TheGroupOfTheProcessAndWhereItIsMounted) {
        "slurm/uid_1000/job_7\n"
        "1:name=systemd:/init.scope\n",
        none, "/slurm/uid_1000/job_7"},
-      {"both, the unified hierarchy without controllers",
-       "1:cpu:/\n0::/init.scope\n", "/init.scope", "/"},
+      {"both, the unified hierarchy without controllers", "1:cpu:/\n0::/init.scope\n",
+       "/init.scope", "/"},
       {"neither", "1:name=systemd:/a\n2:cpuset:/b", none, none},
       {"a path with a colon", "0::/a:b\n", "/a:b", none},
       {"lines that are no group", "garbage\n0:\n\n", none, none},
   };
-  for (const auto &c : groups) {
+  for (const auto& c : groups) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(process_cgroup(c.proc_self_cgroup, CgroupHierarchy::unified),
-              c.unified);
+    EXPECT_EQ(process_cgroup(c.proc_self_cgroup, CgroupHierarchy::unified), c.unified);
     EXPECT_EQ(process_cgroup(c.proc_self_cgroup, CgroupHierarchy::cpu), c.cpu);
   }
 
-  const char *const hybrid =
+  const char* const hybrid =
       "32 23 0:29 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
       "33 32 0:30 / /sys/fs/cgroup/cpu,cpuacct rw,relatime shared:9 - cgroup "
       "cgroup rw,cpu,cpuacct\n"
@@ -749,75 +746,64 @@ TEST(UsableCores, TheGroupOfTheProcessAndWhereItIsMounted) {
       "rw,cpuset\n"
       "42 32 0:39 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
   // A container sees its own group as the root of the mount.
-  const char *const container = "700 690 0:40 /docker/ab12 /sys/fs/cgroup "
-                                "ro,nosuid - cgroup2 cgroup rw\n";
-  const char *const escaped =
-      "50 1 0:41 / /mnt/cgroup\\040two rw - cgroup2 none rw\n";
+  const char* const container =
+      "700 690 0:40 /docker/ab12 /sys/fs/cgroup "
+      "ro,nosuid - cgroup2 cgroup rw\n";
+  const char* const escaped = "50 1 0:41 / /mnt/cgroup\\040two rw - cgroup2 none rw\n";
   const struct {
-    const char *name;
-    const char *mountinfo;
+    const char* name;
+    const char* mountinfo;
     CgroupHierarchy hierarchy;
-    const char *group;
+    const char* group;
     std::optional<std::string> mount_point;
     std::string path;
   } places[] = {
-      {"v2 mounted whole",
-       "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw,nsdelegate\n",
+      {"v2 mounted whole", "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw,nsdelegate\n",
        CgroupHierarchy::unified, "/a/b", "/sys/fs/cgroup", "/a/b"},
-      {"v2 at the root group",
-       "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+      {"v2 at the root group", "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
        CgroupHierarchy::unified, "/", "/sys/fs/cgroup", ""},
-      {"hybrid: unified", hybrid, CgroupHierarchy::unified, "/init.scope",
-       "/sys/fs/cgroup/unified", "/init.scope"},
+      {"hybrid: unified", hybrid, CgroupHierarchy::unified, "/init.scope", "/sys/fs/cgroup/unified",
+       "/init.scope"},
       {"hybrid: v1 cpu, not cpuset", hybrid, CgroupHierarchy::cpu, "/job",
        "/sys/fs/cgroup/cpu,cpuacct", "/job"},
-      {"a container's own group", container, CgroupHierarchy::unified,
-       "/docker/ab12", "/sys/fs/cgroup", ""},
-      {"a group below the container's", container, CgroupHierarchy::unified,
-       "/docker/ab12/x", "/sys/fs/cgroup", "/x"},
-      {"a group outside the mount's root", container, CgroupHierarchy::unified,
-       "/docker/ab123", "/sys/fs/cgroup", ""},
-      {"a blank in the mount point", escaped, CgroupHierarchy::unified, "/g",
-       "/mnt/cgroup two", "/g"},
+      {"a container's own group", container, CgroupHierarchy::unified, "/docker/ab12",
+       "/sys/fs/cgroup", ""},
+      {"a group below the container's", container, CgroupHierarchy::unified, "/docker/ab12/x",
+       "/sys/fs/cgroup", "/x"},
+      {"a group outside the mount's root", container, CgroupHierarchy::unified, "/docker/ab123",
+       "/sys/fs/cgroup", ""},
+      {"a blank in the mount point", escaped, CgroupHierarchy::unified, "/g", "/mnt/cgroup two",
+       "/g"},
       {"no v1 cpu mounted", escaped, CgroupHierarchy::cpu, "/g", none, ""},
-      {"no cgroup mounted", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n",
-       CgroupHierarchy::unified, "/", none, ""},
+      {"no cgroup mounted", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n", CgroupHierarchy::unified, "/",
+       none, ""},
   };
-  for (const auto &c : places) {
+  for (const auto& c : places) {
     SCOPED_TRACE(c.name);
-    const std::optional<CgroupPlace> place =
-        cgroup_place(c.mountinfo, c.hierarchy, c.group);
+    const std::optional<CgroupPlace> place = cgroup_place(c.mountinfo, c.hierarchy, c.group);
     ASSERT_EQ(place.has_value(), c.mount_point.has_value());
-    if (!place)
-      continue;
+    if (!place) continue;
     EXPECT_EQ(place->mount_point, *c.mount_point);
     EXPECT_EQ(place->path, c.path);
   }
 }
 
 TEST(UsableCores, TheAffinityMaskLimitedByTheLeastQuotaAbove) {
-  const char *const v2_mount =
-      "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
-  const char *const v1_mount =
-      "33 1 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n";
-  const char *const hybrid_mounts =
+  const char* const v2_mount = "24 1 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
+  const char* const v1_mount = "33 1 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n";
+  const char* const hybrid_mounts =
       "33 1 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n"
       "42 1 0:39 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
   using Files = std::map<std::string, std::string>;
   const struct {
-    const char *name;
+    const char* name;
     unsigned affinity;
-    const char *proc_self_cgroup;
-    const char *mountinfo;
+    const char* proc_self_cgroup;
+    const char* mountinfo;
     Files files;
     unsigned cores;
   } cases[] = {
-      {"no quota",
-       8,
-       "0::/a/b\n",
-       v2_mount,
-       {{"/sys/fs/cgroup/a/b/cpu.max", "max 100000\n"}},
-       8},
+      {"no quota", 8, "0::/a/b\n", v2_mount, {{"/sys/fs/cgroup/a/b/cpu.max", "max 100000\n"}}, 8},
       {"the group's quota",
        8,
        "0::/a/b\n",
@@ -878,25 +864,16 @@ TEST(UsableCores, TheAffinityMaskLimitedByTheLeastQuotaAbove) {
        {{"/sys/fs/cgroup/cpu/job/cpu.cfs_quota_us", "100000\n"},
         {"/sys/fs/cgroup/cpu/job/cpu.cfs_period_us", "100000\n"}},
        1},
-      {"no group read",
-       4,
-       "",
-       v2_mount,
-       {{"/sys/fs/cgroup/cpu.max", "100000 100000\n"}},
-       4},
+      {"no group read", 4, "", v2_mount, {{"/sys/fs/cgroup/cpu.max", "100000 100000\n"}}, 4},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TextOfFile read =
-        [&c](const std::string &path) -> std::optional<std::string> {
+    const TextOfFile read = [&c](const std::string& path) -> std::optional<std::string> {
       const auto at = c.files.find(path);
-      if (at == c.files.end())
-        return std::nullopt;
+      if (at == c.files.end()) return std::nullopt;
       return at->second;
     };
-    EXPECT_EQ(
-        usable_cores_of(c.affinity, c.proc_self_cgroup, c.mountinfo, read),
-        c.cores);
+    EXPECT_EQ(usable_cores_of(c.affinity, c.proc_self_cgroup, c.mountinfo, read), c.cores);
   }
 }
 
@@ -908,8 +885,7 @@ TEST(UsableCores, TheAffinityMaskIsCounted) {
   ASSERT_EQ(::sched_getaffinity(0, sizeof mask, &mask), 0);
   std::vector<int> cpus;
   for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
-    if (CPU_ISSET(cpu, &mask))
-      cpus.push_back(cpu);
+    if (CPU_ISSET(cpu, &mask)) cpus.push_back(cpu);
   ASSERT_FALSE(cpus.empty());
   for (std::size_t count = 1; count <= cpus.size(); ++count) {
     SCOPED_TRACE(count);
@@ -917,22 +893,17 @@ TEST(UsableCores, TheAffinityMaskIsCounted) {
     if (pid == 0) {
       cpu_set_t set;
       CPU_ZERO(&set);
-      for (std::size_t i = 0; i < count; ++i)
-        CPU_SET(cpus[i], &set);
-      if (::sched_setaffinity(0, sizeof set, &set) != 0)
-        ::_exit(10);
-      if (affinity_cpus() != count)
-        ::_exit(11);
+      for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &set);
+      if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(10);
+      if (affinity_cpus() != count) ::_exit(11);
       // A quota can only lower it.
-      if (usable_cores() < 1 || usable_cores() > count)
-        ::_exit(12);
+      if (usable_cores() < 1 || usable_cores() > count) ::_exit(12);
       ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10 the mask not set, 11 another count, 12 beyond it";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 the mask not set, 11 another count, 12 beyond it";
   }
 }
 // Only a regular file of its own is read, up to the limit given and never
@@ -1030,7 +1001,8 @@ std::string varied_bytes(std::size_t size) {
 
 TEST(ReadFile, ReadsOfAnySizeGiveTheBytesInOrder) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / ("percsim-pieces-" + std::to_string(::getpid()));
+  const fs::path file =
+      fs::temp_directory_path() / ("percsim-pieces-" + std::to_string(::getpid()));
   const std::string text = varied_bytes((std::size_t{3} << 20) + 17);
   std::ofstream(file, std::ios::binary) << text;
   // Small reads through the buffer, large ones past it, and their mixtures.
@@ -1055,7 +1027,8 @@ TEST(ReadFile, ReadsOfAnySizeGiveTheBytesInOrder) {
 
 TEST(ReplaceFile, AWrittenFileComesWithTheSizeAndChecksumOfItsBytes) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("percsim-written-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("percsim-written-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "table.csv";
   // Pieces as the writers hand them on: none, one, and many that cross the
@@ -1069,7 +1042,8 @@ TEST(ReplaceFile, AWrittenFileComesWithTheSizeAndChecksumOfItsBytes) {
       {"empty", {}, false},
       {"one line", {"abc\n"}, false},
       {"one piece past the buffer", {std::string_view(big).substr(0, (1 << 18) + 1)}, false},
-      {"many pieces", {std::string_view(big).substr(0, 99999), std::string_view(big).substr(99999)},
+      {"many pieces",
+       {std::string_view(big).substr(0, 99999), std::string_view(big).substr(99999)},
        false},
       {"formed in the buffer", {std::string_view(big).substr(0, 700001), "x", "yz\n"}, true},
   };
@@ -1098,7 +1072,8 @@ TEST(ReplaceFile, AWrittenFileComesWithTheSizeAndChecksumOfItsBytes) {
 
 TEST(ReplaceFile, AFileTheDiskCannotHoldFailsNamingItAndLeavesThePreviousOne) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("percsim-no-room-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("percsim-no-room-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "table.csv";
   replace_file(file, "before\n");

@@ -594,10 +594,9 @@ TEST_F(Batch, WalksBeyondTheWindowAreRecordedOnTheStepGrid) {
     const RunSummary s = read_summary(out / kSummaryFileName);
     EXPECT_EQ(s.counts.walks, 4u);
     EXPECT_EQ(s.counts.steps, 4u * 65536);
-    const std::string grid_line = " = " + utf8_to_cp1251("кожны крок") + " 1..1000, " +
-                                  utf8_to_cp1251("потым") + " " +
-                                  std::to_string(grid.size() - 1000) + " " +
-                                  utf8_to_cp1251("крокау\" да") + " 65536\r\n";
+    const std::string grid_line =
+        " = " + utf8_to_cp1251("кожны крок") + " 1..1000, " + utf8_to_cp1251("потым") + " " +
+        std::to_string(grid.size() - 1000) + " " + utf8_to_cp1251("крокау\" да") + " 65536\r\n";
     EXPECT_NE(read_file(out / "Descript.txt").find(grid_line), std::string::npos);
     const Finished verified = run({"verify", "--finished", given});
     EXPECT_EQ(verified.exit_code, 0) << verified.err;
@@ -1173,15 +1172,15 @@ TEST_F(Batch, WhatCouldNeverEndOrWouldSpoilTheFilesIsRefused) {
       // The recorded steps count, and the walk in progress beyond the window's
       // limits: 4 bytes a step of its step list.
       {"long walks that need more memory than there is",
-       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000",
-        "--threads", "1"},
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000", "--threads",
+        "1"},
        2,
        "--MaxN_UsbS 65535 statistics x 1400 recorded steps of --MaxN_kroku 10000000 x 16 bytes, "
        "the walk in progress 39 MiB"},
       // Every thread walks with buffers of its own.
       {"long walks on two threads",
-       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000",
-        "--threads", "2"},
+       {"--MaxN_kroku", "10000000", "--MaxN_UsbS", "65535", "--kol_clustS_zad", "4000", "--threads",
+        "2"},
        2,
        "x 16 bytes, the walks in progress on 2 threads 77 MiB"},
       {"a date that is not in the calendar",
@@ -1424,8 +1423,8 @@ namespace {
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
 // Walks whose sums take 244 MiB (1600 statistics of 10000 steps).
-const std::vector<std::string> kLargeWalks = {"--MaxN_kroku", "10000", "--MaxN_UsbS", "1600",
-                                              "--NaxN_Uzb", "1"};
+const std::vector<std::string> kLargeWalks = {"--MaxN_kroku", "10000",      "--MaxN_UsbS",
+                                              "1600",         "--NaxN_Uzb", "1"};
 
 // The companion with the soft limit `resource` at `bytes`, set in the child
 // before exec, as `ulimit -v` or `ulimit -d` sets it in a shell.
@@ -1459,14 +1458,17 @@ TEST_F(Batch, AProcessMemoryLimitRefusesWalksThatWouldPassIt) {
     int resource;
     const char* limit;
   } cases[] = {
-      {"ulimit -v", RLIMIT_AS, " MiB are available under the address-space limit of the process "
-                               "(ulimit -v) of 128 MiB: "},
-      {"ulimit -d", RLIMIT_DATA, " MiB are available under the data-segment limit of the process "
-                                 "(ulimit -d) of 128 MiB: "},
+      {"ulimit -v", RLIMIT_AS,
+       " MiB are available under the address-space limit of the process "
+       "(ulimit -v) of 128 MiB: "},
+      {"ulimit -d", RLIMIT_DATA,
+       " MiB are available under the data-segment limit of the process "
+       "(ulimit -d) of 128 MiB: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Finished f = run_limited(dir_, c.resource, 128 * kMiB, kLargeWalks + std::vector<std::string>{"--out", "r"});
+    const Finished f = run_limited(dir_, c.resource, 128 * kMiB,
+                                   kLargeWalks + std::vector<std::string>{"--out", "r"});
     EXPECT_EQ(f.exit_code, 2) << f.err;
     EXPECT_NE(f.err.find("would keep about 294 MiB in memory"), std::string::npos) << f.err;
     EXPECT_NE(f.err.find(c.limit), std::string::npos) << f.err;
@@ -1497,10 +1499,9 @@ TEST_F(Batch, MemoryRunningOutDuringARunIsToldOnceAndTheRunFails) {
 
   // A lattice of 300 x 300 and an image of every attempt; walks of a few
   // kilobytes.
-  const std::vector<std::string> args = {"--L0",          "300", "--MaxN_Matrix", "3",
-                                         "--kol_clustS_zad", "3", "--dXc",       "300",
-                                         "--MaxN_UsbS",   "1",   "--NaxN_Uzb",     "1",
-                                         "--MaxN_kroku",  "100", "--seed",        "5"};
+  const std::vector<std::string> args = {
+      "--L0",        "300", "--MaxN_Matrix", "3", "--kol_clustS_zad", "3",   "--dXc",  "300",
+      "--MaxN_UsbS", "1",   "--NaxN_Uzb",    "1", "--MaxN_kroku",     "100", "--seed", "5"};
   int ran_out = 0;
   for (std::uint64_t extra = 2; extra <= 40; extra += 2) {
     const std::string out = "limit-" + std::to_string(extra);
@@ -1542,28 +1543,62 @@ std::string same_in_every_run(const fs::path& file) {
   if (file.filename() != kSummaryFileName) return text;
   std::string kept;
   for (const std::string& line : split(text, "\n"))
-    if (line.find("\"run_id\"") == std::string::npos &&
-        line.find("_utc\"") == std::string::npos && line.find("\"version\"") == std::string::npos)
+    if (line.find("\"run_id\"") == std::string::npos && line.find("_utc\"") == std::string::npos &&
+        line.find("\"version\"") == std::string::npos)
       kept += line + '\n';
   return kept;
 }
 
-const std::vector<std::string> kStreamsRun = {
-    "--generator", "streams", "--seed",     "20261218", "--L0",       "60",
-    "--MaxN_Matrix", "2",     "--kol_clustS_zad", "3",  "--MaxN_UsbS", "3",
-    "--NaxN_Uzb",  "20",      "--MaxN_kroku", "2000",   "--local-time", "2020-01-01T00:00:00"};
+const std::vector<std::string> kStreamsRun = {"--generator",
+                                              "streams",
+                                              "--seed",
+                                              "20261218",
+                                              "--L0",
+                                              "60",
+                                              "--MaxN_Matrix",
+                                              "2",
+                                              "--kol_clustS_zad",
+                                              "3",
+                                              "--MaxN_UsbS",
+                                              "3",
+                                              "--NaxN_Uzb",
+                                              "20",
+                                              "--MaxN_kroku",
+                                              "2000",
+                                              "--local-time",
+                                              "2020-01-01T00:00:00"};
 
 }  // namespace
 
 // Keeping only the final images, its attempts are made ahead of their turn
 // on several threads; two attempts a cluster in a narrow window of active
 // elements give source lattices up.
-const std::vector<std::string> kStreamsRunGivingUp = {
-    "--generator", "streams", "--seed",     "20261218", "--L0",       "60",
-    "--MaxN_Matrix", "3",     "--kol_clustS_zad", "3",  "--max_try_pKlast_build", "2",
-    "--Xc",        "600",     "--dXc",      "15",       "--MaxN_UsbS", "2",
-    "--NaxN_Uzb",  "10",      "--MaxN_kroku", "500",    "--images",   "final",
-    "--local-time", "2020-01-01T00:00:00"};
+const std::vector<std::string> kStreamsRunGivingUp = {"--generator",
+                                                      "streams",
+                                                      "--seed",
+                                                      "20261218",
+                                                      "--L0",
+                                                      "60",
+                                                      "--MaxN_Matrix",
+                                                      "3",
+                                                      "--kol_clustS_zad",
+                                                      "3",
+                                                      "--max_try_pKlast_build",
+                                                      "2",
+                                                      "--Xc",
+                                                      "600",
+                                                      "--dXc",
+                                                      "15",
+                                                      "--MaxN_UsbS",
+                                                      "2",
+                                                      "--NaxN_Uzb",
+                                                      "10",
+                                                      "--MaxN_kroku",
+                                                      "500",
+                                                      "--images",
+                                                      "final",
+                                                      "--local-time",
+                                                      "2020-01-01T00:00:00"};
 
 TEST_F(Batch, AStreamsRunWritesTheSameBytesOnAnyNumberOfThreads) {
   const struct {
@@ -1580,8 +1615,7 @@ TEST_F(Batch, AStreamsRunWritesTheSameBytesOnAnyNumberOfThreads) {
       SCOPED_TRACE("--threads " + threads);
       const std::string out = "threads-" + std::to_string(r.least_files) + "-" + threads;
       const Finished f = run(r.entries + std::vector<std::string>{"--threads", threads, "--out",
-                                                                  out, "--attempts",
-                                                                  out + ".csv"});
+                                                                  out, "--attempts", out + ".csv"});
       ASSERT_EQ(f.exit_code, 0) << f.err;
       EXPECT_EQ(f.err, "");
       EXPECT_GE(read_summary(dir_ / out / kSummaryFileName).counts.source_lattices,
@@ -1611,10 +1645,30 @@ TEST_F(Batch, TheSpecifiedGeneratorSaysItTakesOneThread) {
 }
 
 TEST_F(Batch, AStopOnTwoThreadsKeepsWholeClustersCountedAlikeInEveryFile) {
-  Background companion({"--generator", "streams", "--seed", "5", "--L0", "100", "--MaxN_Matrix",
-                        "100", "--kol_clustS_zad", "100", "--MaxN_UsbS", "2", "--NaxN_Uzb", "50",
-                        "--MaxN_kroku", "20000", "--images", "none", "--threads", "2", "--out",
-                        "stopped", "--attempts", "stopped.csv"},
+  Background companion({"--generator",
+                        "streams",
+                        "--seed",
+                        "5",
+                        "--L0",
+                        "100",
+                        "--MaxN_Matrix",
+                        "100",
+                        "--kol_clustS_zad",
+                        "100",
+                        "--MaxN_UsbS",
+                        "2",
+                        "--NaxN_Uzb",
+                        "50",
+                        "--MaxN_kroku",
+                        "20000",
+                        "--images",
+                        "none",
+                        "--threads",
+                        "2",
+                        "--out",
+                        "stopped",
+                        "--attempts",
+                        "stopped.csv"},
                        dir_);
   // Stopped once a cluster is whole (its attempt is written only then), while
   // others are walked on both threads.
@@ -1654,13 +1708,13 @@ TEST_F(Batch, AStopOnTwoThreadsKeepsWholeClustersCountedAlikeInEveryFile) {
   EXPECT_EQ(kept.clusters.size(), clusters);
   EXPECT_EQ(kept.walks(), s.counts.walks);
   EXPECT_EQ(twins_in(dir_ / "stopped"), std::vector<std::string>{});
-  const std::vector<std::string> attempts =
-      split(read_file(dir_ / "stopped.csv"), "\n");
+  const std::vector<std::string> attempts = split(read_file(dir_ / "stopped.csv"), "\n");
   ASSERT_EQ(attempts.size(), s.counts.attempts + 1) << "a header and a line an attempt";
   std::uint64_t counted = 0;
   for (std::size_t k = 1; k < attempts.size(); ++k) counted += split(attempts[k], ",").at(8) == "1";
   EXPECT_EQ(counted, clusters);
   EXPECT_NE(read_file(dir_ / "stopped" / "Descript.txt")
-                .find(utf8_to_cp1251(descript_text::kAttemptsBefore + std::to_string(s.counts.attempts) + "_")),
+                .find(utf8_to_cp1251(descript_text::kAttemptsBefore +
+                                     std::to_string(s.counts.attempts) + "_")),
             std::string::npos);
 }

@@ -11,8 +11,8 @@
 
 #include <chrono>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -421,7 +421,8 @@ TEST_F(Record, EveryHostileFileIsRefusedNamingIt) {
           std::vector<std::string>{"table", "b", "broken", "--out", "table.csv"},
           std::vector<std::string>{"fss", "broken", "b", "--out", "fss.csv"}}) {
       SCOPED_TRACE(args.front());
-      const Finished f = run_child(PERCSIM_BATCH_EXE, args, dir_, "", {}, std::chrono::seconds(120));
+      const Finished f =
+          run_child(PERCSIM_BATCH_EXE, args, dir_, "", {}, std::chrono::seconds(120));
       EXPECT_EQ(f.exit_code, 2) << f.err;
       EXPECT_NE(f.err.find("broken"), std::string::npos) << f.err;
       EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
@@ -705,7 +706,8 @@ TEST_F(Record, NothingIsWrittenThroughWhatStandsWhereTheCompanionWrites) {
   };
   const auto made = [](const char* run) { return (made_ / run).string(); };
   const Writer writers[] = {
-      {"a run", kSmallRun + std::vector<std::string>{"--seed", "7", "--images", "final", "--out", "w"},
+      {"a run",
+       kSmallRun + std::vector<std::string>{"--seed", "7", "--images", "final", "--out", "w"},
        "w/Sdim_av.dat", true},
       {"the attempts file",
        kSmallRun + std::vector<std::string>{"--seed", "7", "--images", "none", "--out", "w",
@@ -713,15 +715,17 @@ TEST_F(Record, NothingIsWrittenThroughWhatStandsWhereTheCompanionWrites) {
        "att.csv", false},
       {"a merge", {"merge", made("a"), made("b"), "--out", "w"}, "w/Sdim_stats.csv", true},
       {"the sweep table", {"table", made("a"), "--out", "w.csv"}, "w.csv", false},
-      {"the finite-size fit", {"fss", made("a"), made("L40"), made("L80"), "--out", "w.csv"},
-       "w.csv", false},
+      {"the finite-size fit",
+       {"fss", made("a"), made("L40"), made("L80"), "--out", "w.csv"},
+       "w.csv",
+       false},
   };
   struct Plant {
     const char* name;
     // Puts something at `place` (the file aimed at, or the --out directory);
     // false when it cannot be done here.
     std::function<bool(const fs::path& place, const fs::path& victims)> put;
-    bool at_dir;  // aims at the --out directory, not the file
+    bool at_dir;      // aims at the --out directory, not the file
     Outcome own_dir;  // when the file lies in the --out directory
     Outcome named;    // when an option names the file, or for the directory
   };

@@ -248,7 +248,8 @@ TEST(ClusterMeans, CurvesAtOnceAreTheMeansStepByStep) {
   const StatisticMeans a{3, {0.1, 1.0 / 3, 2.7}, {0.7, 1e-17, 5.3}};
   const StatisticMeans b{7, {0.2, 2.0 / 3, 1.1}, {0.3, 0.9, 1.0 / 7}};
   const StatisticMeans c{1, {0.3, 0.1, 9.9}, {1e17, 0.4, 0.6}};
-  for (const ClusterMeans& cluster : {ClusterMeans{{a}}, ClusterMeans{{a, b}}, ClusterMeans{{a, b, c}}}) {
+  for (const ClusterMeans& cluster :
+       {ClusterMeans{{a}}, ClusterMeans{{a, b}}, ClusterMeans{{a, b, c}}}) {
     SCOPED_TRACE(cluster.statistics.size());
     std::vector<double> S(3), R2(3);
     cluster.mean_curves(S, R2);
@@ -716,8 +717,8 @@ TEST(ResultFiles, ClustersWrittenAsTheyCloseMakeTheFileOfTheFinishedTally) {
   }
 
   ClustersFileWriter nowhere(dir / "missing" / kClustersFileName, 1, StepGrid::every_step(1));
-  EXPECT_NO_THROW(nowhere.add(ClusterMeans{{StatisticMeans{1, {1}, {1}}}},
-                              ClustersFileWriter::Values::means));
+  EXPECT_NO_THROW(
+      nowhere.add(ClusterMeans{{StatisticMeans{1, {1}, {1}}}}, ClustersFileWriter::Values::means));
   EXPECT_THROW(nowhere.commit(), IoError);
 }
 

@@ -757,12 +757,11 @@ TEST(RunMemory, AttemptsAheadTakeTheThreadsWhoseLatticesFit) {
     double room;
     unsigned fitting;
   } cases[] = {
-      {8, 8 * one, 8},       {8, 100 * one, 8}, {8, 3 * one, 3}, {8, 3 * one - 1, 2},
-      {8, 2 * one - 1, 0},   {8, 0, 0},         {2, 2 * one, 2}, {1, 100 * one, 0},
-      {4096, 64 * one, 64},
+      {8, 8 * one, 8},     {8, 100 * one, 8},   {8, 3 * one, 3},
+      {8, 3 * one - 1, 2}, {8, 2 * one - 1, 0}, {8, 0, 0},
+      {2, 2 * one, 2},     {1, 100 * one, 0},   {4096, 64 * one, 64},
   };
   for (const auto& c : cases)
     EXPECT_EQ(attempt_threads_fitting(c.threads, c.room, L), c.fitting)
         << c.threads << " threads in " << c.room / one << " lattices' room";
 }
-

@@ -25,9 +25,9 @@
 #include "results/FiniteSizeScaling.h"
 #include "results/LocalSlopes.h"
 #include "results/ShortestText.h"
-#include "results/StudentT.h"
 #include "results/SlopesFile.h"
 #include "results/StatsFile.h"
+#include "results/StudentT.h"
 #include "results/SummaryFile.h"
 #include "results/SweepTableFile.h"
 #include "results/Threshold.h"
@@ -608,7 +608,8 @@ TEST_F(Sweep, ASweepTableHasARowForEveryValueInTheOrderGiven) {
   EXPECT_EQ(lines[1], "sweep/h_l-2,,,,2,,,,,,,,,,,,,,,,,,,,missing runs,,,,,,,,,,,");
   EXPECT_EQ(lines[2].substr(0, 20), "merged,3,,60,4,20,fi");
   EXPECT_EQ(csv_fields(lines[2])[24], "merged");
-  EXPECT_EQ(lines[3], "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,,,,,,,unfinished runs,,,,,,,,,,,");
+  EXPECT_EQ(lines[3],
+            "sweep/h_l-6,,,,\"6,\"\"x\"\"\",,,,,,,,,,,,,,,,,,,,unfinished runs,,,,,,,,,,,");
   EXPECT_EQ(lines[4], "sweep/h_l-8,,,,8,,,,,,,,,,,,,,,,,,,,merge failed,,,,,,,,,,,");
   // The results window reads it back as written, quoted value included; its
   // rows differ in h_l only, which is not a number in every row.

@@ -99,8 +99,8 @@ Options parse(int argc, char** argv) {
 
 // The lattice of a run without holes, every element active: one cluster.
 std::unique_ptr<TPole> full_lattice(int side) {
-  auto pole = std::make_unique<TPole>(static_cast<std::uint16_t>(side),
-                                      static_cast<std::uint16_t>(side));
+  auto pole =
+      std::make_unique<TPole>(static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side));
   const auto BhM = std::make_unique<ByteMatrix>(side);
   pole->Fill(*BhM, side, 1);
   pole->LinkNeighbours();
